@@ -1,0 +1,89 @@
+#include "archives/modulo.h"
+
+#include "archives/filerecord.h"
+
+namespace corvalda {
+
+Modulo::Modulo(FileDati &f, Dialoghi &d, const Orologio &o)
+    : file(f),
+      dialoghi(d),
+      orologio(o),
+      TabConti(Limiti::Conti + 1),
+      TabCausali(Limiti::Causali + 1),
+      TabGruppi(Limiti::Gruppi + 1),
+      TabCategorie(Limiti::Categorie + 1),
+      TabMovimenti(Limiti::Movimenti + 1),
+      TabRiporti(2),
+      TabChiusure(2) {}
+
+namespace {
+
+template <class R>
+int caricaTabella(Modulo &m, const QString &conteggio, const QString &tabella, std::vector<R> &tab, int16_t &num) {
+    int16_t n = 0;
+    const int e1 = leggiConteggio(m.file, m.fileDati(conteggio), n);
+    num = conteggioSicuro(n, int(tab.size()) - 1);
+    const int e2 = leggiRecords(m.file, m.fileDati(tabella), num, tab);
+    return e1 ? e1 : e2;
+}
+
+}  // namespace
+
+int Modulo::CaricaTabellaConti() {
+    return caricaTabella(*this, NomiFile::RecConti, NomiFile::Conti, TabConti, NumConti);
+}
+int Modulo::CaricaTabellaCausali() {
+    return caricaTabella(*this, NomiFile::RecCausali, NomiFile::Causali, TabCausali, NumCausali);
+}
+int Modulo::CaricaTabellaGruppi() {
+    return caricaTabella(*this, NomiFile::RecGruppi, NomiFile::Gruppi, TabGruppi, NumGruppi);
+}
+int Modulo::CaricaTabellaCategorie() {
+    return caricaTabella(*this, NomiFile::RecCategorie, NomiFile::Categorie, TabCategorie, NumCategorie);
+}
+int Modulo::CaricaContatoreRegistrazioni() {
+    return leggiConteggio(file, fileDati(NomiFile::Registrazioni), ContatoreRegistrazioni);
+}
+
+void Modulo::AvvioArchivi() {
+    // Each step goes on past a failing one; the file names are spelled as start-up spells them.
+    leggiConteggio(file, fileDati(NomiFile::RecCategorie), NumCategorie);
+    NumCategorie = conteggioSicuro(NumCategorie, Limiti::Categorie);
+    leggiConteggio(file, fileDati(NomiFile::RecCausali), NumCausali);
+    NumCausali = conteggioSicuro(NumCausali, Limiti::Causali);
+    leggiConteggio(file, fileDati(NomiFile::RecContiAvvio), NumConti);
+    NumConti = conteggioSicuro(NumConti, Limiti::Conti);
+    CaricaContatoreRegistrazioni();
+    leggiRecords(file, fileDati(NomiFile::ContiAvvio), NumConti, TabConti);
+    leggiRecords(file, fileDati(NomiFile::Causali), NumCausali, TabCausali);
+    leggiRecords(file, fileDati(NomiFile::Categorie), NumCategorie, TabCategorie);
+}
+
+bool Modulo::EsisteCartella(const QString &percorso) {
+    if (!percorso.endsWith(QLatin1Char('/'))) return file.esisteCartella(percorso) || file.esisteFile(percorso);
+    QStringList nomi;
+    const int e = file.elenca(percorso, nomi);
+    if (e == ErroreFile::DiscoNonPronto)
+        dialoghi.messaggio(QStringLiteral("inserisci il dischetto"), Stile::OkCancel | Stile::Esclamativo);
+    return e == 0;
+}
+
+QString RigaElencoConti(const QString &codice, const QString &nome, LayoutRigaConto layout) {
+    const QString c = codice.trimmed().leftJustified(10, QLatin1Char(' '));
+    switch (layout) {
+    case LayoutRigaConto::Ricaricato: return c + nome.trimmed();
+    default: return c + QLatin1Char(' ') + nome;
+    }
+}
+
+QString RigaElencoConti(const DatiConto &conto, LayoutRigaConto layout) {
+    QString nome = conto.Nome.testo();
+    // A name never assigned reads short; as stored it always fills its 45 columns.
+    if (layout == LayoutRigaConto::Memorizzato) nome = nome.leftJustified(45, QLatin1Char(' '));
+    return RigaElencoConti(conto.Codice.testo(), nome, layout);
+}
+
+QString CodiceDaRigaConto(const QString &riga) { return riga.left(10).trimmed(); }
+QString NomeDaRigaConto(const QString &riga) { return riga.mid(10, 30).trimmed(); }
+
+}  // namespace corvalda

@@ -1,0 +1,110 @@
+#pragma once
+// The shared module: tables, counts, selected positions and the rest of the
+// program's state, with the procedures that work on them. Start-up makes one
+// and passes it by reference; a test makes its own.
+#include "archives/record.h"
+#include "platform/core/dialoghi.h"
+#include "platform/core/filedati.h"
+#include "platform/core/orologio.h"
+
+#include <QString>
+#include <vector>
+
+namespace corvalda {
+
+namespace Limiti {
+constexpr int Conti = 1000;
+constexpr int Causali = 100;
+constexpr int Gruppi = 100;
+constexpr int Categorie = 200;
+constexpr int Movimenti = 10000;
+}  // namespace Limiti
+
+// Data-folder file names, spelled as the operation that uses them spells them;
+// the file layer finds each under any case.
+namespace NomiFile {
+inline const QString Conti = QStringLiteral("Conti.con");
+inline const QString ContiAvvio = QStringLiteral("CONTI.CON");
+inline const QString RecConti = QStringLiteral("RecConti.con");
+inline const QString RecContiAvvio = QStringLiteral("RecConti.CON");
+inline const QString Causali = QStringLiteral("Causali.CAP");
+inline const QString RecCausali = QStringLiteral("RecCausa.CAP");
+inline const QString Gruppi = QStringLiteral("Gruppi.con");
+inline const QString RecGruppi = QStringLiteral("RecGruppi.con");
+inline const QString Categorie = QStringLiteral("Tipo.con");
+inline const QString RecCategorie = QStringLiteral("RecTipo.con");
+inline const QString Registrazioni = QStringLiteral("records.rer");
+}  // namespace NomiFile
+
+// The three layouts of an account line.
+enum class LayoutRigaConto {
+    Memorizzato,  // padded code, a blank, the 45-character name as stored
+    Digitato,     // padded code, a blank, the name as typed
+    Ricaricato,   // padded code, the trimmed name right after it
+};
+
+class Modulo {
+public:
+    Modulo(FileDati &file, Dialoghi &dialoghi, const Orologio &orologio);
+
+    FileDati &file;
+    Dialoghi &dialoghi;
+    const Orologio &orologio;
+
+    // Folders, each ending in the separator.
+    QString PercorsoProgramma;
+    QString PercorsoDati;
+    QString FormatoImporti;
+
+    std::vector<DatiConto> TabConti;
+    std::vector<DatiCausale> TabCausali;
+    std::vector<DatiGruppo> TabGruppi;
+    std::vector<DatiCategoria> TabCategorie;
+    std::vector<DatiMovimento> TabMovimenti;
+    std::vector<DatiRiporto> TabRiporti;
+    std::vector<DatiChiusura> TabChiusure;
+    int16_t NumConti = 0;
+    int16_t NumCausali = 0;
+    int16_t NumGruppi = 0;
+    int16_t NumCategorie = 0;
+    int16_t NumMovimenti = 0;
+
+    int16_t PosConto = 0;
+    int16_t PosCausale = 0;
+    int16_t PosGruppo = 0;
+    int16_t PosCategoria = 0;
+    int16_t PosMovimento = 0;
+
+    int16_t ContatoreRegistrazioni = 0;
+    int16_t FlagOperazione = 0;
+    int16_t MovimentiAperti = 0;
+    QString CodiceContoAttivo;
+
+    // A data-folder file and a file of the current account.
+    QString fileDati(const QString &nome) const { return PercorsoDati + nome; }
+    QString fileConto(const QString &codice, const QString &estensione) const {
+        return PercorsoDati + codice.trimmed() + estensione;
+    }
+
+    // Each reads its count file, then records 1 to the count into its table.
+    // A count outside the table reads as 0 or as the table's bound.
+    int CaricaTabellaConti();
+    int CaricaTabellaCausali();
+    int CaricaTabellaGruppi();
+    int CaricaTabellaCategorie();
+    int CaricaContatoreRegistrazioni();
+    // Start-up's reading of the archives: the four counts, then the accounts,
+    // causali and categories (the groups wait for the windows that need them).
+    void AvvioArchivi();
+
+    // True when the folder (a path ending in the separator) exists; every error gives false.
+    bool EsisteCartella(const QString &percorso);
+};
+
+QString RigaElencoConti(const DatiConto &conto, LayoutRigaConto layout = LayoutRigaConto::Memorizzato);
+QString RigaElencoConti(const QString &codice, const QString &nome, LayoutRigaConto layout);
+// Readers of an account line: the code from columns 1-10, the name from columns 11-40.
+QString CodiceDaRigaConto(const QString &riga);
+QString NomeDaRigaConto(const QString &riga);
+
+}  // namespace corvalda

@@ -1,0 +1,40 @@
+#include "main/form5.h"
+
+#include "main/mdiform1.h"
+#include "main/programma.h"
+#include "platform/core/twips.h"
+#include "platform/gui/aspetto.h"
+
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPalette>
+
+namespace corvalda {
+
+Form5::Form5(Programma &p) : QWidget(nullptr, Qt::FramelessWindowHint), p_(p) {
+    setObjectName(QStringLiteral("Form5"));
+    setFixedSize(twips(8475), twips(6660));
+    setEnabled(false);
+    auto *sfondo = new QLabel(this);
+    sfondo->setObjectName(QStringLiteral("Logo"));
+    sfondo->setPixmap(QPixmap(QStringLiteral(":/logo.png")));
+    sfondo->setGeometry(rect());
+    Label1 = new QLabel(QStringLiteral("Ferlanix"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(carattere(QStringLiteral("Arial"), 12, true));
+    Label1->setAlignment(Qt::AlignCenter);
+    colori(Label1, coloreBGR(0x0000FF));
+    posiziona(Label1, 1140, 6120, 6135, 255);
+}
+
+void Form5::caricamento() { centra(); }
+
+void Form5::centra() {
+    MDIForm1 *mdi = p_.mdi();
+    QWidget *cornice = parentWidget();
+    if (!mdi || !cornice) return;
+    const QRect esterno = mdi->frameGeometry();
+    cornice->move((esterno.width() - cornice->width()) / 2, (esterno.height() - cornice->height() - twips(2000)) / 2);
+}
+
+}  // namespace corvalda

@@ -1,0 +1,38 @@
+#include "main/mdiform1.h"
+#include "main/programma.h"
+#include "platform/core/filedati.h"
+#include "platform/core/orologio.h"
+#include "platform/gui/dialoghiqt.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+int main(int argc, char *argv[]) {
+    // The browser engine wants these before the application exists; keep it quiet and off the network.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+                "--disable-gpu --disable-background-networking --disable-component-update --no-first-run "
+                "--disable-sync");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Corvalda"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/corvalda.png")));
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+
+    // The standard buttons speak Italian like the rest of the program.
+    QTranslator traduzione;
+    if (traduzione.load(QLocale(QLocale::Italian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&traduzione);
+
+    corvalda::FileDati file;
+    corvalda::DialoghiQt dialoghi;
+    corvalda::OrologioSistema orologio;
+    corvalda::Programma programma(QCoreApplication::applicationDirPath(), file, dialoghi, orologio);
+    corvalda::MDIForm1 &mdi = programma.avvia();
+    dialoghi.impostaProprietario(&mdi);
+    return app.exec();
+}

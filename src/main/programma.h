@@ -1,0 +1,41 @@
+#pragma once
+// The running program: the shared module and the single instance of each
+// window, created on first use.
+#include "archives/modulo.h"
+
+#include <QPointer>
+#include <QString>
+
+namespace corvalda {
+
+class MDIForm1;
+class Form2;
+class Form5;
+
+class Programma {
+public:
+    // `cartellaProgramma` is the folder of the executable.
+    Programma(const QString &cartellaProgramma, FileDati &file, Dialoghi &dialoghi, const Orologio &orologio);
+    ~Programma();
+    Programma(const Programma &) = delete;
+    Programma &operator=(const Programma &) = delete;
+
+    const QString cartellaProgramma;
+    Modulo m;
+
+    // Creates and shows the main window; its load step is the start-up.
+    MDIForm1 &avvia();
+
+    MDIForm1 *mdi() const { return mdi_; }
+    Form2 &form2();
+    Form5 &form5();
+    bool esisteForm2() const { return !form2_.isNull(); }
+    bool esisteForm5() const { return !form5_.isNull(); }
+
+private:
+    MDIForm1 *mdi_ = nullptr;
+    QPointer<Form2> form2_;
+    QPointer<Form5> form5_;
+};
+
+}  // namespace corvalda

@@ -1,0 +1,317 @@
+#include "platform/core/filedati.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace corvalda {
+
+int erroreDaErrno(int e) {
+    switch (e) {
+    case 0: return ErroreFile::Nessuno;
+    case ENOENT:
+    case ENOTDIR: return ErroreFile::PercorsoNonTrovato;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return ErroreFile::DiscoPieno;
+    case EIO: return ErroreFile::IO;
+    case ENAMETOOLONG:
+    case EINVAL: return ErroreFile::NomeFileNonValido;
+    case EMFILE:
+    case ENFILE: return ErroreFile::TroppiFile;
+    case ENXIO:
+    case ENODEV: return ErroreFile::PerifericaNonDisponibile;
+    case ENOMEDIUM: return ErroreFile::DiscoNonPronto;
+    case EACCES:
+    case EPERM: return ErroreFile::PermessoNegato;
+    case EROFS:
+    case EISDIR:
+    case EBUSY: return ErroreFile::AccessoNegato;
+    default: return ErroreFile::Interno;
+    }
+}
+
+QString cartellaDi(const QString &percorso) {
+    const int i = percorso.lastIndexOf(QLatin1Char('/'));
+    return i < 0 ? QStringLiteral("./") : percorso.left(i + 1);
+}
+
+QString nomeDi(const QString &percorso) {
+    const int i = percorso.lastIndexOf(QLatin1Char('/'));
+    return percorso.mid(i + 1);
+}
+
+namespace {
+
+QByteArray nativo(const QString &p) { return QFile::encodeName(p); }
+
+// Closes the descriptor on every path out.
+struct Descrittore {
+    int fd = -1;
+    explicit Descrittore(int f) : fd(f) {}
+    ~Descrittore() {
+        if (fd >= 0) ::close(fd);
+    }
+    int chiudi() {
+        const int r = ::close(fd);
+        fd = -1;
+        return r == 0 ? 0 : errno;
+    }
+};
+
+int scriviTutto(int fd, const char *p, qint64 n, qint64 da) {
+    while (n > 0) {
+        const ssize_t w = ::pwrite(fd, p, size_t(n), off_t(da));
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (w == 0) return ENOSPC;
+        p += w;
+        n -= w;
+        da += w;
+    }
+    return 0;
+}
+
+int leggiFino(int fd, char *p, qint64 n, qint64 da, qint64 &letti) {
+    letti = 0;
+    while (n > 0) {
+        const ssize_t r = ::pread(fd, p, size_t(n), off_t(da));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (r == 0) break;
+        p += r;
+        n -= r;
+        da += r;
+        letti += r;
+    }
+    return 0;
+}
+
+}  // namespace
+
+FileDati::Elenco *FileDati::elencoDi(const QString &cartella) {
+    const QByteArray n = nativo(cartella);
+    struct stat st;
+    if (::stat(n.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        elenchi_.erase(n.toStdString());
+        return nullptr;
+    }
+    Elenco &e = elenchi_[n.toStdString()];
+    if (e.sec == st.st_mtim.tv_sec && e.nsec == st.st_mtim.tv_nsec) return &e;
+    e = Elenco{};
+    e.sec = st.st_mtim.tv_sec;
+    e.nsec = st.st_mtim.tv_nsec;
+    DIR *d = ::opendir(n.constData());
+    if (!d) return nullptr;
+    QStringList nomi;
+    while (dirent *de = ::readdir(d)) {
+        if (std::strcmp(de->d_name, ".") == 0 || std::strcmp(de->d_name, "..") == 0) continue;
+        nomi << QFile::decodeName(de->d_name);
+    }
+    ::closedir(d);
+    std::sort(nomi.begin(), nomi.end());
+    for (const QString &nome : nomi) {
+        const QString k = nome.toLower();
+        e.tutti[k] << nome;
+        if (!e.perMinuscolo.contains(k)) e.perMinuscolo.insert(k, nome);
+    }
+    return &e;
+}
+
+void FileDati::annotaCreato(const QString &percorso) {
+    const QString cartella = cartellaDi(percorso);
+    auto it = elenchi_.find(nativo(cartella).toStdString());
+    if (it == elenchi_.end()) return;
+    struct stat st;
+    if (::stat(nativo(cartella).constData(), &st) != 0) {
+        elenchi_.erase(it);
+        return;
+    }
+    // Our own creation: note it and take the folder's new time, so the next call needs no listing.
+    Elenco &e = it->second;
+    const QString nome = nomeDi(percorso);
+    const QString k = nome.toLower();
+    if (!e.tutti[k].contains(nome)) {
+        e.tutti[k] << nome;
+        std::sort(e.tutti[k].begin(), e.tutti[k].end());
+    }
+    if (!e.perMinuscolo.contains(k)) e.perMinuscolo.insert(k, nome);
+    e.sec = st.st_mtim.tv_sec;
+    e.nsec = st.st_mtim.tv_nsec;
+}
+
+void FileDati::dimentica(const QString &cartella) { elenchi_.erase(nativo(cartella).toStdString()); }
+
+QString FileDati::risolvi(const QString &percorso) {
+    struct stat st;
+    if (::stat(nativo(percorso).constData(), &st) == 0) return percorso;
+    const QString cartella = cartellaDi(percorso);
+    const QString chiave = nomeDi(percorso).toLower();
+    for (int tentativo = 0; tentativo < 2; ++tentativo) {
+        Elenco *e = elencoDi(cartella);
+        if (!e) return percorso;
+        const auto it = e->tutti.constFind(chiave);
+        if (it == e->tutti.constEnd()) return percorso;
+        const QString trovato = cartella + it->first();
+        if (::stat(nativo(trovato).constData(), &st) == 0) return trovato;
+        dimentica(cartella);  // the listing was stale
+    }
+    return percorso;
+}
+
+bool FileDati::esisteFile(const QString &percorso) {
+    struct stat st;
+    return ::stat(nativo(risolvi(percorso)).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int FileDati::leggi(const QString &percorso, int lunghezza, int primo, int quanti, QByteArray &dati, bool crea) {
+    dati = QByteArray(qint64(std::max(quanti, 0)) * lunghezza, '\0');
+    if (int g = guasto(Operazione::Leggi, percorso)) return g;
+    if (quanti <= 0 && !crea) return 0;
+    const QString p = risolvi(percorso);
+    const bool nuovo = crea && !esisteFile(p);
+    const int fd = ::open(nativo(p).constData(), O_RDONLY | O_CLOEXEC | (crea ? O_CREAT : 0), 0644);
+    if (fd < 0) {
+        const int e = errno;
+        if (e == ENOENT && !crea) return 0;  // nothing to read is no failure
+        return erroreDaErrno(e);
+    }
+    Descrittore d(fd);
+    if (nuovo) annotaCreato(p);
+    if (quanti <= 0) return 0;
+    qint64 letti = 0;
+    if (int e = leggiFino(fd, dati.data(), dati.size(), qint64(std::max(primo, 1) - 1) * lunghezza, letti))
+        return erroreDaErrno(e);
+    return 0;
+}
+
+int FileDati::scrivi(const QString &percorso, int lunghezza, int primo, const QByteArray &dati) {
+    if (int g = guasto(Operazione::Scrivi, percorso)) return g;
+    const QString p = risolvi(percorso);
+    const bool nuovo = !esisteFile(p);
+    const int fd = ::open(nativo(p).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return erroreDaErrno(errno);
+    Descrittore d(fd);
+    if (nuovo) annotaCreato(p);
+    if (int e = scriviTutto(fd, dati.constData(), dati.size(), qint64(std::max(primo, 1) - 1) * lunghezza))
+        return erroreDaErrno(e);
+    return erroreDaErrno(d.chiudi());
+}
+
+int FileDati::riscrivi(const QString &percorso, const QByteArray &contenuto) {
+    if (int g = guasto(Operazione::Riscrivi, percorso)) return g;
+    const QString p = risolvi(percorso);
+    const QString cartella = cartellaDi(p);
+    QByteArray modello = nativo(cartella + QStringLiteral(".") + nomeDi(p) + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkostemp(modello.data(), O_CLOEXEC);
+    if (fd < 0) return erroreDaErrno(errno);
+    Descrittore d(fd);
+    auto rinuncia = [&](int errore) {
+        d.chiudi();
+        ::unlink(modello.constData());
+        return errore;
+    };
+    // Keep the permissions an existing file had; a new one gets the usual ones.
+    struct stat st;
+    const mode_t modo = ::stat(nativo(p).constData(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    ::fchmod(fd, modo);
+    if (int e = scriviTutto(fd, contenuto.constData(), contenuto.size(), 0)) return rinuncia(erroreDaErrno(e));
+    if (::fsync(fd) != 0) return rinuncia(erroreDaErrno(errno));
+    if (int e = d.chiudi()) {
+        ::unlink(modello.constData());
+        return erroreDaErrno(e);
+    }
+    if (int g = guasto(Operazione::RiscriviRinomina, percorso)) {
+        ::unlink(modello.constData());
+        return g;
+    }
+    if (::rename(modello.constData(), nativo(p).constData()) != 0) {
+        const int e = errno;
+        ::unlink(modello.constData());
+        return erroreDaErrno(e);
+    }
+    annotaCreato(p);
+    return 0;
+}
+
+int FileDati::dimensione(const QString &percorso, qint64 &byte) {
+    byte = 0;
+    struct stat st;
+    if (::stat(nativo(risolvi(percorso)).constData(), &st) != 0) return errno == ENOENT ? 0 : erroreDaErrno(errno);
+    byte = st.st_size;
+    return 0;
+}
+
+int FileDati::leggiTutto(const QString &percorso, QByteArray &dati) {
+    dati.clear();
+    if (int g = guasto(Operazione::Leggi, percorso)) return g;
+    const int fd = ::open(nativo(risolvi(percorso)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? ErroreFile::FileNonTrovato : erroreDaErrno(errno);
+    Descrittore d(fd);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return erroreDaErrno(errno);
+    dati.resize(st.st_size);
+    qint64 letti = 0;
+    if (int e = leggiFino(fd, dati.data(), dati.size(), 0, letti)) return erroreDaErrno(e);
+    dati.resize(letti);
+    return 0;
+}
+
+int FileDati::copia(const QString &da, const QString &a) {
+    if (int g = guasto(Operazione::Copia, da)) return g;
+    QByteArray dati;
+    if (int e = leggiTutto(da, dati)) return e;
+    return riscrivi(a, dati);
+}
+
+int FileDati::cancella(const QString &percorso) {
+    if (int g = guasto(Operazione::Cancella, percorso)) return g;
+    const QString cartella = cartellaDi(percorso);
+    Elenco *e = elencoDi(cartella);
+    if (!e) return ErroreFile::PercorsoNonTrovato;
+    const QStringList nomi = e->tutti.value(nomeDi(percorso).toLower());
+    if (nomi.isEmpty()) return ErroreFile::FileNonTrovato;
+    int errore = 0;
+    for (const QString &n : nomi)
+        if (::unlink(nativo(cartella + n).constData()) != 0 && !errore) errore = erroreDaErrno(errno);
+    dimentica(cartella);
+    return errore;
+}
+
+int FileDati::creaCartella(const QString &percorso) {
+    if (int g = guasto(Operazione::CreaCartella, percorso)) return g;
+    QString p = percorso;
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/'))) p.chop(1);
+    if (::mkdir(nativo(p).constData(), 0755) == 0) return 0;
+    if (errno == EEXIST) return esisteCartella(p) ? 0 : ErroreFile::AccessoNegato;
+    return erroreDaErrno(errno);
+}
+
+bool FileDati::esisteCartella(const QString &percorso) {
+    struct stat st;
+    return ::stat(nativo(percorso).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int FileDati::elenca(const QString &cartella, QStringList &nomi) {
+    nomi.clear();
+    if (int g = guasto(Operazione::Elenca, cartella)) return g;
+    DIR *d = ::opendir(nativo(cartella).constData());
+    if (!d) return erroreDaErrno(errno);
+    while (dirent *de = ::readdir(d)) {
+        if (std::strcmp(de->d_name, ".") == 0 || std::strcmp(de->d_name, "..") == 0) continue;
+        nomi << QFile::decodeName(de->d_name);
+    }
+    ::closedir(d);
+    return 0;
+}
+
+}  // namespace corvalda

@@ -1,0 +1,86 @@
+#pragma once
+// The file layer: random-access fixed-length records, whole-file rewrites that
+// either happen whole or not at all, copies and deletions, folder tests.
+// Every call opens, works and closes; no descriptor outlives it.
+// Names are found under any spelling of upper and lower case.
+// Errors come back as the program's file-error numbers (0 = done).
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <unordered_map>
+
+namespace corvalda {
+
+namespace ErroreFile {
+constexpr int Nessuno = 0;
+constexpr int Interno = 51;             // no number of its own
+constexpr int NomeNonValido = 52;
+constexpr int FileNonTrovato = 53;
+constexpr int IO = 57;
+constexpr int DiscoPieno = 61;
+constexpr int NomeFileNonValido = 64;
+constexpr int TroppiFile = 67;
+constexpr int PerifericaNonDisponibile = 68;
+constexpr int PermessoNegato = 70;
+constexpr int DiscoNonPronto = 71;
+constexpr int AccessoNegato = 75;
+constexpr int PercorsoNonTrovato = 76;
+}  // namespace ErroreFile
+
+// Maps a system error (errno) to the program's numbers.
+int erroreDaErrno(int e);
+
+class FileDati {
+public:
+    enum class Operazione { Leggi, Scrivi, Riscrivi, RiscriviRinomina, Copia, Cancella, CreaCartella, Elenca };
+
+    virtual ~FileDati() = default;
+
+    // The path of the existing file whose name matches `percorso`'s without regard
+    // to case; `percorso` itself when there is none.
+    QString risolvi(const QString &percorso);
+    bool esisteFile(const QString &percorso);
+
+    // Reads `quanti` records of `lunghezza` bytes from record `primo` (from 1).
+    // Whatever lies past the end reads as zero bytes. A missing file is created
+    // empty when `crea` is set.
+    int leggi(const QString &percorso, int lunghezza, int primo, int quanti, QByteArray &dati, bool crea = true);
+    // Writes `dati` (whole records) from record `primo`, in place.
+    int scrivi(const QString &percorso, int lunghezza, int primo, const QByteArray &dati);
+    // Replaces the whole file through a temporary file and a rename: a failure
+    // leaves the old file as it was.
+    int riscrivi(const QString &percorso, const QByteArray &contenuto);
+    // Length in bytes; 0 for a missing file.
+    int dimensione(const QString &percorso, qint64 &byte);
+    int leggiTutto(const QString &percorso, QByteArray &dati);
+    // Copies a whole file, atomically on the destination side.
+    int copia(const QString &da, const QString &a);
+    // Deletes every file whose name equals the given one without regard to case.
+    int cancella(const QString &percorso);
+    int creaCartella(const QString &percorso);
+    bool esisteCartella(const QString &percorso);
+    // Names in a folder (files and folders, without "." and "..").
+    int elenca(const QString &cartella, QStringList &nomi);
+
+protected:
+    // A hook that tests use to fail an operation; returns an error number or 0.
+    virtual int guasto(Operazione, const QString &) { return 0; }
+
+private:
+    struct Elenco {
+        qint64 sec = -1, nsec = -1;
+        QHash<QString, QString> perMinuscolo;  // lower-case name -> names on disk (first in order)
+        QHash<QString, QStringList> tutti;
+    };
+    Elenco *elencoDi(const QString &cartella);
+    void annotaCreato(const QString &percorso);
+    void dimentica(const QString &cartella);
+    std::unordered_map<std::string, Elenco> elenchi_;
+};
+
+// Folder and name of a path ("a/b/c.moc" -> "a/b/", "c.moc").
+QString cartellaDi(const QString &percorso);
+QString nomeDi(const QString &percorso);
+
+}  // namespace corvalda

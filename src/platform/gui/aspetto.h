@@ -1,0 +1,24 @@
+#pragma once
+// Colours stored as &H00BBGGRR&, fonts by the names the windows were designed with,
+// and placing controls by twips.
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <cstdint>
+
+class QLabel;
+class QWidget;
+
+namespace corvalda {
+
+inline QColor coloreBGR(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+QFont carattere(const QString &nome, double punti, bool grassetto = false);
+
+// Places a widget at left, top, width, height given in twips.
+void posiziona(QWidget *w, int left, int top, int width, int height);
+
+// Sets a widget's text colour and, when given, its background.
+void colori(QWidget *w, const QColor &testo, const QColor &sfondo = QColor());
+
+}  // namespace corvalda

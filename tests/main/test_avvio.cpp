@@ -1,0 +1,147 @@
+// Start-up: the data folder, its files, the selector and the accounts window's list.
+#include "entry/form2.h"
+#include "main/form5.h"
+#include "main/mdiform1.h"
+#include "main/programma.h"
+#include "support/cartellatemp.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <gtest/gtest.h>
+
+using namespace corvalda;
+using namespace corvalda::prova;
+
+namespace {
+
+struct Avvio {
+    CartellaTemp programma;
+    FileDatiGuasto file;
+    DialoghiScriptati dialoghi;
+    OrologioFisso orologio{QDate(2026, 12, 14)};
+    std::unique_ptr<Programma> p;
+    QString dati() const { return programma.percorso() + "dati/"; }
+    MDIForm1 &avvia(QString cartella = {}) {
+        if (cartella.isEmpty()) cartella = programma.percorso().chopped(1);
+        p = std::make_unique<Programma>(cartella, file, dialoghi, orologio);
+        return p->avvia();
+    }
+    QStringList righeCombo() const {
+        QStringList r;
+        for (int i = 0; i < p->mdi()->Combo1->count(); ++i) r << p->mdi()->Combo1->itemText(i);
+        return r;
+    }
+    QStringList righeLista() {
+        QStringList r;
+        for (int i = 0; i < p->form2().listaconti->count(); ++i) r << p->form2().listaconti->item(i)->text();
+        return r;
+    }
+};
+
+}  // namespace
+
+TEST(Avvio, CartellaNuovaCreataConISuoiFileVuoti) {
+    Avvio a;
+    MDIForm1 &mdi = a.avvia();
+    EXPECT_TRUE(mdi.isVisible());
+    EXPECT_TRUE(mdi.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(a.p->m.PercorsoDati, a.dati());
+    EXPECT_EQ(a.p->m.PercorsoProgramma, a.programma.percorso());
+    EXPECT_EQ(a.p->m.FormatoImporti, QStringLiteral("##,###,##0.00"));
+    EXPECT_EQ(mdi.DataOdierna->text(), QStringLiteral("14/12/2026"));
+    EXPECT_EQ(mdi.Perc->text(), a.dati());
+    EXPECT_EQ(mdi.Combo1->count(), 0);
+    EXPECT_TRUE(a.p->m.CodiceContoAttivo.isEmpty());
+    QStringList creati = QDir(a.dati()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(creati, (QStringList{"CONTI.CON", "Causali.CAP", "RecCausa.CAP", "RecConti.CON", "RecTipo.con",
+                                   "Tipo.con", "records.rer"}));
+    for (const QString &n : creati) EXPECT_EQ(QFileInfo(a.dati() + n).size(), 0) << n.toStdString();
+    // Besides the main window only the logo (shown) and the accounts window (hidden) exist.
+    ASSERT_TRUE(a.p->esisteForm5());
+    EXPECT_TRUE(a.p->form5().isVisible());
+    EXPECT_FALSE(a.p->form5().isEnabled());
+    EXPECT_EQ(a.p->form5().Label1->text(), QStringLiteral("Ferlanix"));
+    ASSERT_TRUE(a.p->esisteForm2());
+    EXPECT_FALSE(a.p->form2().isVisible());
+    EXPECT_EQ(mdi.area->subWindowList().size(), 1);
+    EXPECT_TRUE(a.dialoghi.boxes.empty());
+}
+
+TEST(Avvio, ContiOrdinatiPerTestoDellaRiga) {
+    Avvio a;
+    QDir().mkpath(a.dati());
+    const std::vector<DatiConto> conti{conto(1, "2", "Due"), conto(2, "10", "Dieci"), conto(3, "1A", "Uno A"),
+                                       conto(4, "ABCDEFGHIJ", "Dieci lettere")};
+    QFile f(a.dati() + "Conti.con");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (const auto &c : conti) f.write(codifica(c));
+    f.close();
+    QFile n(a.dati() + "recconti.con");
+    ASSERT_TRUE(n.open(QIODevice::WriteOnly));
+    n.write(QByteArray("\x04\x00", 2));
+    n.close();
+
+    a.avvia();
+    const QStringList attese{"10         Dieci" + QString(40, ' '), "1A         Uno A" + QString(40, ' '),
+                             "2          Due" + QString(42, ' '), "ABCDEFGHIJ Dieci lettere" + QString(32, ' ')};
+    EXPECT_EQ(a.righeCombo(), attese);
+    EXPECT_EQ(a.righeLista(), attese) << "the list holds each account once";
+    EXPECT_EQ(a.p->mdi()->Combo1->currentIndex(), -1) << "no account chosen";
+    EXPECT_EQ(attese[3].indexOf("Dieci"), 11);
+    // The existing files are used as they are: nothing is added under another spelling.
+    EXPECT_FALSE(QFileInfo::exists(a.dati() + "CONTI.CON"));
+    EXPECT_FALSE(QFileInfo::exists(a.dati() + "RecConti.CON"));
+}
+
+TEST(Avvio, DatiIllegibiliOCartellaImpossibile) {
+    {
+        Avvio a;
+        QFile f(a.programma.percorso() + "dati");  // a file where the folder should be
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        MDIForm1 &mdi = a.avvia();
+        EXPECT_TRUE(mdi.isVisible());
+        EXPECT_EQ(a.p->m.NumConti, 0);
+        EXPECT_EQ(mdi.Combo1->count(), 0);
+        EXPECT_EQ(mdi.Perc->text(), a.dati());
+    }
+    {
+        Avvio a;
+        QDir().mkpath(a.dati());
+        QFile n(a.dati() + "RecConti.con");
+        ASSERT_TRUE(n.open(QIODevice::WriteOnly));
+        n.write(QByteArray("\xff\x7f", 2));  // 32767 accounts claimed, none there
+        n.close();
+        a.file.falliscoSu = QStringLiteral("Causali");
+        a.file.errore = ErroreFile::IO;
+        a.avvia();
+        EXPECT_EQ(a.p->m.NumConti, Limiti::Conti);
+        EXPECT_EQ(a.p->m.NumCausali, 0);
+        EXPECT_EQ(a.p->mdi()->Combo1->count(), Limiti::Conti);
+    }
+}
+
+TEST(Avvio, CartellaProgrammaConSeparatoreFinale) {
+    Avvio a;
+    a.avvia(a.programma.percorso());
+    EXPECT_EQ(a.p->m.PercorsoDati, a.dati());
+    EXPECT_TRUE(QFileInfo(a.dati()).isDir());
+}
+
+TEST(Avvio, IlLogoRestaCentratoDopoUnRidimensionamento) {
+    Avvio a;
+    MDIForm1 &mdi = a.avvia();
+    mdi.showNormal();
+    mdi.resize(1200, 900);
+    QApplication::processEvents();
+    QWidget *cornice = a.p->form5().parentWidget();
+    const QRect e = mdi.frameGeometry();
+    EXPECT_EQ(cornice->x(), (e.width() - cornice->width()) / 2);
+    EXPECT_EQ(cornice->y(), (e.height() - cornice->height() - 133) / 2);
+}

@@ -1,0 +1,103 @@
+// The file layer: any spelling finds a file, short reads give zeros, rewrites are all or nothing.
+#include "platform/core/filedati.h"
+#include "support/cartellatemp.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace corvalda;
+using namespace corvalda::prova;
+
+TEST(FileDati, TrovaOgniGrafiaDelNome) {
+    CartellaTemp d;
+    d.scriviByte("CONTI.CON", "abc");
+    FileDati f;
+    for (const char *nome : {"Conti.con", "CONTI.CON", "CONTI.con", "conti.CON"}) {
+        QByteArray b;
+        EXPECT_EQ(f.leggi(d.file(nome), 1, 1, 3, b), 0);
+        EXPECT_EQ(b, QByteArray("abc")) << nome;
+    }
+    EXPECT_EQ(QDir(d.percorso()).entryList(QDir::Files), QStringList{"CONTI.CON"}) << "no second file created";
+    // A write under another spelling goes to the same file.
+    EXPECT_EQ(f.scrivi(d.file("conti.con"), 1, 2, "X"), 0);
+    EXPECT_EQ(d.leggiByte("CONTI.CON"), QByteArray("aXc"));
+}
+
+TEST(FileDati, LetturaOltreLaFineDaZeriECreaIlFileMancante) {
+    CartellaTemp d;
+    FileDati f;
+    QByteArray b;
+    EXPECT_EQ(f.leggi(d.file("nuovo.moc"), 4, 1, 2, b), 0);
+    EXPECT_EQ(b, QByteArray(8, '\0'));
+    EXPECT_TRUE(d.esiste("nuovo.moc"));
+    EXPECT_EQ(d.lunghezza("nuovo.moc"), 0);
+
+    d.scriviByte("corto", "12345");  // one record and a torn second one
+    EXPECT_EQ(f.leggi(d.file("corto"), 4, 1, 3, b), 0);
+    EXPECT_EQ(b, QByteArray("12345\0\0\0\0\0\0\0", 12));
+    EXPECT_EQ(f.leggi(d.file("corto"), 4, 2, 1, b), 0);
+    EXPECT_EQ(b, QByteArray("5\0\0\0", 4));
+}
+
+TEST(FileDati, ErroriConIlNumeroDelProgramma) {
+    CartellaTemp d;
+    FileDati f;
+    QByteArray b;
+    EXPECT_EQ(f.leggi(d.file("manca/x.con"), 2, 1, 1, b), ErroreFile::PercorsoNonTrovato);
+    EXPECT_EQ(b, QByteArray(2, '\0'));
+    EXPECT_EQ(f.scrivi(d.file("manca/x.con"), 2, 1, "ab"), ErroreFile::PercorsoNonTrovato);
+    EXPECT_EQ(f.leggiTutto(d.file("nessuno"), b), ErroreFile::FileNonTrovato);
+    EXPECT_EQ(erroreDaErrno(ENOSPC), ErroreFile::DiscoPieno);
+    EXPECT_EQ(erroreDaErrno(EIO), ErroreFile::IO);
+    EXPECT_EQ(erroreDaErrno(ENOMEDIUM), ErroreFile::DiscoNonPronto);
+    if (::geteuid() != 0) {  // root reads everything
+        d.scriviByte("chiuso", "x");
+        ::chmod(d.file("chiuso").toLocal8Bit(), 0);
+        EXPECT_EQ(f.leggi(d.file("chiuso"), 1, 1, 1, b), ErroreFile::PermessoNegato);
+    }
+}
+
+TEST(FileDati, RiscritturaTuttoONiente) {
+    CartellaTemp d;
+    d.scriviByte("Tipo.con", "vecchio");
+    for (auto op : {FileDati::Operazione::Riscrivi, FileDati::Operazione::RiscriviRinomina}) {
+        struct Guasto : FileDati {
+            Operazione quale;
+            int guasto(Operazione o, const QString &) override { return o == quale ? ErroreFile::DiscoPieno : 0; }
+        } f;
+        f.quale = op;
+        EXPECT_EQ(f.riscrivi(d.file("TIPO.CON"), "nuovo contenuto"), ErroreFile::DiscoPieno);
+        EXPECT_EQ(d.leggiByte("Tipo.con"), QByteArray("vecchio"));
+        EXPECT_EQ(QDir(d.percorso()).entryList(QDir::Files | QDir::Hidden), QStringList{"Tipo.con"})
+            << "no temporary file left behind";
+    }
+    FileDati f;
+    EXPECT_EQ(f.riscrivi(d.file("TIPO.CON"), "nuovo"), 0);
+    EXPECT_EQ(d.leggiByte("Tipo.con"), QByteArray("nuovo"));
+    EXPECT_EQ(QDir(d.percorso()).entryList(QDir::Files | QDir::Hidden), QStringList{"Tipo.con"});
+}
+
+TEST(FileDati, CancellaSoloIlNomeEsatto) {
+    CartellaTemp d;
+    for (const char *n : {"AB.moc", "ab.MOC", "ABC.moc", "XAB.moc", "AB.mor"}) d.scriviByte(n, "x");
+    FileDati f;
+    EXPECT_EQ(f.cancella(d.file("Ab.Moc")), 0);
+    EXPECT_EQ(QDir(d.percorso()).entryList(QDir::Files, QDir::Name), (QStringList{"AB.mor", "ABC.moc", "XAB.moc"}));
+    EXPECT_EQ(f.cancella(d.file("AB.moc")), ErroreFile::FileNonTrovato);
+    EXPECT_EQ(f.cancella(d.file("*.mor")), ErroreFile::FileNonTrovato) << "a pattern is a name, not a wildcard";
+}
+
+TEST(FileDati, IlNomeCreatoAltroveVieneTrovato) {
+    // A file that appears after the folder was listed is still found under any spelling.
+    CartellaTemp d;
+    FileDati f;
+    QByteArray b;
+    f.leggi(d.file("Conti.con"), 1, 1, 1, b);
+    d.scriviByte("RIP.RIP", "z");
+    struct timespec t[2] = {{::time(nullptr) + 10, 0}, {::time(nullptr) + 10, 0}};
+    ::utimensat(AT_FDCWD, d.percorso().toLocal8Bit(), t, 0);  // a later change of the folder
+    EXPECT_EQ(f.risolvi(d.file("rip.rip")), d.file("RIP.RIP"));
+}

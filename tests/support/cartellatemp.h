@@ -1,0 +1,53 @@
+#pragma once
+// A data folder made by the test itself, with helpers to lay down record files.
+#include "archives/filerecord.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <vector>
+
+namespace corvalda::prova {
+
+class CartellaTemp {
+public:
+    CartellaTemp();
+    // The folder, ending in "/".
+    QString percorso() const { return percorso_; }
+    QString file(const QString &nome) const { return percorso_ + nome; }
+    void scriviByte(const QString &nome, const QByteArray &b) const;
+    QByteArray leggiByte(const QString &nome) const;
+    bool esiste(const QString &nome) const;
+    qint64 lunghezza(const QString &nome) const;
+    void scriviConteggio(const QString &nome, int16_t n) const;
+    template <class R> void scriviRecords(const QString &nome, const std::vector<R> &rs) const {
+        QByteArray b;
+        for (const R &r : rs) b += codifica(r);
+        scriviByte(nome, b);
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString percorso_;
+};
+
+// A file layer that fails the n-th operation (counting from 1) with an error number.
+class FileDatiGuasto : public FileDati {
+public:
+    int falliscoAl = 0;  // 0: never
+    int errore = ErroreFile::DiscoPieno;
+    int operazioni = 0;
+    // Fails every operation on paths that contain this text.
+    QString falliscoSu;
+
+protected:
+    int guasto(Operazione, const QString &percorso) override {
+        ++operazioni;
+        if (!falliscoSu.isEmpty() && percorso.contains(falliscoSu)) return errore;
+        return operazioni == falliscoAl ? errore : 0;
+    }
+};
+
+DatiConto conto(int numero, const QString &codice, const QString &nome);
+
+}  // namespace corvalda::prova
