@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPalette>
 
 namespace corvalda {
@@ -15,16 +16,23 @@ Form5::Form5(Programma &p) : QWidget(nullptr, Qt::FramelessWindowHint), p_(p) {
     setObjectName(QStringLiteral("Form5"));
     setFixedSize(twips(8475), twips(6660));
     setEnabled(false);
-    auto *sfondo = new QLabel(this);
-    sfondo->setObjectName(QStringLiteral("Logo"));
-    sfondo->setPixmap(QPixmap(QStringLiteral(":/logo.png")));
-    sfondo->setGeometry(rect());
+    logo_ = QPixmap(QStringLiteral(":/logo.png"));
     Label1 = new QLabel(QStringLiteral("Ferlanix"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(carattere(QStringLiteral("Arial"), 12, true));
     Label1->setAlignment(Qt::AlignCenter);
-    colori(Label1, coloreBGR(0x0000FF));
+    // It takes no input, yet it must not look greyed.
+    QPalette pal = Label1->palette();
+    for (auto gruppo : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        pal.setColor(gruppo, QPalette::WindowText, coloreBGR(0x0000FF));
+    Label1->setPalette(pal);
     posiziona(Label1, 1140, 6120, 6135, 255);
+}
+
+void Form5::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Active, QPalette::Base));
+    p.drawPixmap(0, 0, logo_);
 }
 
 void Form5::caricamento() { centra(); }

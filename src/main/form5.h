@@ -1,6 +1,7 @@
 #pragma once
 // The logo window: a borderless child of the main window that takes no input
 // and stays open for the whole run.
+#include <QPixmap>
 #include <QWidget>
 
 class QLabel;
@@ -18,8 +19,12 @@ public:
     void centra();
     QLabel *Label1 = nullptr;
 
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
 private:
     Programma &p_;
+    QPixmap logo_;
 };
 
 }  // namespace corvalda

@@ -5,6 +5,7 @@
 #include "platform/gui/dialoghiqt.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -20,6 +21,8 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvalda"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/corvalda.png")));
+    // The windows were designed in MS Sans Serif; Liberation Sans keeps their captions inside their places.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
 
     // The standard buttons speak Italian like the rest of the program.

@@ -5,9 +5,19 @@
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/icone.h"
 #include "platform/gui/liste.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QToolButton>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -75,6 +85,7 @@ void MDIForm1::costruisci() {
     VisuDati->setFont(carattere(QStringLiteral("MS Sans Serif"), 8.25, true));
     colori(VisuDati, Qt::black, coloreBGR(0xE0E0E0));
     posiziona(VisuDati, 5520, 960, 1455, AltezzaEtichetta);
+    VisuDati->resize(std::max(VisuDati->width(), VisuDati->sizeHint().width()), VisuDati->height());
 
     etichetta(Panel3D1, QStringLiteral("Label4"), QStringLiteral("Saldo al: "), 6120, 645, 855, destra, Blu);
     UltimaData = etichetta(Panel3D1, QStringLiteral("UltimaData"), QString(), 7080, 645, 1095, sinistra, Blu);
@@ -102,16 +113,252 @@ void MDIForm1::costruisci() {
     colori(Perc, coloreBGR(Blu));
     Perc->move(twips(120), twips(45));
 
+    costruisciPulsanti();
+    costruisciBarraLettere();
+    // The panel's free area and the balance captions only beep.
+    // Other labels keep their clicks to themselves, as they would in the panel they stand on.
+    Panel3D1->installEventFilter(this);
+    for (QLabel *l : Panel3D1->findChildren<QLabel *>()) l->installEventFilter(this);
+
     v->addWidget(Panel3D1);
     v->addWidget(area, 1);
     v->addWidget(PannelloBasso);
     setCentralWidget(centro);
+    costruisciMenu();
+}
+
+void MDIForm1::costruisciPulsanti() {
+    struct Pulsante {
+        QToolButton *&b;
+        const char *nome, *suggerimento, *icona;
+        bool inTab;
+    };
+    const Pulsante tabella[] = {
+        {per, "per", "cambia percorso archivi", "cartella", true},
+        {Command3D4, "Command3D4", " Causali ", "causali", false},
+        {Gruppi, "Gruppi", "gruppi", "gruppi", true},
+        {tipi, "tipi", "categorie", "categorie", true},
+        {Vista, "Vista", "conti", "conti", false},
+        {totMov, "totMov", "Totale movimenti", "totale", true},
+        {PulStampe, "PulStampe", " Stampe ", "stampa", false},
+        {Command3D8, "Command3D8", "Esci", "esci", true},
+    };
+    int left = 0;
+    for (const Pulsante &d : tabella) {
+        d.b = new QToolButton(Panel3D1);
+        d.b->setObjectName(QString::fromLatin1(d.nome));
+        d.b->setToolTip(QString::fromLatin1(d.suggerimento));
+        d.b->setIcon(icona(QString::fromLatin1(d.icona)));
+        d.b->setIconSize(QSize(twips(600) - 8, twips(600) - 8));
+        d.b->setAutoRaise(false);
+        d.b->setFocusPolicy(d.inTab ? Qt::StrongFocus : Qt::ClickFocus);
+        posiziona(d.b, left, 0, 600, 600);
+        left += 600;
+    }
+    connect(per, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
+    connect(Command3D4, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
+    connect(Gruppi, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
+    connect(tipi, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
+    connect(Vista, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
+    connect(totMov, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
+    connect(PulStampe, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
+    connect(Command3D8, &QToolButton::clicked, this, [this] { Esci(); });
+}
+
+void MDIForm1::costruisciBarraLettere() {
+    static const QString lettere = QStringLiteral("ABCDEFGHIJLMNOPQRSTUVWZ");
+    for (int i = 0; i < 24; ++i) {
+        int left, width = 255;
+        QString testo;
+        if (i <= 8) {
+            left = 5520 + 240 * i;
+            testo = lettere.at(i);
+        } else if (i == 9) {
+            left = 7680, width = 375, testo = QStringLiteral("JK");
+        } else if (i <= 20) {
+            left = 8040 + 240 * (i - 10);
+            testo = lettere.at(i);
+        } else if (i == 21) {
+            left = 10680, width = 495, testo = QStringLiteral("WXY");
+        } else if (i == 22) {
+            left = 11160, testo = QStringLiteral("Z");
+        } else {
+            left = 11400, width = 495, testo = QStringLiteral("Tutti");
+        }
+        auto *l = new QLabel(testo, Panel3D1);
+        l->setObjectName(QStringLiteral("Label1_%1").arg(i));
+        l->setFont(carattere(QStringLiteral("MS Sans Serif"), 8.25, true));
+        l->setAlignment(Qt::AlignCenter);
+        l->setFrameStyle(QFrame::Box | QFrame::Plain);
+        l->setLineWidth(1);
+        if (i == 23)
+            colori(l, coloreBGR(0x00FF00), coloreBGR(0xC00000));
+        else
+            colori(l, coloreBGR(Blu), coloreBGR(0xFFFFFF));
+        posiziona(l, left, 360, width, 225);
+        Label1[i] = l;
+    }
+}
+
+void MDIForm1::costruisciMenu() {
+    QMenuBar *barra = menuBar();
+    auto voce = [this](QMenu *menu, QAction *&a, const char *nome, const QString &testo) {
+        a = menu->addAction(testo);
+        a->setObjectName(QString::fromLatin1(nome));
+        connect(a, &QAction::triggered, this, &MDIForm1::nonDisponibile);
+        return a;
+    };
+    File = barra->addMenu(QStringLiteral("&File"));
+    File->setObjectName(QStringLiteral("File"));
+    voce(File, parc, "parc", QStringLiteral("Percorso archivi"));
+    voce(File, Close, "Close", QStringLiteral("Chiudi"));
+    voce(File, ImpStam, "ImpStam", QStringLiteral("Imposta Stampante"));
+    voce(File, Causali, "Causali", QStringLiteral("Stampa Archivi"));
+    voce(File, Stampe, "Stampe", QStringLiteral("&Stampa Movimenti"));
+    voce(File, TM, "TM", QStringLiteral("Totale Movimenti"));
+    voce(File, TotConti, "TotConti", QStringLiteral("Totale conti"));
+    File->addSeparator();
+    voce(File, esci, "esci", QStringLiteral("Esci"));
+    Stampe->setEnabled(false);
+
+    Arch = barra->addMenu(QStringLiteral("Archivi"));
+    Arch->setObjectName(QStringLiteral("Arch"));
+    voce(Arch, GestCau, "GestCau", QStringLiteral("Gestione Causali"));
+    voce(Arch, gr, "gr", QStringLiteral("Gestione gruppi"));
+    voce(Arch, GesTipi, "GesTipi", QStringLiteral("Gestione Categorie"));
+    voce(Arch, NuovoConto, "NuovoConto", QStringLiteral("&Gestione Conto"));
+
+    Manut = barra->addMenu(QStringLiteral("&Manutenzione"));
+    Manut->setObjectName(QStringLiteral("Manut"));
+    voce(Manut, AnnualeSimulata, "AnnualeSimulata", QStringLiteral("Chiusura periodica"));
+    voce(Manut, ra, "ra", QStringLiteral("Riordina archivio"));
+    voce(Manut, riprchiu, "riprchiu", QStringLiteral("Ripristina chiusura preccedente"));
+    voce(Manut, Sicur, "Sicur", QStringLiteral("Esegui copie di sicurezza"));
+    voce(Manut, RiprCopie, "RiprCopie", QStringLiteral("Ripristina copie"));
+    Manut->addSeparator();
+    voce(Manut, CancMov, "CancMov", QStringLiteral("Cancella movimenti"));
+    Manut->menuAction()->setEnabled(false);
+
+    FN = barra->addMenu(QStringLiteral("Finestra"));
+    FN->setObjectName(QStringLiteral("FN"));
+    voce(FN, SV, "SV", QStringLiteral("Sovrapponi"));
+    voce(FN, Aor, "Aor", QStringLiteral("Affianca orizzontalmente"));
+    voce(FN, AFFVer, "AFFVer", QStringLiteral("Affianca verticalmente"));
+    voce(FN, rdico, "rdico", QStringLiteral("Disponi icone"));
+
+    help = barra->addAction(QStringLiteral("?"));
+    help->setObjectName(QStringLiteral("help"));
+    connect(help, &QAction::triggered, this, &MDIForm1::nonDisponibile);
+
+    for (QAction *a : {ImpStam, esci, SV, Aor, AFFVer, rdico}) disconnect(a, &QAction::triggered, this, nullptr);
+    connect(ImpStam, &QAction::triggered, this, &MDIForm1::ImpostaStampante);
+    connect(esci, &QAction::triggered, this, [this] { Esci(); });
+    connect(SV, &QAction::triggered, this, [this] { Arrange(0); });
+    connect(Aor, &QAction::triggered, this, [this] { Arrange(1); });
+    connect(AFFVer, &QAction::triggered, this, [this] { Arrange(2); });
+    connect(rdico, &QAction::triggered, this, [this] { Arrange(3); });
+}
+
+bool MDIForm1::Esci() {
+    if (p_.m.dialoghi.messaggio(QStringLiteral("Sei Sicuro di Voler Uscire?"), 305, QStringLiteral("AVVERTIMENTO!")) !=
+        Risposta::Ok)
+        return false;
+    termina();
+    return true;
+}
+
+void MDIForm1::termina() {
+    if (terminando_) return;
+    terminando_ = true;
+    // Every change is already on file: nothing to save, every window closes.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this) w->close();
+    close();
+    emit programmaTerminato();
+    QCoreApplication::quit();
+}
+
+void MDIForm1::closeEvent(QCloseEvent *e) {
+    e->accept();
+    if (!terminando_) termina();
+}
+
+void MDIForm1::ImpostaStampante() {
+    QPrinter &attuale = p_.stampante();
+    QPrinter prova(QPrinter::HighResolution);
+    prova.setPrinterName(attuale.printerName());
+    prova.setOutputFormat(attuale.outputFormat());
+    prova.setOutputFileName(attuale.outputFileName());
+    prova.setPageLayout(attuale.pageLayout());
+    prova.setCopyCount(attuale.copyCount());
+    prova.setColorMode(attuale.colorMode());
+    prova.setDuplex(attuale.duplex());
+    const bool confermato = dialogoStampante ? dialogoStampante(prova) : [&] {
+        QPrintDialog d(&prova, this);
+        d.setWindowTitle(QStringLiteral("Imposta Stampante"));
+        d.setOption(QAbstractPrintDialog::PrintToFile, true);
+        d.setOptions(d.options() & ~(QAbstractPrintDialog::PrintSelection | QAbstractPrintDialog::PrintPageRange |
+                                     QAbstractPrintDialog::PrintCurrentPage));
+        return d.exec() == QDialog::Accepted;
+    }();
+    if (!confermato) return;
+    attuale.setPrinterName(prova.printerName());
+    attuale.setOutputFormat(prova.outputFormat());
+    attuale.setOutputFileName(prova.outputFileName());
+    attuale.setPageLayout(prova.pageLayout());
+    attuale.setCopyCount(prova.copyCount());
+    attuale.setColorMode(prova.colorMode());
+    attuale.setDuplex(prova.duplex());
+}
+
+void MDIForm1::Arrange(int codice) {
+    switch (codice) {
+    case 0: area->cascadeSubWindows(); return;
+    case 3: {
+        // Minimized windows in a row along the bottom edge.
+        int x = 0;
+        for (QMdiSubWindow *w : area->subWindowList()) {
+            if (!w->isMinimized()) continue;
+            w->move(x, area->viewport()->height() - w->height());
+            x += w->width();
+        }
+        return;
+    }
+    default: {
+        QList<QMdiSubWindow *> finestre;
+        for (QMdiSubWindow *w : area->subWindowList())
+            if (w->isVisible() && !w->isMinimized()) finestre << w;
+        if (finestre.isEmpty()) return;
+        const QSize a = area->viewport()->size();
+        const int n = int(finestre.size());
+        for (int i = 0; i < n; ++i) {
+            QMdiSubWindow *w = finestre[i];
+            if (w->isMaximized()) w->showNormal();
+            if (codice == 1)  // one above the other, each the full width
+                w->setGeometry(0, i * a.height() / n, a.width(), a.height() / n);
+            else  // side by side, each the full height
+                w->setGeometry(i * a.width() / n, 0, a.width() / n, a.height());
+        }
+    }
+    }
+}
+
+bool MDIForm1::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+        const bool suona = o == Panel3D1 || o == saldi[1] || o == saldi[2] || o == saldi[4] || o == saldi[5] ||
+                           o == UltimaData;
+        if (suona && e->type() == QEvent::MouseButtonPress) p_.m.dialoghi.beep();
+        if (suona || qobject_cast<QLabel *>(o)) return true;
+    }
+    return QMainWindow::eventFilter(o, e);
 }
 
 QMdiSubWindow *MDIForm1::aggiungiFiglia(QWidget *w) { return area->addSubWindow(w, w->windowFlags()); }
 
 void MDIForm1::caricamento() {
     Modulo &m = p_.m;
+    // Without a window manager a maximize request is not honoured: take the screen ourselves.
+    if (screen()) setGeometry(screen()->availableGeometry());
     showMaximized();
     m.PercorsoProgramma = p_.cartellaProgramma.endsWith(QLatin1Char('/')) ? p_.cartellaProgramma
                                                                           : p_.cartellaProgramma + QLatin1Char('/');

@@ -1,15 +1,21 @@
 #pragma once
-// The main window: top panel with captions and the account selector, the area
-// that holds the child windows, the bottom panel with the data folder.
+// The main window: top panel with its buttons, captions, account selector and
+// letter bar; the area that holds the child windows; the bottom panel with the
+// data folder; the menus.
 #include <QMainWindow>
 #include <array>
+#include <functional>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QMenu;
+class QPrinter;
+class QToolButton;
 
 namespace corvalda {
 
@@ -25,6 +31,9 @@ public:
     // Puts a window into the child-window area; returns its frame.
     QMdiSubWindow *aggiungiFiglia(QWidget *w);
 
+    // Child-window arrangement by its codes: 0 cascade, 1 tile horizontally, 2 tile vertically, 3 arrange icons.
+    void Arrange(int codice);
+
     QMdiArea *area = nullptr;
     QFrame *Panel3D1 = nullptr;
     QFrame *PannelloBasso = nullptr;
@@ -34,17 +43,53 @@ public:
     QLabel *UltimaData = nullptr;
     QLabel *TipoConto = nullptr;
     QLabel *Label10 = nullptr;
-    std::array<QLabel *, 6> saldi{};  // members 1, 2, 4 and 5
+    std::array<QLabel *, 6> saldi{};   // members 1, 2, 4 and 5
+    std::array<QLabel *, 24> Label1{};  // the letter bar
     QCheckBox *VisuDati = nullptr;
+
+    // Top-panel buttons, from the left.
+    QToolButton *per = nullptr, *Command3D4 = nullptr, *Gruppi = nullptr, *tipi = nullptr, *Vista = nullptr,
+                *totMov = nullptr, *PulStampe = nullptr, *Command3D8 = nullptr;
+
+    // Menus and their items.
+    QMenu *File = nullptr, *Arch = nullptr, *Manut = nullptr, *FN = nullptr;
+    QAction *parc = nullptr, *Close = nullptr, *ImpStam = nullptr, *Causali = nullptr, *Stampe = nullptr,
+            *TM = nullptr, *TotConti = nullptr, *esci = nullptr;
+    QAction *GestCau = nullptr, *gr = nullptr, *GesTipi = nullptr, *NuovoConto = nullptr;
+    QAction *AnnualeSimulata = nullptr, *ra = nullptr, *riprchiu = nullptr, *Sicur = nullptr, *RiprCopie = nullptr,
+            *CancMov = nullptr;
+    QAction *SV = nullptr, *Aor = nullptr, *AFFVer = nullptr, *rdico = nullptr, *help = nullptr;
+
+    // The print set-up dialog; tests replace it. Returns true when confirmed.
+    std::function<bool(QPrinter &)> dialogoStampante;
+
+    // Asks before ending the program; true when the user said OK.
+    bool Esci();
+    // "Imposta Stampante": the chosen printer serves every later print; Cancel changes nothing.
+    void ImpostaStampante();
+
+signals:
+    void programmaTerminato();
+
+public slots:
+    // Commands whose windows are not part of the program yet: they do nothing.
+    void nonDisponibile() {}
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void costruisci();
+    void costruisciPulsanti();
+    void costruisciBarraLettere();
+    void costruisciMenu();
+    void termina();
     QLabel *etichetta(QWidget *padre, const QString &nome, const QString &testo, int left, int top, int width,
                       Qt::Alignment allineamento, uint32_t colore, bool grassetto = true, double punti = 8.25);
     Programma &p_;
+    bool terminando_ = false;
 };
 
 }  // namespace corvalda

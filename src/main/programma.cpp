@@ -4,10 +4,18 @@
 #include "main/form5.h"
 #include "main/mdiform1.h"
 
+#include <QPageSize>
+#include <QPrinter>
+
+// The pictures live in a static library: register them before the first window needs one.
+static void registraRisorse() { Q_INIT_RESOURCE(corvalda); }
+
 namespace corvalda {
 
 Programma::Programma(const QString &cartella, FileDati &file, Dialoghi &dialoghi, const Orologio &orologio)
-    : cartellaProgramma(cartella), m(file, dialoghi, orologio) {}
+    : cartellaProgramma(cartella), m(file, dialoghi, orologio) {
+    registraRisorse();
+}
 
 Programma::~Programma() { delete mdi_; }
 
@@ -34,6 +42,18 @@ Form5 &Programma::form5() {
         form5_->caricamento();
     }
     return *form5_;
+}
+
+}  // namespace corvalda
+
+namespace corvalda {
+
+QPrinter &Programma::stampante() {
+    if (!stampante_) {
+        stampante_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        stampante_->setPageSize(QPageSize(QPageSize::A4));
+    }
+    return *stampante_;
 }
 
 }  // namespace corvalda

@@ -4,7 +4,10 @@
 #include "archives/modulo.h"
 
 #include <QPointer>
+#include <memory>
 #include <QString>
+
+class QPrinter;
 
 namespace corvalda {
 
@@ -32,10 +35,14 @@ public:
     bool esisteForm2() const { return !form2_.isNull(); }
     bool esisteForm5() const { return !form5_.isNull(); }
 
+    // The printer chosen in "Imposta Stampante"; every print goes to it.
+    QPrinter &stampante();
+
 private:
     MDIForm1 *mdi_ = nullptr;
     QPointer<Form2> form2_;
     QPointer<Form5> form5_;
+    std::unique_ptr<QPrinter> stampante_;
 };
 
 }  // namespace corvalda

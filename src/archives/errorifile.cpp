@@ -1,0 +1,85 @@
+#include "archives/errorifile.h"
+
+namespace corvalda {
+
+namespace {
+
+struct MessaggioErrore {
+    const char16_t *testo;
+    int stile;
+};
+
+// 52 and 64 share their text, as they always have.
+const MessaggioErrore *messaggioDi(int32_t numero) {
+    constexpr int Ok = Stile::Esclamativo | Stile::SoloOk;
+    constexpr int Ari = Stile::Esclamativo | Stile::AbortRetryIgnore;
+    constexpr int Rc = Stile::Esclamativo | Stile::RetryCancel;
+    static const MessaggioErrore m52{u"Nome o numero di file non valido", Ok};
+    static const MessaggioErrore m53{u"Il file non esiste.", Ok};
+    static const MessaggioErrore m54{u"Modalità di file non valida.", Ari};
+    static const MessaggioErrore m55{u"File già aperto.", Ok};
+    static const MessaggioErrore m57{u"Errore di I/O di periferica", Rc};
+    static const MessaggioErrore m61{u"Disco pieno. Continuare?", Ari};
+    static const MessaggioErrore m62{u"Input oltre la fine del file; è stata "
+                                     u"raggiunta la fine del file e non si "
+                                     u"può continuare con la lettura.",
+                                     Ok};
+    static const MessaggioErrore m68{u"Periferica non disponibile.", Rc};
+    static const MessaggioErrore m71{u"Disco non pronto. Inserire un dischetto", Rc};
+    static const MessaggioErrore m76{u"Il percorso non esiste", Ok};
+    switch (numero) {
+    case 52: return &m52;
+    case 53: return &m53;
+    case 54: return &m54;
+    case 55: return &m55;
+    case 57: return &m57;
+    case 61: return &m61;
+    case 62: return &m62;
+    case 64: return &m52;
+    case 68: return &m68;
+    case 71: return &m71;
+    case 76: return &m76;
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+int16_t ErroriFile(Dialoghi &dialoghi, int32_t numero) {
+    const MessaggioErrore *m = messaggioDi(numero);
+    if (!m) return ErroreSconosciuto;
+    switch (dialoghi.messaggio(QString::fromUtf16(m->testo), m->stile, TitoloErroreDisco)) {
+    case Risposta::Retry: return ErroreRiprova;
+    case Risposta::Ignore: return ErroreIgnora;
+    // OK, Cancel, Abort, and a box closed some other way: nothing more can be done.
+    default: return ErroreAbbandona;
+    }
+}
+
+QString TestoEsitoErrore(int esito) {
+    switch (esito) {
+    case ErroreAbbandona: return MessaggiErrore::Irrecuperabile;
+    case ErroreSconosciuto: return MessaggiErrore::NonRiconosciuto;
+    default: return MessaggiErrore::Interno;
+    }
+}
+
+void MostraEsitoErrore(Dialoghi &dialoghi, int esito) {
+    dialoghi.messaggio(TestoEsitoErrore(esito), Stile::SoloOk);
+}
+
+QString SceltaCartellaScriptata::scegli(const QString &titolo) {
+    titoli << titolo;
+    if (risposte.empty()) return QString();
+    QString r = risposte.front();
+    risposte.pop_front();
+    return r;
+}
+
+QString SfogliaCartelle(SceltaCartella &scelta, const QString &titolo) {
+    QString percorso = scelta.scegli(titolo);
+    while (percorso.size() > 1 && percorso.endsWith(QLatin1Char('/'))) percorso.chop(1);
+    return percorso;
+}
+
+}  // namespace corvalda

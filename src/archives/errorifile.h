@@ -1,0 +1,62 @@
+#pragma once
+// The one place where file-error texts live, and the folder picker used by the
+// change of data folder. The Qt picker lives in platform/gui; tests use
+// SceltaCartellaScriptata.
+#include "platform/core/dialoghi.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <deque>
+
+namespace corvalda {
+
+// What the user chose in an ErroriFile box.
+constexpr int16_t ErroreRiprova = 0;      // Retry
+constexpr int16_t ErroreIgnora = 1;       // Ignore
+constexpr int16_t ErroreAbbandona = 2;    // OK, Cancel or Abort
+constexpr int16_t ErroreSconosciuto = 3;  // a number with no message: no box was shown
+
+inline const QString TitoloErroreDisco = QStringLiteral("Errore Disco");
+
+// The callers' messages for a result, each in a plain OK box with the program's title.
+namespace MessaggiErrore {
+inline const QString Irrecuperabile = QStringLiteral("Errore irrecuperabile");
+inline const QString NonRiconosciuto = QStringLiteral("Erore non riconosciuto");
+inline const QString Interno = QStringLiteral("Errore interno");
+}  // namespace MessaggiErrore
+
+// Shows the message of a file-error number titled "Errore Disco" and returns
+// the user's choice; a number without a message gives ErroreSconosciuto and no box.
+int16_t ErroriFile(Dialoghi &dialoghi, int32_t numero);
+
+// The callers' standard message for a result they have no action of their own for:
+// "Errore irrecuperabile" for ErroreAbbandona, "Erore non riconosciuto" for
+// ErroreSconosciuto, "Errore interno" for anything else.
+QString TestoEsitoErrore(int esito);
+void MostraEsitoErrore(Dialoghi &dialoghi, int esito);
+
+// The system's folder picker.
+class SceltaCartella {
+public:
+    virtual ~SceltaCartella() = default;
+    // The chosen folder's full path, "" on cancel or when it has no file-system path.
+    virtual QString scegli(const QString &titolo) = 0;
+};
+
+// For tests: answers from a queue (cancel when empty) and records every title.
+class SceltaCartellaScriptata : public SceltaCartella {
+public:
+    std::deque<QString> risposte;
+    QStringList titoli;
+
+    QString scegli(const QString &titolo) override;
+    void rispondi(const QString &percorso) { risposte.push_back(percorso); }
+    void annulla() { risposte.push_back(QString()); }
+};
+
+// The chosen folder without a trailing separator (the root keeps its "/"), or ""
+// on cancel; callers add the separator themselves.
+QString SfogliaCartelle(SceltaCartella &scelta, const QString &titolo);
+
+}  // namespace corvalda

@@ -1,0 +1,12 @@
+#pragma once
+// The pictures of the square command buttons, drawn here so they scale with the screen.
+#include <QIcon>
+#include <QString>
+
+namespace corvalda {
+
+// Names: "cartella", "causali", "gruppi", "categorie", "conti", "totale", "stampa",
+// "esci", "conferma", "annulla", "cancella", "cerca", "filtro", "tutte".
+QIcon icona(const QString &nome);
+
+}  // namespace corvalda
