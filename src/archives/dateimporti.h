@@ -1,0 +1,59 @@
+#pragma once
+// Dates as "dd/mm/yyyy" texts and amounts as numbers shown through masks.
+// The program reads and writes amounts by the Italian conventions:
+// "." between thousands, "," before the decimals.
+#include "platform/core/dialoghi.h"
+
+#include <QAnyStringView>
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <optional>
+
+namespace corvalda {
+
+// Day number of a date text: 366 x year + days of the months before + day.
+// It only orders dates (every year has 366 numbers); an empty text gives 0.
+// Takes "dd/mm/yyyy", "d/m/yyyy" forms and eight digits "ddmmyyyy".
+int32_t NumeroGiorno(QStringView data);
+
+// Gregorian leap year. The text form reads the year as an amount; a text
+// that is not a number is no leap year.
+bool AnnoBisestile(int anno);
+bool AnnoBisestile(QStringView anno);
+
+// Checks the parts of a typed date. On a bad one it shows the date message
+// and sets `esito` to 0; on a good one `esito` keeps its value. A part that
+// is not a number (the "_" of an empty masked field) makes the date bad.
+// A day of 0 and the year are not checked. Returns true for a good date.
+bool ControllaData(Dialoghi &dialoghi, QStringView giorno, QStringView mese, QStringView anno, int &esito);
+bool ControllaData(Dialoghi &dialoghi, double giorno, double mese, double anno, int &esito);
+
+// The leading number of a text: blanks skipped, a sign, digits and one "."
+// as the decimal point, up to the first other character. No digits gives 0.
+// "1/" gives 1, "1.500,00" gives 1.5.
+double ValoreNumerico(QStringView testo);
+
+// An amount text by the Italian conventions: "1.500,00" gives 1500, ",50"
+// gives 0.5. Blanks around it and a leading sign are allowed; "." may group
+// the integer digits anywhere. Empty or anything else: no number.
+std::optional<double> LetturaRegionale(QStringView testo);
+// The same, with 0 for a text that is not a number (the credit line).
+double ImportoDaTesto(QStringView testo);
+
+// An amount through a mask of "0" and "#" places, "," for grouping and "."
+// for the decimal point: rounded half away from zero to the mask's decimals,
+// "." between thousands and "," before the decimals.
+QString FormattaImporto(double valore, QAnyStringView maschera);
+// A text is read by LetturaRegionale first; one that is not a number comes back unchanged.
+QString FormattaImporto(const QString &testo, QAnyStringView maschera);
+
+// An amount typed by the user, rounded to two decimals as the windows store it;
+// no value when the text is not a number.
+std::optional<double> ImportoDigitato(const QString &testo);
+
+// Whole units for the running balances and the carry-over: halves to even.
+// Saturates outside the 64-bit range; NaN gives 0.
+int64_t ArrotondaUnita(double valore);
+
+}  // namespace corvalda
