@@ -206,6 +206,22 @@ int32_t NumeroGiorno(QStringView data) {
     return int32_t(pariBinario(numero));
 }
 
+int32_t NumeroGiorno(const Testo<10> &data) {
+    const auto &b = data.byte;
+    auto cifra = [&](int i) { return b[i] >= '0' && b[i] <= '9'; };
+    if (b[2] == '/' && b[5] == '/' && cifra(0) && cifra(1) && cifra(3) && cifra(4) && cifra(6) && cifra(7) &&
+        cifra(8) && cifra(9)) {
+        // Every ledger line needs one: the common form is read straight from its bytes.
+        const int giorno = (b[0] - '0') * 10 + (b[1] - '0');
+        const int mese = (b[3] - '0') * 10 + (b[4] - '0');
+        const int anno = (b[6] - '0') * 1000 + (b[7] - '0') * 100 + (b[8] - '0') * 10 + (b[9] - '0');
+        int prima = 0;
+        if (mese >= 1 && mese <= 12) prima = GiorniPrimaDelMese[mese - 1] + (mese >= 3 && bisestile(anno) ? 1 : 0);
+        return 366 * anno + prima + giorno;
+    }
+    return NumeroGiorno(QStringView(data.testo()));
+}
+
 bool AnnoBisestile(int anno) { return bisestile(anno); }
 
 bool AnnoBisestile(QStringView anno) {

@@ -2,6 +2,7 @@
 // Dates as "dd/mm/yyyy" texts and amounts as numbers shown through masks.
 // The program reads and writes amounts by the Italian conventions:
 // "." between thousands, "," before the decimals.
+#include "archives/record.h"
 #include "platform/core/dialoghi.h"
 
 #include <QAnyStringView>
@@ -16,6 +17,30 @@ namespace corvalda {
 // It only orders dates (every year has 366 numbers); an empty text gives 0.
 // Takes "dd/mm/yyyy", "d/m/yyyy" forms and eight digits "ddmmyyyy".
 int32_t NumeroGiorno(QStringView data);
+// The same for a stored date field, without building a text when it holds "dd/mm/yyyy".
+int32_t NumeroGiorno(const Testo<10> &data);
+
+// A stored "dd/mm/yyyy" field read straight from its bytes; false when it is not in that form.
+inline bool PartiDataFissa(const Testo<10> &data, int &giorno, int &mese, int &anno) {
+    const auto &b = data.byte;
+    auto c = [&](int i) { return unsigned(b[i] - '0') <= 9u; };
+    if (b[2] != '/' || b[5] != '/' || !c(0) || !c(1) || !c(3) || !c(4) || !c(6) || !c(7) || !c(8) || !c(9))
+        return false;
+    giorno = (b[0] - '0') * 10 + (b[1] - '0');
+    mese = (b[3] - '0') * 10 + (b[4] - '0');
+    anno = (b[6] - '0') * 1000 + (b[7] - '0') * 100 + (b[8] - '0') * 10 + (b[9] - '0');
+    return true;
+}
+
+// Every ledger line and balance needs one: the common form never leaves this header.
+inline int32_t NumeroGiornoRapido(const Testo<10> &data) {
+    static constexpr int prima[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    int g, m, a;
+    if (!PartiDataFissa(data, g, m, a)) return NumeroGiorno(data);
+    const bool bisestile = a % 4 == 0 && (a % 100 != 0 || a % 400 == 0);
+    const int mesi = (m >= 1 && m <= 12) ? prima[m - 1] + (m >= 3 && bisestile ? 1 : 0) : 0;
+    return 366 * a + mesi + g;
+}
 
 // Gregorian leap year. The text form reads the year as an amount; a text
 // that is not a number is no leap year.

@@ -2,6 +2,7 @@
 // The shared module: tables, counts, selected positions and the rest of the
 // program's state, with the procedures that work on them. Start-up makes one
 // and passes it by reference; a test makes its own.
+#include "archives/finestre.h"
 #include "archives/record.h"
 #include "platform/core/dialoghi.h"
 #include "platform/core/filedati.h"
@@ -75,6 +76,18 @@ public:
     int16_t PosCategoria = 0;
     int16_t PosMovimento = 0;
 
+    // The open account (also the current one while a walk over all accounts runs).
+    int16_t RigaRiporto = 0;
+    DatiSaldo SaldoConto;
+    int32_t SaldoAdOggi = 0;  // running balances, whole units
+    int32_t SaldoTotale = 0;
+    int32_t FidoConto = 0;
+    Testo<10> DataInizioElenco;
+    Testo<10> DataUltimoMovimento;
+    // Set when the account's count file claims more movements than the table holds:
+    // the first ones are shown, and nothing is written until the count is sane again.
+    bool MovimentiTroncati = false;
+
     int16_t ContatoreRegistrazioni = 0;
     int16_t FlagOperazione = 0;
     int16_t MovimentiAperti = 0;
@@ -99,6 +112,60 @@ public:
 
     // True when the folder (a path ending in the separator) exists; every error gives false.
     bool EsisteCartella(const QString &percorso);
+
+    // The windows, as the engine reaches them; none in a test that needs none.
+    Finestre *finestre = nullptr;
+
+    // --- Open account ---
+    QString fileContoAttivo(const QString &estensione) const { return fileConto(CodiceContoAttivo, estensione); }
+    void CaricaDatiConto();
+    void ChiudiConto();
+    // Makes an account current for a walk: its code, count, movements and carry-over.
+    void RendiCorrente(const QString &codice);
+    // Reads the current account's count and movements; the count is bounded by the table.
+    void LeggiMovimentiConto();
+
+    // --- Balances ---
+    void AggiornaSaldi(const QString &data, int32_t importo, const QString &dareAvere);
+    void StornaMovimentoSaldi(const QString &data, int32_t importo, const QString &dareAvere);
+    void RicalcolaSaldi();
+    void UltimaDataMovimento();
+    // The credit line of the account at PosConto, read by the Italian rules (0 when not a number).
+    double FidoContoAperto() const;
+    int32_t NumeroGiornoOggi() const;
+
+    // --- Ledger lists ---
+    void ElencoMovimentiInteri();
+    void ElencoMovimentiDecimali();
+    void ElencoMovimentiPeriodo();
+
+    // --- Movement operations ---
+    // Each returns false when it refused or stopped (nothing half-written).
+    bool AggiungiMovimento();
+    bool CaricaMovimentoModifica();
+    bool SalvaMovimentoModificato();
+    bool CancellaMovimento();
+    // A refusal when the movement table cannot take a write; shows why.
+    bool MovimentiScrivibili(bool perAggiunta);
+
+private:
+    void mostraSaldo(int indice, const QString &testo);
+    void scriviSaldoConto();
+    int32_t limita(int64_t v);
+};
+
+// Puts the open account back when a walk over all accounts ends, whichever way it ends:
+// its code, count, movements and carry-over are read again and its balances recomputed.
+class RipristinoContoAperto {
+public:
+    explicit RipristinoContoAperto(Modulo &m) : m_(m), codice_(m.CodiceContoAttivo) {}
+    ~RipristinoContoAperto();
+    RipristinoContoAperto(const RipristinoContoAperto &) = delete;
+    RipristinoContoAperto &operator=(const RipristinoContoAperto &) = delete;
+
+private:
+    Modulo &m_;
+    QString codice_;
 };
 
 QString RigaElencoConti(const DatiConto &conto, LayoutRigaConto layout = LayoutRigaConto::Memorizzato);

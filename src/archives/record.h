@@ -20,7 +20,7 @@ struct Testo {
     std::array<char, N> byte{};
 
     Testo() = default;
-    Testo(const QString &s) { imposta(s); }  // NOLINT: assigned like a text
+    explicit Testo(const QString &s) { imposta(s); }
     Testo &operator=(const QString &s) {
         imposta(s);
         return *this;

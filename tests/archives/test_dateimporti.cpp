@@ -1,6 +1,7 @@
 // Day numbers, the date check, the two readings of a number, amount masks and rounding.
 #include "archives/dateimporti.h"
 
+#include <QDate>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -235,4 +236,17 @@ TEST(ImportiArrotondaUnita, MetaAlPari) {
     EXPECT_EQ(ArrotondaUnita(1e30), std::numeric_limits<int64_t>::max());
     EXPECT_EQ(ArrotondaUnita(-1e30), std::numeric_limits<int64_t>::min());
     EXPECT_EQ(ArrotondaUnita(std::nan("")), 0);
+}
+
+TEST(DateNumeroGiorno, CampoMemorizzatoComeTesto) {
+    // The stored-field reading agrees with the text reading on every day of several years, and on odd texts.
+    for (QDate d(1999, 1, 1); d <= QDate(2031, 12, 31); d = d.addDays(1)) {
+        const QString t = d.toString(QStringLiteral("dd/MM/yyyy"));
+        ASSERT_EQ(corvalda::NumeroGiorno(corvalda::Testo<10>(t)), corvalda::NumeroGiorno(QStringView(t))) << t.toStdString();
+    }
+    for (const char *t : {"", "1/2/2024", "01/02/24", "31/13/2024", "00/00/0000", "ab/cd/efgh", "01-02-2024"})
+        // The field holds the text padded with blanks, and is read so.
+        EXPECT_EQ(corvalda::NumeroGiorno(corvalda::Testo<10>(QString(t))),
+                  corvalda::NumeroGiorno(QStringView(QString(t).leftJustified(10))))
+            << t;
 }

@@ -7,6 +7,11 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include <ostream>
+
+// Readable failures: gtest prints QString as text.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace corvalda::prova {
 
 class CartellaTemp {
@@ -43,7 +48,7 @@ public:
 protected:
     int guasto(Operazione, const QString &percorso) override {
         ++operazioni;
-        if (!falliscoSu.isEmpty() && percorso.contains(falliscoSu)) return errore;
+        if (!falliscoSu.isEmpty() && percorso.contains(falliscoSu, Qt::CaseInsensitive)) return errore;
         return operazioni == falliscoAl ? errore : 0;
     }
 };

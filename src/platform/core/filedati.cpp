@@ -177,6 +177,17 @@ int FileDati::leggi(const QString &percorso, int lunghezza, int primo, int quant
     dati = QByteArray(qint64(std::max(quanti, 0)) * lunghezza, '\0');
     if (int g = guasto(Operazione::Leggi, percorso)) return g;
     if (quanti <= 0 && !crea) return 0;
+    // The usual case: the file is there under this very spelling.
+    const int diretto = ::open(nativo(percorso).constData(), O_RDONLY | O_CLOEXEC);
+    if (diretto >= 0) {
+        Descrittore d(diretto);
+        qint64 letti = 0;
+        if (int e = leggiFino(diretto, dati.data(), dati.size(), qint64(std::max(primo, 1) - 1) * lunghezza, letti)) {
+            dati.fill('\0');
+            return erroreDaErrno(e);
+        }
+        return 0;
+    }
     const QString p = risolvi(percorso);
     const bool nuovo = crea && !esisteFile(p);
     const int fd = ::open(nativo(p).constData(), O_RDONLY | O_CLOEXEC | (crea ? O_CREAT : 0), 0644);

@@ -1,0 +1,33 @@
+#pragma once
+// The ledger lines of the open account, built as values so they can be checked without a window.
+#include "archives/modulo.h"
+
+#include <QStringList>
+
+namespace corvalda {
+
+enum class VarianteElenco { Interi, Decimali, Periodo };
+
+struct FiltroElenco {
+    int32_t dal = 0, al = 0;  // day numbers, both included
+    bool tutte = true;        // every causale
+    QString codice;           // the causale code when not every one
+};
+
+struct ElencoMovimenti {
+    QStringList righe;  // in list order: carry-over, movements newest first, six footer lines
+    int movimentiElencati = 0;
+    bool riporto = false;
+    double totaleDare = 0, totaleAvere = 0, fuoriLista = 0, saldo = 0;
+};
+
+// Builds the lines from the movements in the table and the carry-over in memory.
+ElencoMovimenti CostruisciElenco(const Modulo &m, VarianteElenco variante, const FiltroElenco &filtro = {});
+
+// An amount field: formatted, padded on the left to `larghezza`, never cut.
+QString CampoImporto(double valore, const QString &maschera, int larghezza);
+
+// The text's leading number, as the carry-over date is tested: "31/12/2009" gives 31, blanks 0.
+bool HaRiporto(const DatiRiporto &r);
+
+}  // namespace corvalda

@@ -1,0 +1,65 @@
+#pragma once
+// What the engine needs of the windows, and nothing more. The windows
+// implement these; tests use plain recording doubles.
+#include <QString>
+#include <QStringList>
+
+namespace corvalda {
+
+// The main window's captions and menu state.
+class VistaPrincipale {
+public:
+    virtual ~VistaPrincipale() = default;
+    // saldi(1), (2), (4) and (5).
+    virtual void impostaSaldo(int indice, const QString &testo) = 0;
+    virtual void impostaUltimaData(const QString &testo) = 0;
+    virtual void abilitaManutenzione(bool si) = 0;
+};
+
+// The movement window: its ledger list, causale filter, period pickers and entry fields.
+class VistaMovimenti {
+public:
+    virtual ~VistaMovimenti() = default;
+    // The ledger list; `righe` are already in sorted order.
+    virtual void impostaElenco(const QStringList &righe) = 0;
+    virtual QString rigaScelta() const = 0;
+    // The causale filter: " TUTTE" and the descriptions, sorted, line 0 chosen.
+    virtual void impostaFiltroCausali(const QStringList &righe) = 0;
+    virtual QString testoFiltroCausali() const = 0;
+    // "Dal" and "Al" as "dd/mm/yyyy" texts.
+    virtual void impostaPeriodo(const QString &dal, const QString &al) = 0;
+    virtual QString dal() const = 0;
+    virtual QString al() const = 0;
+    virtual void impostaNumeroOperazione(const QString &testo) = 0;
+    virtual void impostaFormatoImporto(const QString &formato) = 0;
+
+    // Entry fields.
+    virtual QString dataOperazione() const = 0;  // "dd/mm/yyyy"
+    virtual void impostaDataOperazione(const QString &data) = 0;
+    virtual QString causale() const = 0;
+    virtual void impostaCausale(const QString &testo) = 0;
+    virtual void impostaDescrizioneCausale(const QString &testo) = 0;
+    virtual QString dareAvere() const = 0;
+    virtual void impostaDareAvere(const QString &testo) = 0;
+    virtual QString importo() const = 0;
+    virtual void impostaImporto(const QString &testo) = 0;
+    virtual QString numeroDocumento() const = 0;
+    virtual void impostaNumeroDocumento(const QString &testo) = 0;
+    virtual QString descrizione() const = 0;
+    virtual void impostaDescrizione(const QString &testo) = 0;
+    virtual void abilitaCancella(bool si) = 0;
+    virtual void fuocoDataOperazione() = 0;
+};
+
+// The windows as the engine reaches them: each is created on first use.
+class Finestre {
+public:
+    virtual ~Finestre() = default;
+    virtual VistaPrincipale &principale() = 0;
+    // Creates the movement window when it does not exist (its load step runs first).
+    virtual VistaMovimenti &movimenti() = 0;
+    // Unloads the account view and the movement window, where they exist.
+    virtual void scaricaFinestreConto() = 0;
+};
+
+}  // namespace corvalda

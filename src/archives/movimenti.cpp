@@ -1,0 +1,170 @@
+// Appending, loading for change, saving in place and deleting the open account's movements.
+#include "archives/dateimporti.h"
+#include "archives/filerecord.h"
+#include "archives/modulo.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace corvalda {
+
+namespace {
+const QString Moc = QStringLiteral(".moc"), MocMaiuscolo = QStringLiteral(".MOC");
+const QString Mor = QStringLiteral(".mor"), MorMaiuscolo = QStringLiteral(".MOR");
+
+QString senzaBlanchiFinali(QString s) {
+    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+    return s;
+}
+
+int32_t interi(double importo) {
+    const int64_t v = ArrotondaUnita(importo);
+    return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+void svuotaCampi(VistaMovimenti &v) {
+    v.impostaCausale(QString());
+    v.impostaDescrizioneCausale(QString());
+    v.impostaImporto(QString());
+    v.impostaNumeroDocumento(QString());
+    v.impostaDescrizione(QString());
+    v.impostaDareAvere(QString());
+}
+}  // namespace
+
+bool Modulo::MovimentiScrivibili(bool perAggiunta) {
+    if (MovimentiTroncati) {
+        dialoghi.messaggio(QStringLiteral("Il conto ha più di %1 movimenti: non è possibile modificarli.")
+                               .arg(Limiti::Movimenti),
+                           Stile::Esclamativo, QStringLiteral("ERRORE"));
+        return false;
+    }
+    if (perAggiunta && NumMovimenti >= Limiti::Movimenti) {
+        dialoghi.messaggio(QStringLiteral("Raggiunto il numero massimo di %1 movimenti per conto: il movimento non "
+                                          "può essere aggiunto.")
+                               .arg(Limiti::Movimenti),
+                           Stile::Esclamativo, QStringLiteral("ERRORE"));
+        return false;
+    }
+    return true;
+}
+
+bool Modulo::AggiungiMovimento() {
+    const int n = NumMovimenti;
+    if (n < 1 || n > Limiti::Movimenti || MovimentiTroncati) return false;
+    const DatiMovimento &mv = TabMovimenti[n];
+    scriviRecord(file, fileContoAttivo(MocMaiuscolo), n, mv);
+    scriviConteggio(file, fileContoAttivo(MorMaiuscolo), int16_t(n));
+    ContatoreRegistrazioni = int16_t(ContatoreRegistrazioni + 1);
+    scriviConteggio(file, fileDati(NomiFile::Registrazioni), ContatoreRegistrazioni);
+    ElencoMovimentiDecimali();
+    AggiornaSaldi(TabMovimenti[n].Data.testo(), interi(TabMovimenti[n].Importo), TabMovimenti[n].DareAvere.trim());
+    return true;
+}
+
+bool Modulo::CaricaMovimentoModifica() {
+    if (!finestre) return false;
+    VistaMovimenti &v = finestre->movimenti();
+    const QString riga = v.rigaScelta();
+    const int numero = int(ValoreNumerico(riga.mid(19, 4)));
+    int pos = 0;
+    for (int i = 1; i <= NumMovimenti; ++i)
+        if (TabMovimenti[i].Numero == numero) {
+            pos = i;
+            break;
+        }
+    if (pos == 0) return false;
+    // A movement already loaded goes back into the running balances before another is taken out.
+    if (PosMovimento >= 1 && PosMovimento <= NumMovimenti && PosMovimento != pos) {
+        const DatiMovimento &prima = TabMovimenti[PosMovimento];
+        AggiornaSaldi(senzaBlanchiFinali(prima.Data.testo()), interi(prima.Importo),
+                      senzaBlanchiFinali(prima.DareAvere.testo()));
+    }
+    // Chosen again: its fields come back, but it is out of the balances already.
+    const bool giaFuori = PosMovimento == pos;
+    PosMovimento = int16_t(pos);
+    const DatiMovimento &mv = TabMovimenti[pos];
+    v.impostaNumeroOperazione(QString::number(mv.Numero));
+    v.impostaDataOperazione(mv.Data.trim());
+    v.impostaCausale(mv.Causale.trim());
+    for (int i = 1; i <= NumCausali; ++i)
+        if (TabCausali[i].Codice == mv.Causale) {
+            v.impostaDescrizioneCausale(TabCausali[i].Descrizione.testo());
+            break;
+        }
+    v.impostaDareAvere(senzaBlanchiFinali(mv.DareAvere.testo()));
+    v.impostaImporto(FormattaImporto(mv.Importo, QStringLiteral("##,###,###.00")));
+    v.impostaNumeroDocumento(mv.NumDocumento.testo());
+    v.impostaDescrizione(senzaBlanchiFinali(mv.Descrizione.testo()));
+    if (!giaFuori)
+        StornaMovimentoSaldi(senzaBlanchiFinali(mv.Data.testo()), interi(mv.Importo),
+                             senzaBlanchiFinali(mv.DareAvere.testo()));
+    return true;
+}
+
+bool Modulo::SalvaMovimentoModificato() {
+    const int p = PosMovimento;
+    if (!finestre || p < 1 || p > NumMovimenti) return false;
+    if (!MovimentiScrivibili(false)) return false;
+    VistaMovimenti &v = finestre->movimenti();
+    const std::optional<double> importo = ImportoDigitato(v.importo());
+    if (!importo) {
+        dialoghi.messaggio(QStringLiteral("Importo non valido: il movimento non è stato salvato."),
+                           Stile::Esclamativo, QStringLiteral("ERRORE"));
+        return false;
+    }
+    DatiMovimento &mv = TabMovimenti[p];
+    mv.Numero = int16_t(p);
+    mv.Data = v.dataOperazione();
+    mv.Causale = v.causale();
+    mv.Importo = *importo;
+    mv.NumDocumento = v.numeroDocumento();
+    mv.Descrizione = v.descrizione();
+    mv.DareAvere = v.dareAvere();
+    mv.Chiuso = QStringLiteral("N");
+    scriviRecord(file, fileContoAttivo(Moc), p, mv);
+    ElencoMovimentiPeriodo();
+    v.abilitaCancella(false);
+    svuotaCampi(v);
+    v.fuocoDataOperazione();
+    v.impostaDataOperazione(orologio.oggi().toString(QStringLiteral("dd/MM/yyyy")));
+    const DatiMovimento &salvato = TabMovimenti[p];
+    AggiornaSaldi(salvato.Data.testo(), interi(salvato.Importo), salvato.DareAvere.trim());
+    PosMovimento = 0;
+    return true;
+}
+
+bool Modulo::CancellaMovimento() {
+    const int p = PosMovimento;
+    if (!finestre || p < 1 || p > NumMovimenti) return false;
+    if (!MovimentiScrivibili(false)) return false;
+    VistaMovimenti &v = finestre->movimenti();
+    const DatiMovimento scelto = TabMovimenti[p];
+    const bool ok = dialoghi.messaggio(QStringLiteral("Attenzione il movimento selezionato verrà cancellato,") +
+                                           QStringLiteral(" ...Vuoi Continuare?"),
+                                       305, QStringLiteral("AVVERTIMENTO!")) == Risposta::Ok;
+    bool cancellato = false;
+    if (ok) {
+        // The records are rewritten whole, so a failure leaves the movements as they were.
+        cancellato = cancellaPerCompattazione(file, fileContoAttivo(Moc), fileContoAttivo(MorMaiuscolo), TabMovimenti,
+                                              NumMovimenti, p) == 0;
+        if (cancellato)
+            leggiRecords(file, fileContoAttivo(Moc), NumMovimenti, TabMovimenti);
+        else
+            dialoghi.messaggio(QStringLiteral("Errore di scrittura: il movimento non è stato cancellato."),
+                               Stile::Esclamativo, QStringLiteral("ERRORE"));
+    }
+    v.abilitaCancella(false);
+    ElencoMovimentiInteri();
+    v.impostaDataOperazione(orologio.oggi().toString(QStringLiteral("dd/MM/yyyy")));
+    svuotaCampi(v);
+    v.fuocoDataOperazione();
+    if (cancellato)
+        AggiornaSaldi(scelto.Data.testo(), 0, scelto.DareAvere.trim());
+    else
+        AggiornaSaldi(scelto.Data.testo(), interi(scelto.Importo), scelto.DareAvere.trim());
+    PosMovimento = 0;
+    return cancellato;
+}
+
+}  // namespace corvalda

@@ -1,0 +1,142 @@
+// Running balances (whole units, one movement at a time) and recomputed balances (exact sums).
+#include "archives/dateimporti.h"
+#include "archives/filerecord.h"
+#include "archives/modulo.h"
+
+#include <limits>
+
+namespace corvalda {
+
+namespace {
+const QString FormatoProgressivo = QStringLiteral("###,###,##0.00");
+const QString EstensioneSaldo = QStringLiteral(".toc");
+const QString EstensioneConteggio = QStringLiteral(".mor");
+const QString EstensioneMovimenti = QStringLiteral(".moc");
+bool eAvere(const Testo<1> &lato) { return lato.byte[0] == 'A'; }
+}  // namespace
+
+int32_t Modulo::limita(int64_t v) {
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+    if (v >= lo && v <= hi) return int32_t(v);
+    dialoghi.messaggio(QStringLiteral("Importo troppo grande per il saldo progressivo: il saldo mostrato è "
+                                      "approssimato fino alla prossima conferma."),
+                       Stile::Esclamativo, QStringLiteral("ERRORE"));
+    return int32_t(v < lo ? lo : hi);
+}
+
+int32_t Modulo::NumeroGiornoOggi() const {
+    return NumeroGiorno(orologio.oggi().toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+double Modulo::FidoContoAperto() const {
+    if (PosConto < 0 || PosConto > Limiti::Conti) return 0;
+    return ImportoDaTesto(TabConti[PosConto].Fido.testo());
+}
+
+void Modulo::mostraSaldo(int indice, const QString &testo) {
+    if (finestre) finestre->principale().impostaSaldo(indice, testo);
+}
+
+void Modulo::scriviSaldoConto() { scriviRecord(file, fileContoAttivo(EstensioneSaldo), 1, SaldoConto); }
+
+void Modulo::AggiornaSaldi(const QString &data, int32_t importo, const QString &dareAvere) {
+    const int32_t oggi = NumeroGiornoOggi();
+    const int64_t delta = dareAvere == QLatin1String("A") ? int64_t(importo) : -int64_t(importo);
+    SaldoTotale = limita(SaldoTotale + delta);
+    if (NumeroGiorno(data) <= oggi) SaldoAdOggi = limita(SaldoAdOggi + delta);
+    mostraSaldo(1, FormattaImporto(double(SaldoAdOggi), FormatoProgressivo));
+    mostraSaldo(4, FormattaImporto(double(SaldoTotale), FormatoProgressivo));
+    FidoConto = limita(ArrotondaUnita(FidoContoAperto()));
+    mostraSaldo(5, FormattaImporto(double(FidoConto) + double(SaldoAdOggi), FormatoProgressivo));
+    SaldoConto.SaldoAdOggi = SaldoAdOggi;
+    SaldoConto.SaldoTotale = SaldoTotale;
+    SaldoConto.DataInizioElenco = DataInizioElenco;
+    SaldoConto.DataUltimoMovimento = DataUltimoMovimento;
+    scriviSaldoConto();
+}
+
+void Modulo::StornaMovimentoSaldi(const QString &data, int32_t importo, const QString &dareAvere) {
+    const int32_t oggi = NumeroGiornoOggi();
+    const int64_t delta = dareAvere == QLatin1String("A") ? -int64_t(importo) : int64_t(importo);
+    SaldoTotale = limita(SaldoTotale + delta);
+    if (NumeroGiorno(data) <= oggi) SaldoAdOggi = limita(SaldoAdOggi + delta);
+    SaldoConto.SaldoAdOggi = SaldoAdOggi;
+    SaldoConto.SaldoTotale = SaldoTotale;
+    SaldoConto.DataInizioElenco = DataInizioElenco;
+    SaldoConto.DataUltimoMovimento = DataUltimoMovimento;
+    scriviSaldoConto();
+}
+
+void Modulo::UltimaDataMovimento() {
+    if (NumMovimenti <= 0) {
+        DataUltimoMovimento = QString();
+        return;
+    }
+    // A calendar date as yyyymmdd, so later dates compare greater; none when it is no date.
+    auto comeData = [](const Testo<10> &t) -> std::optional<int> {
+        int g, me, a;
+        if (PartiDataFissa(t, g, me, a)) {
+            static constexpr int giorni[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+            const bool bisestile = a % 4 == 0 && (a % 100 != 0 || a % 400 == 0);
+            if (a == 0 || me < 1 || me > 12 || g < 1 || g > giorni[me - 1] || (me == 2 && g == 29 && !bisestile))
+                return std::nullopt;
+        } else {
+            const QString testo = t.trim();
+            QDate d = QDate::fromString(testo, QStringLiteral("d/M/yyyy"));
+            // Older files hold two-digit years: 00-29 are this century, 30-99 the last one.
+            if (!d.isValid()) {
+                d = QDate::fromString(testo, QStringLiteral("d/M/yy"));
+                if (d.isValid() && d.year() < 1930) d = d.addYears(100);
+            }
+            if (!d.isValid()) return std::nullopt;
+            g = d.day(), me = d.month(), a = d.year();
+        }
+        return a * 10000 + me * 100 + g;
+    };
+    DataUltimoMovimento = TabMovimenti[1].Data;
+    std::optional<int> ultima = comeData(DataUltimoMovimento);
+    if (!ultima) return;  // a date that cannot be read ends the search
+    for (int i = 2; i <= NumMovimenti; ++i) {
+        const std::optional<int> d = comeData(TabMovimenti[i].Data);
+        if (!d) return;
+        if (*d > *ultima) {
+            ultima = d;
+            DataUltimoMovimento = TabMovimenti[i].Data;
+        }
+    }
+}
+
+void Modulo::RicalcolaSaldi() {
+    UltimaDataMovimento();
+    const int32_t oggi = NumeroGiornoOggi();
+    LeggiMovimentiConto();
+    double avere = 0, dare = 0, avereOggi = 0, dareOggi = 0;
+    for (int i = 1; i <= NumMovimenti; ++i) {
+        const DatiMovimento &mv = TabMovimenti[i];
+        const bool entro = NumeroGiornoRapido(mv.Data) <= oggi;
+        if (eAvere(mv.DareAvere)) {
+            avere += mv.Importo;
+            if (entro) avereOggi += mv.Importo;
+        } else {
+            dare += mv.Importo;
+            if (entro) dareOggi += mv.Importo;
+        }
+    }
+    const double riporto = TabRiporti[1].Importo;
+    const double saldoOggi = avereOggi - dareOggi - riporto;
+    const double saldoTotale = avere - dare - riporto;
+    if (FlagOperazione == 0 && finestre) {
+        VistaPrincipale &v = finestre->principale();
+        v.impostaSaldo(1, FormattaImporto(saldoOggi, FormatoImporti));
+        v.impostaSaldo(4, FormattaImporto(saldoTotale, FormatoImporti));
+        v.impostaUltimaData(DataUltimoMovimento.testo());
+        v.impostaSaldo(5, FormattaImporto(FidoContoAperto() + saldoOggi, FormatoImporti));
+    }
+    SaldoConto.SaldoAdOggi = saldoOggi;
+    SaldoConto.SaldoTotale = saldoTotale;
+    SaldoConto.DataInizioElenco = DataInizioElenco;
+    SaldoConto.DataUltimoMovimento = DataUltimoMovimento;
+    scriviSaldoConto();
+}
+
+}  // namespace corvalda

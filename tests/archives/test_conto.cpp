@@ -1,0 +1,387 @@
+// The open account: loading, balances (running and recomputed), movement operations, walks.
+#include "archives/dateimporti.h"
+#include "support/contofixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvalda;
+using namespace corvalda::prova;
+
+namespace {
+
+struct Conto : ::testing::Test, ContoFixture {
+    QMap<int, QString> &saldi() { return finestre.principaleF.saldi; }
+    MovimentiFinta &form9() { return finestre.movimentiF; }
+    // The movement window's "Conferma" for a new movement: raise the count, fill the element, append.
+    void aggiungi(const Mov &mv) {
+        ASSERT_TRUE(m.MovimentiScrivibili(true));
+        m.NumMovimenti++;
+        m.TabMovimenti[m.NumMovimenti] = movimento(m.NumMovimenti, mv);
+        ASSERT_TRUE(m.AggiungiMovimento());
+        m.RicalcolaSaldi();
+    }
+};
+
+const std::vector<Mov> cinque = {
+    {"01/03/2024", "1", 100, "A", "d1", "uno"},   {"02/03/2024", "2", 20, "D", "d2", "due"},
+    {"03/03/2024", "1", 300, "A", "d3", "tre"},   {"04/03/2024", "2", 40, "D", "d4", "quattro"},
+    {"05/03/2024", "1", 500, "A", "d5", "cinque"},
+};
+
+}  // namespace
+
+TEST_F(Conto, ApertoSenzaFileCreaFileVuotiESaldiZero) {
+    conti();
+    aperto();
+    for (const char *est : {".mor", ".moc", ".rip"}) {
+        EXPECT_TRUE(d.esiste(codice + est)) << est;
+        EXPECT_EQ(d.lunghezza(codice + est), 0) << est;
+    }
+    EXPECT_EQ(d.lunghezza(codice + ".toc"), DatiSaldo::Lunghezza);
+    EXPECT_EQ(m.NumMovimenti, 0);
+    EXPECT_EQ(saldi()[1], QStringLiteral("0,00"));
+    EXPECT_EQ(saldi()[4], QStringLiteral("0,00"));
+    EXPECT_EQ(finestre.principaleF.ultimaData.trimmed(), QString());
+    EXPECT_EQ(m.SaldoAdOggi, 0);
+}
+
+TEST_F(Conto, RiportoEFidoNeiSaldi) {
+    conti("1.000,00");
+    riporto("31/12/2023", 1500);
+    movimenti({{"15/03/2024", "1", 2000.0, "A"}, {"16/03/2024", "1", 30.0, "D"}});
+    aperto();
+    EXPECT_EQ(saldi()[1], QStringLiteral("500,00"));
+    EXPECT_EQ(saldi()[4], QStringLiteral("470,00")) << "a movement dated tomorrow counts in the total only";
+    EXPECT_EQ(saldi()[5], QStringLiteral("1.500,00"));
+    EXPECT_EQ(finestre.principaleF.ultimaData, QStringLiteral("16/03/2024"));
+    const DatiSaldo s = saldoSuFile();
+    EXPECT_DOUBLE_EQ(s.SaldoAdOggi, 500);
+    EXPECT_DOUBLE_EQ(s.SaldoTotale, 470);
+    EXPECT_EQ(s.DataUltimoMovimento.testo(), QStringLiteral("16/03/2024"));
+}
+
+TEST_F(Conto, SenzaMovimentiIlSaldoEIlRiportoCambiatoDiSegno) {
+    conti();
+    riporto("31/12/2023", -250);
+    aperto();
+    EXPECT_EQ(saldi()[1], QStringLiteral("250,00"));
+    EXPECT_EQ(saldi()[4], QStringLiteral("250,00"));
+    EXPECT_TRUE(m.DataUltimoMovimento.trim().isEmpty());
+}
+
+TEST_F(Conto, LatoVuotoContaComeDare) {
+    conti();
+    movimenti({{"01/03/2024", "1", 10, " "}, {"01/03/2024", "1", 5, "A"}});
+    aperto();
+    EXPECT_EQ(saldi()[4], QStringLiteral("-5,00"));
+}
+
+TEST_F(Conto, SaldiProgressiviInteriERicalcolatiEsatti) {
+    conti();
+    aperto();
+    m.AggiornaSaldi("01/03/2024", int32_t(ArrotondaUnita(2.5)), "A");
+    EXPECT_EQ(m.SaldoAdOggi, 2);
+    EXPECT_EQ(m.SaldoTotale, 2);
+    EXPECT_EQ(saldi()[1], QStringLiteral("2,00"));
+    EXPECT_DOUBLE_EQ(saldoSuFile().SaldoAdOggi, 2);
+
+    // Take out and put back: the running balances are as before, the captions untouched by the take-out.
+    saldi().clear();
+    m.StornaMovimentoSaldi("01/03/2024", 2, "A");
+    EXPECT_EQ(m.SaldoAdOggi, 0);
+    EXPECT_TRUE(saldi().isEmpty());
+    m.AggiornaSaldi("01/03/2024", 2, "A");
+    EXPECT_EQ(m.SaldoAdOggi, 2);
+
+    // The recomputation is exact and leaves the running balances alone.
+    movimenti({{"01/03/2024", "1", 2.5, "A"}});
+    m.RicalcolaSaldi();
+    EXPECT_EQ(saldi()[1], QStringLiteral("2,50"));
+    EXPECT_DOUBLE_EQ(saldoSuFile().SaldoAdOggi, 2.5);
+    EXPECT_EQ(m.SaldoAdOggi, 2);
+
+    // Tomorrow moves the total only.
+    m.AggiornaSaldi("16/03/2024", 7, "D");
+    EXPECT_EQ(m.SaldoAdOggi, 2);
+    EXPECT_EQ(m.SaldoTotale, -5);
+}
+
+TEST_F(Conto, LaRiaperturaPartDaiSaldiProgressiviSalvati) {
+    conti();
+    movimenti({{"01/03/2024", "1", 100, "A"}});
+    aperto();
+    EXPECT_EQ(m.SaldoAdOggi, 0) << "no balance record yet: the running balances start at 0";
+    m.AggiornaSaldi("01/03/2024", 7, "A");  // running record: 7, not what the movements say
+    aperto();
+    EXPECT_EQ(m.SaldoAdOggi, 7);
+    EXPECT_EQ(saldi()[1], QStringLiteral("100,00")) << "the captions show the recomputation";
+}
+
+TEST_F(Conto, ConFlagOperazioneIDidascalieRestano) {
+    conti();
+    movimenti({{"01/03/2024", "1", 100, "A"}});
+    aperto();
+    saldi()[1] = "invariato";
+    finestre.principaleF.ultimaData = "invariata";
+    movimenti({{"01/03/2024", "1", 100, "A"}, {"02/03/2024", "1", 50, "A"}});
+    m.FlagOperazione = 1;
+    m.RicalcolaSaldi();
+    EXPECT_EQ(saldi()[1], QStringLiteral("invariato"));
+    EXPECT_EQ(finestre.principaleF.ultimaData, QStringLiteral("invariata"));
+    EXPECT_DOUBLE_EQ(saldoSuFile().SaldoTotale, 150);
+}
+
+TEST_F(Conto, UltimaDataComeDataDiCalendario) {
+    conti();
+    movimenti({{"31/01/2024", "1", 1, "A"}, {"01/02/2024", "1", 1, "A"}, {"15/01/2024", "1", 1, "A"}});
+    aperto();
+    EXPECT_EQ(m.DataUltimoMovimento.trim(), QStringLiteral("01/02/2024"));
+}
+
+TEST_F(Conto, AggiuntaScriveRecordConteggioEContatore) {
+    conti();
+    causali({causale(1, "1", "Versamento", "A")});
+    d.scriviConteggio("records.rer", 41);
+    m.CaricaContatoreRegistrazioni();
+    aperto();
+    aggiungi({"10/03/2024", "1", 12.5, "A", "F1", "primo"});
+    aggiungi({"11/03/2024", "1", 7.25, "D", "F2", "secondo"});
+    EXPECT_EQ(conteggioSuFile(codice + ".mor"), 2);
+    EXPECT_EQ(conteggioSuFile("records.rer"), 43);
+    const auto file = movimentiSuFile();
+    ASSERT_EQ(file.size(), 2u);
+    EXPECT_EQ(file[1].Numero, 2);
+    EXPECT_DOUBLE_EQ(file[1].Importo, 7.25);
+    EXPECT_EQ(form9().nroper, QStringLiteral("3"));
+    EXPECT_EQ(saldi()[1], QStringLiteral("5,25"));
+    EXPECT_EQ(m.SaldoAdOggi, 12 - 7) << "running: 12,5 rounds to 12, 7,25 to 7";
+
+    // Deleting does not lower the counter; the next append raises it again.
+    form9().scegliMovimento(1);
+    m.CaricaMovimentoModifica();
+    dialoghi.rispondi(Risposta::Ok);
+    m.CancellaMovimento();
+    aggiungi({"12/03/2024", "1", 1, "A"});
+    EXPECT_EQ(conteggioSuFile("records.rer"), 44);
+}
+
+TEST_F(Conto, CaricaPerModificaEStorna) {
+    conti();
+    causali({causale(1, "1", "Versamento", "A"), causale(2, "2", "Prelievo", "D")});
+    movimenti(cinque);
+    aperto();
+    m.ElencoMovimentiDecimali();
+    const int32_t prima = m.SaldoAdOggi;
+    ASSERT_TRUE(form9().scegliMovimento(3));
+    ASSERT_TRUE(m.CaricaMovimentoModifica());
+    EXPECT_EQ(m.PosMovimento, 3);
+    EXPECT_EQ(form9().nroper, QStringLiteral("3"));
+    EXPECT_EQ(form9().dataoper, QStringLiteral("03/03/2024"));
+    EXPECT_EQ(form9().causaleTesto, QStringLiteral("1"));
+    EXPECT_EQ(form9().descrCausale, QStringLiteral("Versamento").leftJustified(25));
+    EXPECT_EQ(form9().dA, QStringLiteral("A"));
+    EXPECT_EQ(form9().importoTesto, QStringLiteral("300,00"));
+    EXPECT_EQ(form9().nrDoc, QStringLiteral("d3      "));
+    EXPECT_EQ(form9().descMovim, QStringLiteral("tre"));
+    EXPECT_EQ(m.SaldoAdOggi, prima - 300);
+
+    // Choosing another movement puts the first back before taking the second out.
+    ASSERT_TRUE(form9().scegliMovimento(2));
+    m.CaricaMovimentoModifica();
+    EXPECT_EQ(m.SaldoAdOggi, prima + 20);
+}
+
+TEST_F(Conto, SalvaModificaConAltraData) {
+    conti();
+    causali({causale(1, "1", "Versamento", "A"), causale(2, "2", "Prelievo", "D")});
+    movimenti(cinque);
+    aperto();
+    m.ElencoMovimentiDecimali();
+    const int32_t prima = m.SaldoAdOggi;
+    form9().scegliMovimento(2);
+    m.CaricaMovimentoModifica();
+    form9().dataoper = "04/03/2024";
+    form9().importoTesto = "1.234,5";
+    form9().descMovim = "modificato";
+    ASSERT_TRUE(m.SalvaMovimentoModificato());
+    const auto file = movimentiSuFile();
+    ASSERT_EQ(file.size(), 5u);
+    EXPECT_EQ(file[1].Numero, 2);
+    EXPECT_EQ(file[1].Data.testo(), QStringLiteral("04/03/2024"));
+    EXPECT_DOUBLE_EQ(file[1].Importo, 1234.5);
+    EXPECT_EQ(file[1].Descrizione.trim(), QStringLiteral("modificato"));
+    EXPECT_EQ(conteggioSuFile(codice + ".mor"), 5);
+    // Newest first, the same day by number: the edited movement keeps its number in its new place.
+    EXPECT_EQ(form9().elenco[1].mid(8, 15), QStringLiteral("04/03/2024 0002"));
+    EXPECT_EQ(form9().elenco[2].mid(8, 15), QStringLiteral("04/03/2024 0004"));
+    EXPECT_EQ(m.PosMovimento, 0);
+    EXPECT_FALSE(form9().cancella);
+    EXPECT_EQ(form9().dataoper, QStringLiteral("15/03/2024"));
+    EXPECT_TRUE(form9().importoTesto.isEmpty());
+    EXPECT_EQ(m.SaldoAdOggi, prima + 20 - 1234) << "back in with its new amount, rounded half to even";
+}
+
+TEST_F(Conto, ImportoIlleggibileRifiutato) {
+    conti();
+    movimenti(cinque);
+    aperto();
+    m.ElencoMovimentiDecimali();
+    form9().scegliMovimento(1);
+    m.CaricaMovimentoModifica();
+    const QByteArray prima = d.leggiByte(codice + ".moc");
+    form9().importoTesto = ",";
+    EXPECT_FALSE(m.SalvaMovimentoModificato());
+    ASSERT_NE(dialoghi.ultimo(), nullptr);
+    EXPECT_EQ(dialoghi.ultimo()->titolo, QStringLiteral("ERRORE"));
+    EXPECT_EQ(d.leggiByte(codice + ".moc"), prima);
+    EXPECT_EQ(m.PosMovimento, 1) << "still loaded, so the user can mend the amount";
+}
+
+TEST_F(Conto, CancellaIlTerzoDiCinque) {
+    conti();
+    movimenti(cinque);
+    aperto();
+    m.ElencoMovimentiDecimali();
+    const int32_t prima = m.SaldoAdOggi;
+    form9().scegliMovimento(3);
+    m.CaricaMovimentoModifica();
+    dialoghi.rispondi(Risposta::Ok);
+    EXPECT_TRUE(m.CancellaMovimento());
+    const auto &box = dialoghi.boxes.back();
+    EXPECT_EQ(box.testo, QStringLiteral("Attenzione il movimento selezionato verrà cancellato, ...Vuoi Continuare?"));
+    EXPECT_EQ(box.stile, 305);
+    EXPECT_EQ(box.titolo, QStringLiteral("AVVERTIMENTO!"));
+    const auto file = movimentiSuFile();
+    ASSERT_EQ(file.size(), 5u) << "the file keeps its length";
+    const char *descr[] = {"uno", "due", "quattro", "cinque", "cinque"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(file[i].Descrizione.trim(), QString(descr[i])) << i;
+        EXPECT_EQ(file[i].Numero, i < 4 ? i + 1 : 5) << i;
+    }
+    EXPECT_EQ(conteggioSuFile(codice + ".mor"), 4);
+    EXPECT_EQ(m.NumMovimenti, 4);
+    EXPECT_EQ(m.SaldoAdOggi, prima - 300) << "the deleted movement stays out";
+    EXPECT_DOUBLE_EQ(saldoSuFile().SaldoAdOggi, prima - 300);
+    EXPECT_EQ(form9().elenco.last(), QStringLiteral("999999      Saldo       ") + QStringLiteral("540").rightJustified(12) +
+                                         QStringLiteral(" Nr. Movimenti: 4"))
+        << "rebuilt in whole units";
+    EXPECT_EQ(m.PosMovimento, 0);
+}
+
+TEST_F(Conto, CancellaLUnicoEAnnulla) {
+    conti();
+    movimenti({{"01/03/2024", "1", 100, "A"}});
+    aperto();
+    m.ElencoMovimentiDecimali();
+    const QByteArray moc = d.leggiByte(codice + ".moc"), mor = d.leggiByte(codice + ".mor");
+    const int32_t prima = m.SaldoAdOggi;
+    form9().scegliMovimento(1);
+    m.CaricaMovimentoModifica();
+    EXPECT_EQ(m.SaldoAdOggi, prima - 100);
+    dialoghi.rispondi(Risposta::Cancel);
+    EXPECT_FALSE(m.CancellaMovimento());
+    EXPECT_EQ(d.leggiByte(codice + ".moc"), moc);
+    EXPECT_EQ(d.leggiByte(codice + ".mor"), mor);
+    EXPECT_EQ(m.SaldoAdOggi, prima) << "back in the balances";
+    EXPECT_TRUE(form9().descMovim.isEmpty());
+
+    form9().scegliMovimento(1);
+    m.CaricaMovimentoModifica();
+    dialoghi.rispondi(Risposta::Ok);
+    EXPECT_TRUE(m.CancellaMovimento());
+    EXPECT_EQ(conteggioSuFile(codice + ".mor"), 0);
+    EXPECT_EQ(form9().elenco.size(), 6) << "footer lines alone";
+    EXPECT_EQ(m.SaldoAdOggi, prima - 100);
+}
+
+TEST_F(Conto, CancellazioneFallitaNonPerdeNulla) {
+    conti();
+    movimenti(cinque);
+    aperto();
+    m.ElencoMovimentiDecimali();
+    const QByteArray moc = d.leggiByte(codice + ".moc");
+    const int32_t prima = m.SaldoAdOggi;
+    form9().scegliMovimento(2);
+    m.CaricaMovimentoModifica();
+    dialoghi.rispondi(Risposta::Ok);
+    file.falliscoSu = codice + ".mor";  // the count cannot be written
+    EXPECT_FALSE(m.CancellaMovimento());
+    file.falliscoSu.clear();
+    EXPECT_EQ(d.leggiByte(codice + ".moc"), moc);
+    EXPECT_EQ(m.NumMovimenti, 5);
+    EXPECT_EQ(m.SaldoAdOggi, prima) << "the movement is still there, so it is back in the balances";
+    EXPECT_EQ(dialoghi.ultimo()->titolo, QStringLiteral("ERRORE"));
+}
+
+TEST_F(Conto, TroppiMovimentiSoloInLettura) {
+    conti();
+    movimenti({{"01/03/2024", "1", 1, "A"}});
+    d.scriviConteggio(codice + ".mor", 12000);
+    aperto();
+    EXPECT_EQ(m.NumMovimenti, Limiti::Movimenti);
+    ASSERT_FALSE(dialoghi.boxes.empty());
+    dialoghi.azzera();
+    EXPECT_FALSE(m.MovimentiScrivibili(true));
+    EXPECT_EQ(dialoghi.boxes.size(), 1u);
+    EXPECT_EQ(conteggioSuFile(codice + ".mor"), 12000) << "nothing rewrote the count";
+
+    ContoFixture pieno;
+    pieno.conti();
+    pieno.d.scriviConteggio(pieno.codice + ".mor", Limiti::Movimenti);
+    pieno.aperto();
+    EXPECT_TRUE(pieno.dialoghi.boxes.empty());
+    EXPECT_TRUE(pieno.m.MovimentiScrivibili(false));
+    EXPECT_FALSE(pieno.m.MovimentiScrivibili(true)) << "the table is full";
+}
+
+TEST_F(Conto, IlGiroSuTuttiIContiRimetteIlContoAperto) {
+    conti();
+    riporto("31/12/2023", 40);
+    movimenti(cinque);
+    riporto("31/12/2022", 999, "ALTRO");
+    movimenti({{"01/01/2024", "9", 77, "D"}}, "ALTRO");
+    aperto();
+    const QByteArray toc = d.leggiByte(codice + ".toc");
+    const auto tab = std::vector<DatiMovimento>(m.TabMovimenti.begin() + 1, m.TabMovimenti.begin() + 6);
+    {
+        RipristinoContoAperto ripristino(m);
+        m.RendiCorrente("ALTRO");
+        EXPECT_EQ(m.NumMovimenti, 1);
+        EXPECT_EQ(m.TabRiporti[1].Importo, 999);
+    }
+    EXPECT_EQ(m.CodiceContoAttivo, codice);
+    EXPECT_EQ(m.NumMovimenti, 5);
+    EXPECT_EQ(m.TabRiporti[1].Importo, 40);
+    EXPECT_TRUE(std::equal(tab.begin(), tab.end(), m.TabMovimenti.begin() + 1));
+    EXPECT_EQ(d.leggiByte(codice + ".toc"), toc);
+
+    // A walk with no account open leaves no file named by an empty code.
+    m.ChiudiConto();
+    {
+        RipristinoContoAperto ripristino(m);
+        m.RendiCorrente("ALTRO");
+    }
+    EXPECT_TRUE(m.CodiceContoAttivo.isEmpty());
+    EXPECT_FALSE(d.esiste(".mor"));
+    EXPECT_FALSE(d.esiste(".toc"));
+}
+
+TEST_F(Conto, ChiudiConto) {
+    conti("1.000,00");
+    movimenti(cinque);
+    aperto();
+    m.ElencoMovimentiDecimali();
+    finestre.principaleF.manutenzione = true;
+    m.MovimentiAperti = 1;
+    m.ChiudiConto();
+    EXPECT_EQ(finestre.scaricamenti, 1);
+    for (int i : {1, 2, 4, 5}) EXPECT_TRUE(saldi()[i].isEmpty()) << i;
+    EXPECT_TRUE(finestre.principaleF.ultimaData.isEmpty());
+    EXPECT_FALSE(finestre.principaleF.manutenzione);
+    EXPECT_TRUE(m.CodiceContoAttivo.isEmpty());
+    EXPECT_EQ(m.PosConto, 0);
+    EXPECT_EQ(m.RigaRiporto, 0);
+    EXPECT_EQ(m.MovimentiAperti, 0);
+    m.ChiudiConto();  // nothing open: only the captions and the state again
+    EXPECT_EQ(finestre.scaricamenti, 2);
+}

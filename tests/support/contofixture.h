@@ -1,0 +1,106 @@
+#pragma once
+// A data folder with one open account, built by the test: movements, carry-over, causali, account record.
+#include "archives/modulo.h"
+#include "support/cartellatemp.h"
+#include "support/finestrefinte.h"
+
+namespace corvalda::prova {
+
+struct Mov {
+    const char *data;
+    const char *causale;
+    double importo;
+    const char *lato;
+    const char *doc = "";
+    const char *descrizione = "";
+};
+
+inline DatiMovimento movimento(int numero, const Mov &m) {
+    DatiMovimento r;
+    r.Numero = int16_t(numero);
+    r.Data = QString::fromUtf8(m.data);
+    r.Causale = QString::fromUtf8(m.causale);
+    r.Importo = m.importo;
+    r.NumDocumento = QString::fromUtf8(m.doc);
+    r.Descrizione = QString::fromUtf8(m.descrizione);
+    r.DareAvere = QString::fromUtf8(m.lato);
+    r.Chiuso = QStringLiteral("N");
+    return r;
+}
+
+inline DatiCausale causale(int numero, const char *codice, const char *descrizione, const char *lato) {
+    DatiCausale c;
+    c.Numero = int16_t(numero);
+    c.Codice = QString::fromUtf8(codice);
+    c.Descrizione = QString::fromUtf8(descrizione);
+    c.DareAvere = QString::fromUtf8(lato);
+    c.Stato = QStringLiteral("N");
+    return c;
+}
+
+// Today is fixed; the account "BANCA" is account 1 and, once aperto() runs, the open one.
+struct ContoFixture {
+    CartellaTemp d;
+    FileDatiGuasto file;
+    DialoghiScriptati dialoghi;
+    OrologioFisso orologio{QDate(2024, 3, 15)};
+    Modulo m{file, dialoghi, orologio};
+    FinestreFinte finestre;
+    QString codice = QStringLiteral("BANCA");
+
+    ContoFixture() {
+        m.PercorsoDati = d.percorso();
+        m.FormatoImporti = QStringLiteral("##,###,##0.00");
+        m.finestre = &finestre;
+    }
+    void causali(const std::vector<DatiCausale> &c) {
+        d.scriviRecords("Causali.CAP", c);
+        d.scriviConteggio("RecCausa.CAP", int16_t(c.size()));
+        m.CaricaTabellaCausali();
+    }
+    void movimenti(const std::vector<Mov> &v, const QString &cod = {}) {
+        std::vector<DatiMovimento> r;
+        for (size_t i = 0; i < v.size(); ++i) r.push_back(movimento(int(i + 1), v[i]));
+        const QString c = cod.isEmpty() ? codice : cod;
+        d.scriviRecords(c + ".moc", r);
+        d.scriviConteggio(c + ".mor", int16_t(r.size()));
+    }
+    void riporto(const char *data, int32_t importo, const QString &cod = {}) {
+        DatiRiporto r;
+        r.Data = QString::fromUtf8(data);
+        r.Importo = importo;
+        d.scriviRecords((cod.isEmpty() ? codice : cod) + ".rip", std::vector<DatiRiporto>{r});
+    }
+    void conti(const char *fido = "") {
+        DatiConto c = conto(1, codice, QStringLiteral("Banca di prova"));
+        c.Fido = QString::fromUtf8(fido);
+        d.scriviRecords("Conti.con", std::vector<DatiConto>{c});
+        d.scriviConteggio("RecConti.con", 1);
+        m.CaricaTabellaConti();
+    }
+    // Opens the account as the selector does: position, code, load.
+    void aperto() {
+        m.PosConto = 1;
+        m.RigaRiporto = 0;
+        m.CodiceContoAttivo = codice;
+        m.CaricaDatiConto();
+    }
+    DatiSaldo saldoSuFile() const {
+        QByteArray b = d.leggiByte(codice + ".toc");
+        b.resize(DatiSaldo::Lunghezza, '\0');
+        return decodifica<DatiSaldo>(b.constData());
+    }
+    std::vector<DatiMovimento> movimentiSuFile() const {
+        const QByteArray b = d.leggiByte(codice + ".moc");
+        std::vector<DatiMovimento> r;
+        for (qint64 o = 0; o + DatiMovimento::Lunghezza <= b.size(); o += DatiMovimento::Lunghezza)
+            r.push_back(decodifica<DatiMovimento>(b.constData() + o));
+        return r;
+    }
+    int16_t conteggioSuFile(const QString &nome) const {
+        const QByteArray b = d.leggiByte(nome);
+        return b.size() >= 2 ? int16_t(uint8_t(b[0]) | (uint8_t(b[1]) << 8)) : 0;
+    }
+};
+
+}  // namespace corvalda::prova

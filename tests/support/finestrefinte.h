@@ -1,0 +1,76 @@
+#pragma once
+// Recording stand-ins for the windows the engine writes to.
+#include "archives/finestre.h"
+
+#include <QMap>
+
+namespace corvalda::prova {
+
+struct PrincipaleFinta : VistaPrincipale {
+    QMap<int, QString> saldi;
+    QString ultimaData;
+    bool manutenzione = false;
+    int scritture = 0;
+    void impostaSaldo(int i, const QString &t) override { saldi[i] = t, ++scritture; }
+    void impostaUltimaData(const QString &t) override { ultimaData = t, ++scritture; }
+    void abilitaManutenzione(bool si) override { manutenzione = si; }
+};
+
+struct MovimentiFinta : VistaMovimenti {
+    QStringList elenco, filtroCausali;
+    QString filtroScelto, dalTesto, alTesto, nroper, formatoImporto;
+    int sceltaElenco = -1;
+    QString dataoper, causaleTesto, descrCausale, dA, importoTesto, nrDoc, descMovim;
+    bool cancella = false;
+    int fuochi = 0;
+
+    void impostaElenco(const QStringList &r) override { elenco = r, sceltaElenco = -1; }
+    QString rigaScelta() const override { return sceltaElenco >= 0 ? elenco.value(sceltaElenco) : QString(); }
+    void impostaFiltroCausali(const QStringList &r) override { filtroCausali = r, filtroScelto = r.value(0); }
+    QString testoFiltroCausali() const override { return filtroScelto; }
+    void impostaPeriodo(const QString &d, const QString &a) override { dalTesto = d, alTesto = a; }
+    QString dal() const override { return dalTesto; }
+    QString al() const override { return alTesto; }
+    void impostaNumeroOperazione(const QString &t) override { nroper = t; }
+    void impostaFormatoImporto(const QString &f) override { formatoImporto = f; }
+    QString dataOperazione() const override { return dataoper; }
+    void impostaDataOperazione(const QString &d) override { dataoper = d; }
+    QString causale() const override { return causaleTesto; }
+    void impostaCausale(const QString &t) override { causaleTesto = t; }
+    void impostaDescrizioneCausale(const QString &t) override { descrCausale = t; }
+    QString dareAvere() const override { return dA; }
+    void impostaDareAvere(const QString &t) override { dA = t; }
+    QString importo() const override { return importoTesto; }
+    void impostaImporto(const QString &t) override { importoTesto = t; }
+    QString numeroDocumento() const override { return nrDoc; }
+    void impostaNumeroDocumento(const QString &t) override { nrDoc = t; }
+    QString descrizione() const override { return descMovim; }
+    void impostaDescrizione(const QString &t) override { descMovim = t; }
+    void abilitaCancella(bool si) override { cancella = si; }
+    void fuocoDataOperazione() override { ++fuochi; }
+    // Chooses the line that holds movement `numero`.
+    bool scegliMovimento(int numero) {
+        for (int i = 0; i < elenco.size(); ++i)
+            if (elenco[i].size() > 23 && elenco[i].mid(19, 4).toInt() == numero && !elenco[i].startsWith("9999") &&
+                !elenco[i].startsWith("00001")) {
+                sceltaElenco = i;
+                return true;
+            }
+        return false;
+    }
+};
+
+struct FinestreFinte : Finestre {
+    PrincipaleFinta principaleF;
+    MovimentiFinta movimentiF;
+    int creazioniMovimenti = 0, scaricamenti = 0;
+    bool movimentiCreata = false;
+    VistaPrincipale &principale() override { return principaleF; }
+    VistaMovimenti &movimenti() override {
+        if (!movimentiCreata) movimentiCreata = true, ++creazioniMovimenti;
+        return movimentiF;
+    }
+    void scaricaFinestreConto() override { movimentiCreata = false, ++scaricamenti; }
+};
+
+}  // namespace corvalda::prova
