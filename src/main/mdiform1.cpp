@@ -1,6 +1,7 @@
 #include "main/mdiform1.h"
 
 #include "entry/form2.h"
+#include "entry/form9.h"
 #include "main/form5.h"
 #include "main/programma.h"
 #include "platform/core/twips.h"
@@ -17,6 +18,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QComboBox>
 #include <QFrame>
@@ -37,6 +39,11 @@ MDIForm1::MDIForm1(Programma &p) : p_(p) {
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(TitoloProgramma);
     costruisci();
+}
+
+MDIForm1::~MDIForm1() {
+    // The child windows go with the area: no activation may reach a window half taken down.
+    disconnect(area, nullptr, this, nullptr);
 }
 
 QLabel *MDIForm1::etichetta(QWidget *padre, const QString &nome, const QString &testo, int left, int top, int width,
@@ -155,6 +162,11 @@ void MDIForm1::costruisciPulsanti() {
         posiziona(d.b, left, 0, 600, 600);
         left += 600;
     }
+    connect(Combo1, &QComboBox::activated, this, [this](int i) { p_.sceltaSelettore(Combo1->itemText(i)); });
+    connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+        Form9 *f = p_.form9SeEsiste();
+        if (f && w && w->widget() == f) f->attivazione();
+    });
     connect(per, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
     connect(Command3D4, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
     connect(Gruppi, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
@@ -250,7 +262,10 @@ void MDIForm1::costruisciMenu() {
     help->setObjectName(QStringLiteral("help"));
     connect(help, &QAction::triggered, this, &MDIForm1::nonDisponibile);
 
-    for (QAction *a : {ImpStam, esci, SV, Aor, AFFVer, rdico}) disconnect(a, &QAction::triggered, this, nullptr);
+    for (QAction *a : {ImpStam, esci, SV, Aor, AFFVer, rdico, Close, Stampe})
+        disconnect(a, &QAction::triggered, this, nullptr);
+    connect(Close, &QAction::triggered, this, [this] { p_.m.ChiudiConto(); });
+    connect(Stampe, &QAction::triggered, this, &MDIForm1::StampaMovimenti);
     connect(ImpStam, &QAction::triggered, this, &MDIForm1::ImpostaStampante);
     connect(esci, &QAction::triggered, this, [this] { Esci(); });
     connect(SV, &QAction::triggered, this, [this] { Arrange(0); });
@@ -343,7 +358,63 @@ void MDIForm1::Arrange(int codice) {
     }
 }
 
+void MDIForm1::impostaSaldo(int indice, const QString &testo) {
+    if (indice >= 1 && indice <= 5 && saldi[indice]) saldi[indice]->setText(testo);
+}
+
+void MDIForm1::impostaUltimaData(const QString &testo) { UltimaData->setText(testo); }
+
+void MDIForm1::abilitaManutenzione(bool si) { Manut->menuAction()->setEnabled(si); }
+
+void MDIForm1::StampaMovimenti() {
+    // The ledger print joins later; until then the command does nothing.
+    nonDisponibile();
+}
+
+void MDIForm1::BarraLettere(int indice) {
+    static const QString lettere = QStringLiteral("ABCDEFGHIJLMNOPQRSTUVWZ");
+    // The 16-colour palette: white on dark blue for all, yellow on dark blue for the one clicked.
+    const QColor bianco(255, 255, 255), bluScuro(0, 0, 128), giallo(255, 255, 0);
+    for (QLabel *l : Label1) colori(l, bluScuro, bianco);
+    colori(Label1[indice], giallo, bluScuro);
+    Modulo &m = p_.m;
+    Combo1->clear();
+    QStringList righe;
+    for (int i = 1; i <= m.NumConti; ++i) {
+        const QString nome = m.TabConti[i].Nome.testo();
+        const QChar c = nome.isEmpty() ? QChar() : nome.at(0);
+        bool presa;
+        if (indice == 23)
+            presa = true;
+        else if (indice == 9)
+            presa = c >= QLatin1Char('J') && c <= QLatin1Char('K');
+        else if (indice == 21)
+            presa = c >= QLatin1Char('W') && c <= QLatin1Char('Y');
+        else
+            presa = !nome.isEmpty() && c == lettere.at(indice);
+        if (presa) righe << RigaElencoConti(m.TabConti[i]);
+    }
+    aggiungiOrdinati(Combo1, righe);
+    Combo1->setCurrentIndex(-1);
+}
+
+void MDIForm1::selezionaContoSenzaAprire(const QString &codice) {
+    const QSignalBlocker blocco(Combo1);
+    for (int i = 0; i < Combo1->count(); ++i)
+        if (CodiceDaRigaConto(Combo1->itemText(i)) == codice.trimmed()) {
+            Combo1->setCurrentIndex(i);
+            return;
+        }
+}
+
 bool MDIForm1::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() == QEvent::MouseButtonPress) {
+        for (int i = 0; i < 24; ++i)
+            if (o == Label1[i]) {
+                BarraLettere(i);
+                return true;
+            }
+    }
     if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
         const bool suona = o == Panel3D1 || o == saldi[1] || o == saldi[2] || o == saldi[4] || o == saldi[5] ||
                            o == UltimaData;
@@ -388,6 +459,9 @@ void MDIForm1::caricamento() {
 
 void MDIForm1::resizeEvent(QResizeEvent *e) {
     QMainWindow::resizeEvent(e);
+    if (p_.m.MovimentiAperti == 1)
+        if (Form9 *f = p_.form9SeEsiste())
+            f->adattaAllaPrincipale(int(inTwips(frameGeometry().width())), int(inTwips(frameGeometry().height())));
     if (p_.esisteForm5()) p_.form5().centra();
 }
 

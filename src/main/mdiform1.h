@@ -2,6 +2,8 @@
 // The main window: top panel with its buttons, captions, account selector and
 // letter bar; the area that holds the child windows; the bottom panel with the
 // data folder; the menus.
+#include "archives/finestre.h"
+
 #include <QMainWindow>
 #include <array>
 #include <functional>
@@ -21,10 +23,11 @@ namespace corvalda {
 
 class Programma;
 
-class MDIForm1 : public QMainWindow {
+class MDIForm1 : public QMainWindow, public VistaPrincipale {
     Q_OBJECT
 public:
     explicit MDIForm1(Programma &p);
+    ~MDIForm1() override;
 
     // The start-up: runs once, when the program starts.
     void caricamento();
@@ -62,6 +65,18 @@ public:
 
     // The print set-up dialog; tests replace it. Returns true when confirmed.
     std::function<bool(QPrinter &)> dialogoStampante;
+
+    // Captions and menu state that the engine writes.
+    void impostaSaldo(int indice, const QString &testo) override;
+    void impostaUltimaData(const QString &testo) override;
+    void abilitaManutenzione(bool si) override;
+
+    // The letter bar: narrows the selector to the accounts whose name begins so.
+    void BarraLettere(int indice);
+    // Chooses the line of an account in the selector without opening it again.
+    void selezionaContoSenzaAprire(const QString &codice);
+    // "&Stampa Movimenti": the ledger print.
+    void StampaMovimenti();
 
     // Asks before ending the program; true when the user said OK.
     bool Esci();

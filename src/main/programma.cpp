@@ -1,9 +1,19 @@
 #include "main/programma.h"
 
+#include "archives/dateimporti.h"
+#include "entry/form10.h"
 #include "entry/form2.h"
+#include "entry/form9.h"
+#include "platform/gui/clessidra.h"
 #include "main/form5.h"
 #include "main/mdiform1.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPageSize>
 #include <QPrinter>
 
@@ -15,9 +25,13 @@ namespace corvalda {
 Programma::Programma(const QString &cartella, FileDati &file, Dialoghi &dialoghi, const Orologio &orologio)
     : cartellaProgramma(cartella), m(file, dialoghi, orologio) {
     registraRisorse();
+    m.finestre = this;
 }
 
-Programma::~Programma() { delete mdi_; }
+Programma::~Programma() {
+    m.finestre = nullptr;
+    delete mdi_;
+}
 
 MDIForm1 &Programma::avvia() {
     if (!mdi_) {
@@ -54,6 +68,131 @@ QPrinter &Programma::stampante() {
         stampante_->setPageSize(QPageSize(QPageSize::A4));
     }
     return *stampante_;
+}
+
+}  // namespace corvalda
+
+namespace corvalda {
+
+Form9 &Programma::form9() {
+    if (form9_.isNull()) {
+        form9_ = new Form9(*this);
+        form9_->codiceConto = m.CodiceContoAttivo;
+        QMdiSubWindow *cornice = mdi_->aggiungiFiglia(form9_);
+        cornice->setWindowIcon(QIcon(QStringLiteral(":/corvalda.png")));
+        cornice->setAttribute(Qt::WA_DeleteOnClose, false);
+        form9_->caricamento();
+        cornice->show();  // a child window becomes visible when it is created
+    }
+    return *form9_;
+}
+
+void Programma::mostraForm9() {
+    Form9 &f = form9();
+    auto *cornice = qobject_cast<QMdiSubWindow *>(f.parentWidget());
+    if (!cornice) return;
+    cornice->show();
+    f.show();
+    mdi_->area->setActiveSubWindow(cornice);
+    f.attivazione();
+}
+
+Form10 &Programma::form10() {
+    if (form10_.isNull()) form10_ = new Form10(*this, mdi_);
+    return *form10_;
+}
+
+Form9 *Programma::form9SeEsiste() const { return form9_.data(); }
+Form10 *Programma::form10SeEsiste() const { return form10_.data(); }
+
+VistaPrincipale &Programma::principale() { return *mdi_; }
+VistaMovimenti &Programma::movimenti() { return form9(); }
+
+void Programma::scaricaFinestreConto() {
+    if (!form10_.isNull()) delete form10_.data();
+    if (!form9_.isNull()) {
+        QWidget *cornice = form9_->parentWidget();
+        delete form9_.data();
+        delete cornice;
+    }
+}
+
+namespace {
+
+// The category caption and the group of that category, as an opening writes them.
+void scriviCategoriaEGruppo(Modulo &m, MDIForm1 &mdi, const DatiConto &conto) {
+    mdi.TipoConto->setText(conto.Categoria.testo().leftJustified(25, QLatin1Char(' ')));
+    for (int j = 1; j <= m.NumCategorie; ++j)
+        if (conto.Categoria.trim() == m.TabCategorie[j].Descrizione.trim())
+            mdi.Label10->setText(m.TabCategorie[j].Gruppo.trim());
+}
+
+}  // namespace
+
+void Programma::sceltaSelettore(const QString &riga) {
+    if (riga.isEmpty()) return;
+    // An edit in progress belongs to the account it was made on: drop it there first.
+    if (Form9 *f = form9SeEsiste(); f && m.PosMovimento > 0) {
+        if (!f->codiceConto.isEmpty()) m.CodiceContoAttivo = f->codiceConto;
+        f->abbandonaModifica();
+    }
+    const QString codice = riga.left(10);
+    int16_t pos = 1;
+    const int16_t n = m.NumConti;
+    while (pos <= n && m.TabConti[pos].Codice.testo().trimmed() != codice.trimmed()) ++pos;
+    if (pos > n) return;  // a line no list of the program makes
+    m.PosConto = pos;
+    m.RigaRiporto = 0;
+    Form10 &vista = form10();
+    vista.riempi(m.TabConti[pos]);
+    if (mdi_->VisuDati->isChecked()) {
+        vista.exec();
+        return;
+    }
+    Clessidra attesa;
+    mdi_->impostaSaldo(2, FormattaImporto(vista.Fido->text().trimmed(), QStringLiteral("###,###,###.00")));
+    mdi_->Stampe->setEnabled(true);
+    mdi_->abilitaManutenzione(true);
+    const DatiConto &conto = m.TabConti[pos];
+    m.CodiceContoAttivo = vista.CodConto->text().trimmed();
+    scriviCategoriaEGruppo(m, *mdi_, conto);
+    m.CaricaDatiConto();
+    form9().codiceConto = m.CodiceContoAttivo;
+    mostraForm9();
+    m.ElencoMovimentiDecimali();
+}
+
+void Programma::confermaVistaConto(Form10 &vista) {
+    // The number may have been edited in the view: it must name an account of the table.
+    const QString codice = vista.CodConto->text().trimmed();
+    int16_t pos = 0;
+    for (int16_t i = 1; i <= m.NumConti && !pos; ++i)
+        if (m.TabConti[i].Codice.trim() == codice) pos = i;
+    if (!pos) {
+        m.dialoghi.messaggio(QStringLiteral("CONTO NON PRESENTE!"), Stile::Esclamativo, QStringLiteral("ERRORE"));
+        vista.CodConto->setFocus();
+        return;
+    }
+    vista.hide();
+    Clessidra attesa;
+    QString fido = vista.Fido->text();
+    while (fido.endsWith(QLatin1Char(' '))) fido.chop(1);
+    mdi_->impostaSaldo(2, FormattaImporto(fido, QStringLiteral("###,###,###,###")));
+    mdi_->Stampe->setEnabled(true);
+    mdi_->abilitaManutenzione(true);
+    m.PosConto = pos;
+    m.CodiceContoAttivo = codice;
+    scriviCategoriaEGruppo(m, *mdi_, m.TabConti[pos]);
+    m.CaricaDatiConto();
+    mdi_->update();
+    vista.close();
+    vista.deleteLater();
+    // The selector shows the account that is open now.
+    mdi_->selezionaContoSenzaAprire(codice);
+    const bool nuova = form9SeEsiste() == nullptr;
+    form9().codiceConto = codice;
+    if (nuova || !form9_->isVisible()) mostraForm9();
+    m.ElencoMovimentiDecimali();
 }
 
 }  // namespace corvalda

@@ -14,8 +14,10 @@ namespace corvalda {
 class MDIForm1;
 class Form2;
 class Form5;
+class Form9;
+class Form10;
 
-class Programma {
+class Programma : public Finestre {
 public:
     // `cartellaProgramma` is the folder of the executable.
     Programma(const QString &cartellaProgramma, FileDati &file, Dialoghi &dialoghi, const Orologio &orologio);
@@ -34,6 +36,23 @@ public:
     Form5 &form5();
     bool esisteForm2() const { return !form2_.isNull(); }
     bool esisteForm5() const { return !form5_.isNull(); }
+    // The movement window; creating it runs its load step and shows it.
+    Form9 &form9();
+    Form9 *form9SeEsiste() const;
+    // The account view, created hidden.
+    Form10 &form10();
+    Form10 *form10SeEsiste() const;
+
+    // Opening an account: the choice of a selector line, and the account view's "Conferma".
+    void sceltaSelettore(const QString &riga);
+    void confermaVistaConto(Form10 &vista);
+    // Shows the movement window, bringing it forward.
+    void mostraForm9();
+
+    // What the engine reaches of the windows.
+    VistaPrincipale &principale() override;
+    VistaMovimenti &movimenti() override;
+    void scaricaFinestreConto() override;
 
     // The printer chosen in "Imposta Stampante"; every print goes to it.
     QPrinter &stampante();
@@ -42,6 +61,8 @@ private:
     MDIForm1 *mdi_ = nullptr;
     QPointer<Form2> form2_;
     QPointer<Form5> form5_;
+    QPointer<Form9> form9_;
+    QPointer<Form10> form10_;
     std::unique_ptr<QPrinter> stampante_;
 };
 

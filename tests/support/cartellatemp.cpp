@@ -12,8 +12,10 @@ CartellaTemp::CartellaTemp() {
     percorso_ = dir_.path() + QLatin1Char('/');
 }
 
-void CartellaTemp::scriviByte(const QString &nome, const QByteArray &b) const {
-    QFile f(file(nome));
+void CartellaTemp::scriviByte(const QString &nome, const QByteArray &b) const { scrivi(file(nome), b); }
+
+void CartellaTemp::scrivi(const QString &percorso, const QByteArray &b) {
+    QFile f(percorso);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write fixture");
     f.write(b);
 }

@@ -21,6 +21,8 @@ public:
     QString percorso() const { return percorso_; }
     QString file(const QString &nome) const { return percorso_ + nome; }
     void scriviByte(const QString &nome, const QByteArray &b) const;
+    // Writes a whole file at any path.
+    static void scrivi(const QString &percorso, const QByteArray &b);
     QByteArray leggiByte(const QString &nome) const;
     bool esiste(const QString &nome) const;
     qint64 lunghezza(const QString &nome) const;

@@ -1,0 +1,119 @@
+#include "entry/form10.h"
+
+#include "archives/record.h"
+#include "main/mdiform1.h"
+#include "main/programma.h"
+#include "platform/core/twips.h"
+#include "platform/gui/aspetto.h"
+#include "platform/gui/icone.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace corvalda {
+
+Form10::Form10(Programma &p, QWidget *padre)
+    : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), p_(p) {
+    setObjectName(QStringLiteral("Form10"));
+    setWindowTitle(QStringLiteral("Selezione Conto"));
+    setModal(true);
+    setFixedSize(twips(8790), twips(2805));
+    setFont(carattere(QStringLiteral("MS Sans Serif"), 8.25, true));
+    colori(this, Qt::black, coloreBGR(0xFFFFC0));
+    struct Campo {
+        QLineEdit *&c;
+        const char *nome, *etichetta;
+        int left, top, width;
+        Qt::Alignment allineamento;
+    };
+    const Campo campi[] = {
+        {CodConto, "CodConto", "Nr. Conto", 1440, 240, 1575, Qt::AlignRight},
+        {TipoConto, "TipoConto", "Tipo di conto", 5760, 240, 2772, Qt::AlignLeft},
+        {NomeConto, "NomeConto", "Descrizione", 1440, 720, 7095, Qt::AlignLeft},
+        {IndBanca, "IndBanca", "Indirizzo", 1440, 1200, 7095, Qt::AlignLeft},
+        {CapBanca, "CapBanca", "C.A.P:", 1440, 1680, 1092, Qt::AlignRight},
+        {LocBanca, "LocBanca", "Località", 3600, 1680, 3132, Qt::AlignLeft},
+        {ProvBanca, "ProvBanca", "Prov.", 7800, 1680, 732, Qt::AlignLeft},
+        {Fido, "Fido", "Fido", 1440, 2160, 2172, Qt::AlignRight},
+    };
+    for (const Campo &f : campi) {
+        f.c = new QLineEdit(this);
+        f.c->setObjectName(QString::fromLatin1(f.nome));
+        f.c->setAlignment(f.allineamento);
+        colori(f.c, coloreBGR(0x800000), Qt::white);
+        posiziona(f.c, f.left, f.top, f.width, 315);
+        auto *l = new QLabel(QString::fromUtf8(f.etichetta), this);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        const int larghezza = 1200;
+        posiziona(l, f.left - larghezza - 60, f.top, larghezza, 315);
+        f.c->installEventFilter(this);
+    }
+    saldi = new QToolButton(this);
+    saldi->setObjectName(QStringLiteral("saldi"));
+    saldi->setToolTip(QStringLiteral("Conferma"));
+    saldi->setIcon(icona(QStringLiteral("conferma")));
+    esci = new QToolButton(this);
+    esci->setObjectName(QStringLiteral("esci"));
+    esci->setToolTip(QStringLiteral("Esci"));
+    esci->setIcon(icona(QStringLiteral("esci")));
+    for (QToolButton *b : {saldi, esci}) b->setIconSize(QSize(twips(600) - 8, twips(600) - 8));
+    posiziona(saldi, 7320, 2160, 600, 600);
+    posiziona(esci, 7920, 2160, 600, 600);
+    // Tab order: the fields as listed, then "Conferma", then "Esci".
+    QWidget *ordine[] = {CodConto, TipoConto, NomeConto, IndBanca, CapBanca, LocBanca, ProvBanca, Fido, saldi, esci};
+    for (size_t i = 0; i + 1 < std::size(ordine); ++i) setTabOrder(ordine[i], ordine[i + 1]);
+    connect(saldi, &QToolButton::clicked, this, &Form10::Conferma);
+    connect(esci, &QToolButton::clicked, this, [this] {
+        close();
+        deleteLater();
+    });
+}
+
+void Form10::riempi(const DatiConto &c) {
+    auto memorizzato = [](const auto &t) { return t.testo().leftJustified(t.Larghezza, QLatin1Char(' ')); };
+    CodConto->setText(memorizzato(c.Codice));
+    TipoConto->setText(memorizzato(c.Categoria));
+    NomeConto->setText(memorizzato(c.Nome));
+    IndBanca->setText(memorizzato(c.Indirizzo));
+    CapBanca->setText(memorizzato(c.Cap));
+    LocBanca->setText(memorizzato(c.Localita));
+    ProvBanca->setText(memorizzato(c.Provincia));
+    Fido->setText(memorizzato(c.Fido));
+    saldi->setEnabled(true);
+}
+
+void Form10::showEvent(QShowEvent *e) {
+    QDialog::showEvent(e);
+    saldi->setEnabled(true);
+    saldi->setFocus();
+}
+
+bool Form10::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() == QEvent::FocusIn && o == LocBanca && CapBanca->text().isEmpty()) CapBanca->setText(QStringLiteral("0"));
+    if (e->type() != QEvent::KeyPress) return false;
+    auto *k = static_cast<QKeyEvent *>(e);
+    const bool invio = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    if (o == CodConto && invio) {
+        if (CodConto->text().isEmpty()) {
+            CodConto->clear();
+            CodConto->setFocus();
+            p_.m.dialoghi.messaggio(QStringLiteral("Campo obbligatorio"), Stile::Esclamativo, QStringLiteral("ERRORE"));
+        }
+        return invio && CodConto->text().isEmpty() ? true : false;
+    }
+    if (o == CapBanca || o == Fido) {
+        if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return false;
+        const QString t = k->text();
+        if (t.size() == 1 && t[0] >= QLatin1Char('0') && t[0] <= QLatin1Char('9')) return false;
+        if (t.isEmpty() && !invio) return false;  // movement and modifier keys
+        p_.m.dialoghi.beep();
+        return true;
+    }
+    return false;
+}
+
+void Form10::Conferma() { p_.confermaVistaConto(*this); }
+
+}  // namespace corvalda

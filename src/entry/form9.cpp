@@ -1,0 +1,537 @@
+#include "entry/form9.h"
+
+#include "archives/dateimporti.h"
+#include "archives/filerecord.h"
+#include "main/mdiform1.h"
+#include "main/programma.h"
+#include "platform/core/twips.h"
+#include "platform/gui/aspetto.h"
+#include "platform/gui/clessidra.h"
+#include "platform/gui/icone.h"
+#include "platform/gui/liste.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace corvalda {
+
+namespace {
+
+const QString FormatoData = QStringLiteral("dd/MM/yyyy");
+
+QDateEdit *selettoreData(QWidget *padre, const char *nome) {
+    auto *d = new QDateEdit(padre);
+    d->setObjectName(QString::fromLatin1(nome));
+    d->setDisplayFormat(FormatoData);
+    d->setCalendarPopup(true);
+    d->setDate(QDate::currentDate());
+    return d;
+}
+
+QLabel *etichettaSopra(QWidget *padre, const QString &testo, int left, int top, int width) {
+    auto *l = new QLabel(testo, padre);
+    posiziona(l, left, top, width, 210);
+    return l;
+}
+
+QLabel *casella(QWidget *padre, const char *nome, Qt::Alignment a) {
+    auto *l = new QLabel(padre);
+    l->setObjectName(QString::fromLatin1(nome));
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setAlignment(a | Qt::AlignVCenter);
+    l->setAutoFillBackground(true);
+    return l;
+}
+
+bool invio(QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+}  // namespace
+
+Form9::Form9(Programma &p) : QWidget(nullptr), p_(p) {
+    setObjectName(QStringLiteral("Form9"));
+    setWindowTitle(QStringLiteral("Immissione / Modifica Movimenti"));
+    setFont(carattere(QStringLiteral("MS Sans Serif"), 8.25, true));
+    colori(this, Qt::black, coloreBGR(0xC0C0C0));
+    costruisci();
+}
+
+void Form9::costruisci() {
+    pannelloImmissione = new QFrame(this);
+    pannelloImmissione->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    pannelloElenco = new QFrame(this);
+    pannelloElenco->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    QFrame *e = pannelloImmissione;
+
+    etichettaSopra(e, QStringLiteral("Num.Op."), 30, 30, 690);
+    nroper = casella(e, "nroper", Qt::AlignRight);
+    posiziona(nroper, 60, 240, 600, 315);
+    etichettaSopra(e, QStringLiteral("Data"), 720, 30, 1455);
+    dataoper = selettoreData(e, "dataoper");
+    posiziona(dataoper, 720, 240, 1455, 315);
+    etichettaSopra(e, QStringLiteral("Caus."), 2235, 30, 600);
+    Causale = new QLineEdit(e);
+    Causale->setObjectName(QStringLiteral("Causale"));
+    Causale->setAlignment(Qt::AlignCenter);
+    posiziona(Causale, 2235, 240, 600, 315);
+    command3d1 = new QToolButton(e);
+    command3d1->setObjectName(QStringLiteral("command3d1"));
+    command3d1->setToolTip(QStringLiteral("Seleziona causale"));
+    command3d1->setIcon(icona(QStringLiteral("cerca")));
+    posiziona(command3d1, 2835, 240, 285, 315);
+    etichettaSopra(e, QStringLiteral("Descrizione causale"), 3180, 30, 2775);
+    DescrCausale = casella(e, "DescrCausale", Qt::AlignHCenter);
+    posiziona(DescrCausale, 3180, 240, 2775, 315);
+    etichettaSopra(e, QStringLiteral("D/A"), 6015, 30, 420);
+    D_A = casella(e, "D_A", Qt::AlignHCenter);
+    posiziona(D_A, 6015, 240, 420, 315);
+
+    etichettaSopra(e, QStringLiteral("Importo"), 60, 600, 1800);
+    IMPORTO = new QLineEdit(e);
+    IMPORTO->setObjectName(QStringLiteral("IMPORTO"));
+    IMPORTO->setMaxLength(64);
+    IMPORTO->setAlignment(Qt::AlignRight);
+    posiziona(IMPORTO, 60, 810, 1800, 315);
+    etichettaSopra(e, QStringLiteral("Nr. Doc."), 1920, 600, 1200);
+    NrDoc = new QLineEdit(e);
+    NrDoc->setObjectName(QStringLiteral("NrDoc"));
+    NrDoc->setAlignment(Qt::AlignCenter);
+    posiziona(NrDoc, 1920, 810, 1200, 315);
+    etichettaSopra(e, QStringLiteral("Descrizione"), 3180, 600, 3255);
+    DescMovim = new QLineEdit(e);
+    DescMovim->setObjectName(QStringLiteral("DescMovim"));
+    posiziona(DescMovim, 3180, 810, 3255, 315);
+
+    struct Pulsante {
+        QToolButton *&b;
+        const char *nome, *suggerimento, *icona;
+        int left;
+    };
+    const Pulsante pulsanti[] = {{ok, "ok", "Conferma", "conferma", 6600},
+                                 {pulisci, "pulisci", "Annulla immissione", "annulla", 7200},
+                                 {del, "del", "Cancella ", "cancella", 7800},
+                                 {PulStampe, "PulStampe", " Stampe ", "stampa", 8400},
+                                 {Command3D8, "Command3D8", "Esci", "esci", 9000}};
+    for (const Pulsante &d : pulsanti) {
+        d.b = new QToolButton(e);
+        d.b->setObjectName(QString::fromLatin1(d.nome));
+        d.b->setToolTip(QString::fromLatin1(d.suggerimento));
+        d.b->setIcon(icona(QString::fromLatin1(d.icona)));
+        d.b->setIconSize(QSize(twips(600) - 8, twips(600) - 8));
+        d.b->setFocusPolicy(Qt::StrongFocus);
+        posiziona(d.b, d.left, 300, 600, 600);
+    }
+    PulStampe->setFocusPolicy(Qt::ClickFocus);
+    del->setEnabled(false);
+
+    QFrame *l = pannelloElenco;
+    auto *titolo = new QLabel(QStringLiteral("Elenco Movimenti"), l);
+    posiziona(titolo, 60, 60, 1500, 240);
+    etichettaSopra(l, QStringLiteral("Dal"), 1620, 75, 300);
+    Datafinesel = selettoreData(l, "Datafinesel");
+    posiziona(Datafinesel, 1920, 30, 1455, 315);
+    etichettaSopra(l, QStringLiteral("Al"), 3435, 75, 240);
+    DataInizSel = selettoreData(l, "DataInizSel");
+    posiziona(DataInizSel, 3675, 30, 1455, 315);
+    Command3 = new QPushButton(QStringLiteral("T"), l);
+    Command3->setObjectName(QStringLiteral("Command3"));
+    Command3->setToolTip(QStringLiteral("Tutte le date"));
+    Command3->setFont(carattere(QStringLiteral("Courier New"), 13.5, true));
+    posiziona(Command3, 5190, 30, 375, 315);
+    etichettaSopra(l, QStringLiteral("Causale"), 5655, 75, 660);
+    Combo1 = new QComboBox(l);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setFont(carattere(QStringLiteral("Courier New"), 8.25));
+    posiziona(Combo1, 6315, 30, 2775, 315);
+    Ag = new QPushButton(QStringLiteral("OK"), l);
+    Ag->setObjectName(QStringLiteral("Ag"));
+    Ag->setToolTip(QStringLiteral("Esegui filtro"));
+    posiziona(Ag, 9150, 30, 600, 315);
+
+    ElencoMovim = new QListWidget(this);
+    ElencoMovim->setObjectName(QStringLiteral("ElencoMovim"));
+    ElencoMovim->setFont(carattere(QStringLiteral("Courier New"), 8.25));
+    ElencoMovim->setUniformItemSizes(true);
+    ElencoMovim->setFocusPolicy(Qt::ClickFocus);
+    colori(ElencoMovim, coloreBGR(0x800000), coloreBGR(0xFFFFC0));
+
+    // Column headings over the list, placed by the list's own character width: the key columns are out of sight.
+    const int carattereTw = int(inTwips(QFontMetrics(ElencoMovim->font()).horizontalAdvance(QLatin1Char('0'))));
+    auto colonna = [&](int colonna) { return -720 + (colonna - 1) * carattereTw + 45; };
+    struct Intestazione {
+        const char *testo;
+        int da, a;
+    };
+    for (const Intestazione &h : {Intestazione{"Data", 9, 18}, Intestazione{"N.O.", 20, 23},
+                                  Intestazione{"Dare", 25, 37}, Intestazione{"Avere", 38, 50},
+                                  Intestazione{" Causale - Conto coll. - Nr. Doc. - Descrizione ", 52, 110}}) {
+        auto *t = new QLabel(QString::fromLatin1(h.testo), l);
+        t->setFrameStyle(QFrame::Box | QFrame::Plain);
+        t->setAlignment(Qt::AlignCenter);
+        posiziona(t, colonna(h.da), 450, (h.a - h.da + 1) * carattereTw, 255);
+    }
+
+    for (QWidget *w : std::initializer_list<QWidget *>{Causale, IMPORTO, NrDoc, DescMovim, Datafinesel, DataInizSel,
+                                                       dataoper})
+        w->installEventFilter(this);
+    // A focused command button answers Enter as well as Space.
+    for (QToolButton *b : {ok, pulisci, del, PulStampe, Command3D8}) b->installEventFilter(this);
+
+    // The entry path follows Enter and full fields; Tab keeps this order.
+    QWidget *ordine[] = {Causale, IMPORTO,   DescMovim, Command3, Ag,  Combo1,     command3d1, dataoper,
+                         Datafinesel, DataInizSel, ok,        pulisci,  del, Command3D8, NrDoc};
+    for (size_t i = 0; i + 1 < std::size(ordine); ++i) setTabOrder(ordine[i], ordine[i + 1]);
+
+    connect(ok, &QToolButton::clicked, this, &Form9::Conferma);
+    connect(pulisci, &QToolButton::clicked, this, &Form9::AnnullaImmissione);
+    connect(del, &QToolButton::clicked, this, &Form9::Cancella);
+    connect(Command3D8, &QToolButton::clicked, this, &Form9::Esci);
+    connect(Command3, &QPushButton::clicked, this, &Form9::TutteLeDate);
+    connect(Ag, &QPushButton::clicked, this, &Form9::EseguiFiltro);
+    connect(command3d1, &QToolButton::clicked, this, &Form9::SelezionaCausale);
+    connect(PulStampe, &QToolButton::clicked, this, [this] {
+        if (p_.mdi()) p_.mdi()->StampaMovimenti();
+    });
+    connect(ElencoMovim, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *i) { doppioClicElenco(ElencoMovim->row(i)); });
+    connect(NrDoc, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (t.size() == 8) DescMovim->setFocus();
+    });
+    connect(DescMovim, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (t.size() == 30) ok->setFocus();
+    });
+}
+
+void Form9::caricamento() {
+    Modulo &m = p_.m;
+    m.MovimentiAperti = 1;
+    if (MDIForm1 *mdi = p_.mdi()) {
+        const QRect g = mdi->frameGeometry();
+        if (auto *c = qobject_cast<QMdiSubWindow *>(parentWidget()); c && !(c->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+            c->resize(twips(inTwips(g.width()) - 100), twips(inTwips(g.height()) - 2100));
+        ElencoMovim->resize(twips(inTwips(g.width()) + 600), std::max(0, twips(inTwips(g.height()) - 4400)));
+    }
+    m.ElencoMovimentiInteri();
+    dataoper->setDate(m.orologio.oggi());
+    formatoImporto = QStringLiteral("###,###,###.00");
+}
+
+void Form9::attivazione() {
+    Modulo &m = p_.m;
+    MDIForm1 *mdi = p_.mdi();
+    // The window works on the account whose movements it holds, whatever the selector shows now:
+    // put that account's line back in the selector when it is there, without opening it again.
+    const QString dalSelettore = mdi ? CodiceDaRigaConto(mdi->Combo1->currentText().left(10)) : QString();
+    m.CodiceContoAttivo = codiceConto.isEmpty() ? dalSelettore : codiceConto;
+    if (mdi && !codiceConto.isEmpty() && dalSelettore != codiceConto) mdi->selezionaContoSenzaAprire(codiceConto);
+    if (auto *c = qobject_cast<QMdiSubWindow *>(parentWidget()); c && mdi) {
+        if (c->isMaximized() || c->isMinimized()) return;
+        const int larghezza = twips(10200);
+        c->setGeometry((mdi->frameGeometry().width() - larghezza) / 2, twips(60), larghezza, twips(9000));
+    }
+}
+
+void Form9::adattaAllaPrincipale(int larghezzaTw, int altezzaTw) {
+    auto *c = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (c && !(c->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+        c->resize(twips(larghezzaTw - 600), twips(altezzaTw - 2100));
+    ElencoMovim->resize(twips(larghezzaTw + 600), std::max(0, twips(altezzaTw - 4400)));
+}
+
+void Form9::resizeEvent(QResizeEvent *ev) {
+    QWidget::resizeEvent(ev);
+    const int w = width();
+    pannelloImmissione->setGeometry(0, 0, w, twips(1215));
+    pannelloElenco->setGeometry(0, twips(1215), w, twips(735));
+    ElencoMovim->move(-twips(720), twips(1920));
+    const int altezzaTw = int(inTwips(height()));
+    ElencoMovim->resize(twips(inTwips(w) + 600), altezzaTw >= 2300 ? twips(altezzaTw - 2300) : ElencoMovim->height());
+}
+
+bool Form9::eventFilter(QObject *o, QEvent *ev) {
+    Dialoghi &d = p_.m.dialoghi;
+    if (ev->type() == QEvent::FocusIn) {
+        const auto *f = static_cast<QFocusEvent *>(ev);
+        // Coming back from a message box or a popup is not a new visit of the field.
+        const bool ritorno = f->reason() == Qt::ActiveWindowFocusReason || f->reason() == Qt::PopupFocusReason;
+        if (o == IMPORTO && !ritorno) controlloCausale();
+        if (o == dataoper && !ritorno) fuocoSuData();
+        return false;
+    }
+    if (ev->type() == QEvent::FocusOut && o == IMPORTO) {
+        const auto *f = static_cast<QFocusEvent *>(ev);
+        if (f->reason() != Qt::ActiveWindowFocusReason && f->reason() != Qt::PopupFocusReason && !IMPORTO->text().isEmpty())
+            if (LetturaRegionale(IMPORTO->text())) IMPORTO->setText(FormattaImporto(IMPORTO->text(), formatoImporto));
+        return false;
+    }
+    if (ev->type() != QEvent::KeyPress) return false;
+    auto *k = static_cast<QKeyEvent *>(ev);
+    // Tab leaves a date field instead of walking through its day, month and year.
+    if ((o == dataoper || o == Datafinesel || o == DataInizSel) &&
+        (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)) {
+        focusNextPrevChild(k->key() == Qt::Key_Tab);
+        return true;
+    }
+    if (auto *b = qobject_cast<QToolButton *>(o); b && invio(k)) {
+        b->click();
+        return true;
+    }
+    if (o == Causale && invio(k)) {
+        IMPORTO->setFocus();
+        return true;
+    }
+    if (o == NrDoc && invio(k)) {
+        DescMovim->setFocus();
+        return true;
+    }
+    if (o == DescMovim && invio(k)) {
+        ok->setFocus();
+        return true;
+    }
+    if (o == IMPORTO) {
+        if (invio(k)) {
+            if (!IMPORTO->text().isEmpty()) NrDoc->setFocus();
+            return true;
+        }
+        const QString t = k->text();
+        if (k->key() == Qt::Key_Backspace) return false;
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || t.isEmpty()) return false;
+        const QChar c = t.at(0);
+        if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char(',') && c != QLatin1Char('.')) {
+            d.beep();
+            return true;
+        }
+        if (c == QLatin1Char(',') || c == QLatin1Char('.')) {
+            if (IMPORTO->text().contains(QLatin1Char(','))) {
+                d.beep();
+                return true;
+            }
+            IMPORTO->insert(QStringLiteral(","));
+            return true;
+        }
+        return false;
+    }
+    if (o == Datafinesel || o == DataInizSel) {
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return false;
+        const QString t = k->text();
+        const QChar c = t.isEmpty() ? QChar() : t.at(0);
+        const bool passa = (c.isDigit() && c.unicode() < 128) || c == QLatin1Char('/') || c.unicode() == 10;
+        if (!passa) {
+            d.beep();
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+void Form9::controlloCausale() {
+    Modulo &m = p_.m;
+    const QString codice = Causale->text().trimmed();
+    for (int i = 1; i <= m.NumCausali; ++i) {
+        if (m.TabCausali[i].Codice.trim() == codice && !codice.isEmpty()) {
+            Causale->setText(m.TabCausali[i].Codice.trim());
+            DescrCausale->setText(m.TabCausali[i].Descrizione.trim());
+            D_A->setText(m.TabCausali[i].DareAvere.trim());
+            return;
+        }
+    }
+    Causale->clear();
+    DescrCausale->clear();
+    D_A->clear();
+    m.dialoghi.messaggio(QStringLiteral("CODICE CAUSALE NON PRESENTE!"), Stile::Esclamativo, QStringLiteral("ERRORE"));
+    Causale->setFocus();
+}
+
+void Form9::fuocoSuData() {
+    Modulo &m = p_.m;
+    int16_t n = 0;
+    if (leggiConteggio(m.file, m.fileContoAttivo(QStringLiteral(".mor")), n) == 0) {
+        m.MovimentiTroncati = n > Limiti::Movimenti;
+        m.NumMovimenti = conteggioSicuro(n, Limiti::Movimenti);
+    }
+    nroper->setText(QString::number(m.NumMovimenti + 1));
+}
+
+void Form9::svuotaCampi() {
+    Causale->clear();
+    DescrCausale->clear();
+    IMPORTO->clear();
+    NrDoc->clear();
+    DescMovim->clear();
+    D_A->clear();
+}
+
+void Form9::Conferma() {
+    Modulo &m = p_.m;
+    const int32_t giornoAl = NumeroGiorno(al()), giornoDal = NumeroGiorno(dal());
+    if (NumeroGiorno(m.DataInizioElenco) > giornoAl) {
+        m.DataInizioElenco = this->al();
+        DataInizSel->setDate(QDate::fromString(this->al(), FormatoData));
+    }
+    if (NumeroGiorno(m.DataUltimoMovimento) < giornoDal) {
+        m.DataUltimoMovimento = this->dal();
+        if (p_.mdi()) p_.mdi()->impostaUltimaData(this->dal());
+    }
+    if (IMPORTO->text().isEmpty()) {
+        m.dialoghi.messaggio(QStringLiteral("Campo Importo obbligatorio"), Stile::Esclamativo);
+        IMPORTO->setFocus();
+        return;
+    }
+    const std::optional<double> importo = ImportoDigitato(IMPORTO->text());
+    if (!importo) {
+        m.dialoghi.messaggio(QStringLiteral("Importo non valido: il movimento non è stato salvato."),
+                             Stile::Esclamativo, QStringLiteral("ERRORE"));
+        IMPORTO->setFocus();
+        return;
+    }
+    if (m.PosMovimento >= 1 && m.PosMovimento <= m.NumMovimenti) {
+        Clessidra attesa;
+        if (!m.SalvaMovimentoModificato()) return;
+        m.RicalcolaSaldi();
+        return;
+    }
+    if (!m.MovimentiScrivibili(true)) return;
+    const int n = ++m.NumMovimenti;
+    DatiMovimento &mv = m.TabMovimenti[n];
+    mv.Numero = int16_t(n);
+    mv.Data = dataOperazione();
+    mv.Causale = Causale->text();
+    mv.Importo = *importo;
+    mv.NumDocumento = NrDoc->text();
+    mv.Descrizione = DescMovim->text();
+    mv.DareAvere = D_A->text();
+    mv.Chiuso = QStringLiteral("N");
+    Clessidra attesa;
+    m.AggiungiMovimento();
+    m.PosMovimento = 0;
+    dataoper->setDate(m.orologio.oggi());
+    svuotaCampi();
+    del->setEnabled(false);
+    fuocoDataOperazione();
+    m.RicalcolaSaldi();
+}
+
+void Form9::AnnullaImmissione() {
+    Modulo &m = p_.m;
+    dataoper->setDate(m.orologio.oggi());
+    svuotaCampi();
+    ElencoMovim->setCurrentRow(-1);
+    ElencoMovim->clearSelection();
+    del->setEnabled(false);
+    const bool caricato = m.PosMovimento >= 1 && m.PosMovimento <= m.NumMovimenti;
+    const DatiMovimento mv = caricato ? m.TabMovimenti[m.PosMovimento] : DatiMovimento();
+    m.AggiornaSaldi(mv.Data.testo().trimmed(), caricato ? int32_t(std::clamp<int64_t>(ArrotondaUnita(mv.Importo), INT32_MIN, INT32_MAX)) : 0,
+                    mv.DareAvere.trim());
+    fuocoDataOperazione();
+    m.PosMovimento = 0;
+}
+
+void Form9::abbandonaModifica() {
+    if (p_.m.PosMovimento > 0) AnnullaImmissione();
+}
+
+void Form9::Cancella() { p_.m.CancellaMovimento(); }
+
+void Form9::Esci() {
+    if (auto *c = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        c->hide();
+    else
+        hide();
+    if (MDIForm1 *mdi = p_.mdi()) {
+        mdi->Combo1->setCurrentIndex(-1);
+        for (int i : {1, 2, 5, 4}) mdi->impostaSaldo(i, QString());
+        mdi->impostaUltimaData(QString());
+    }
+}
+
+void Form9::TutteLeDate() {
+    Clessidra attesa;
+    if (nroper->text().toInt() > 1) p_.m.ElencoMovimentiDecimali();
+    fuocoDataOperazione();
+}
+
+void Form9::EseguiFiltro() {
+    Clessidra attesa;
+    p_.m.ElencoMovimentiPeriodo();
+    fuocoDataOperazione();
+}
+
+void Form9::SelezionaCausale() {
+    if (p_.mdi()) p_.mdi()->nonDisponibile();  // the causale picker joins later
+}
+
+void Form9::doppioClicElenco(int riga) {
+    Modulo &m = p_.m;
+    if (riga < 0 || riga >= ElencoMovim->count()) return;
+    const QString testo = ElencoMovim->item(riga)->text();
+    if ((m.RigaRiporto == 1 && riga == 0) || testo.endsWith(QLatin1String("--")) || riga >= ElencoMovim->count() - 6)
+        return;
+    ElencoMovim->setCurrentRow(riga);
+    del->setEnabled(true);
+    m.CaricaMovimentoModifica();
+}
+
+// --- What the engine reads and writes ---
+
+void Form9::impostaElenco(const QStringList &righe) {
+    ElencoMovim->setUpdatesEnabled(false);
+    ElencoMovim->clear();
+    ElencoMovim->addItems(righe);
+    ElencoMovim->setUpdatesEnabled(true);
+}
+
+QString Form9::rigaScelta() const {
+    const QListWidgetItem *i = ElencoMovim->currentItem();
+    return i ? i->text() : QString();
+}
+
+void Form9::impostaFiltroCausali(const QStringList &righe) {
+    Combo1->clear();
+    Combo1->addItems(righe);
+    Combo1->setCurrentIndex(0);
+}
+
+QString Form9::testoFiltroCausali() const { return Combo1->currentText(); }
+
+void Form9::impostaPeriodo(const QString &dal, const QString &al) {
+    // A date the picker cannot hold leaves it as it was.
+    const QDate d = QDate::fromString(dal, FormatoData), a = QDate::fromString(al, FormatoData);
+    if (d.isValid()) Datafinesel->setDate(d);
+    if (a.isValid()) DataInizSel->setDate(a);
+}
+
+QString Form9::dal() const { return Datafinesel->date().toString(FormatoData); }
+QString Form9::al() const { return DataInizSel->date().toString(FormatoData); }
+void Form9::impostaNumeroOperazione(const QString &testo) { nroper->setText(testo); }
+void Form9::impostaFormatoImporto(const QString &formato) { formatoImporto = formato; }
+QString Form9::dataOperazione() const { return dataoper->date().toString(FormatoData); }
+void Form9::impostaDataOperazione(const QString &data) {
+    const QDate d = QDate::fromString(data, FormatoData);
+    if (d.isValid()) dataoper->setDate(d);
+}
+QString Form9::causale() const { return Causale->text(); }
+void Form9::impostaCausale(const QString &testo) { Causale->setText(testo); }
+void Form9::impostaDescrizioneCausale(const QString &testo) { DescrCausale->setText(testo); }
+QString Form9::dareAvere() const { return D_A->text(); }
+void Form9::impostaDareAvere(const QString &testo) { D_A->setText(testo); }
+QString Form9::importo() const { return IMPORTO->text(); }
+void Form9::impostaImporto(const QString &testo) { IMPORTO->setText(testo); }
+QString Form9::numeroDocumento() const { return NrDoc->text(); }
+void Form9::impostaNumeroDocumento(const QString &testo) { NrDoc->setText(testo); }
+QString Form9::descrizione() const { return DescMovim->text(); }
+void Form9::impostaDescrizione(const QString &testo) { DescMovim->setText(testo); }
+void Form9::abilitaCancella(bool si) { del->setEnabled(si); }
+void Form9::fuocoDataOperazione() {
+    if (dataoper->hasFocus()) fuocoSuData();  // already there: the visit still refreshes the number
+    dataoper->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace corvalda

@@ -1,0 +1,96 @@
+#pragma once
+// The movement window: entry fields, ledger list, period and causale filter.
+#include "archives/finestre.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QToolButton;
+
+namespace corvalda {
+
+class Programma;
+
+class Form9 : public QWidget, public VistaMovimenti {
+    Q_OBJECT
+public:
+    explicit Form9(Programma &p);
+    // Load step: runs once, when the window is created.
+    void caricamento();
+
+    // The code of the account whose movements the window holds; entries always go to its files.
+    QString codiceConto;
+
+    QFrame *pannelloImmissione = nullptr, *pannelloElenco = nullptr;
+    QLabel *nroper = nullptr, *DescrCausale = nullptr, *D_A = nullptr;
+    QDateEdit *dataoper = nullptr, *Datafinesel = nullptr, *DataInizSel = nullptr;
+    QLineEdit *Causale = nullptr, *IMPORTO = nullptr, *NrDoc = nullptr, *DescMovim = nullptr;
+    QToolButton *command3d1 = nullptr, *ok = nullptr, *pulisci = nullptr, *del = nullptr, *PulStampe = nullptr,
+                *Command3D8 = nullptr;
+    QPushButton *Command3 = nullptr, *Ag = nullptr;
+    QComboBox *Combo1 = nullptr;
+    QListWidget *ElencoMovim = nullptr;
+    QString formatoImporto;
+
+    // Commands.
+    void Conferma();
+    void AnnullaImmissione();
+    void Cancella();
+    void Esci();
+    void TutteLeDate();
+    void EseguiFiltro();
+    void SelezionaCausale();
+    void doppioClicElenco(int riga);
+    // Drops an edit in progress (as "Annulla immissione"), before another account is opened.
+    void abbandonaModifica();
+    // Activation: the window's size and place, and the account it works on.
+    void attivazione();
+    // Fits the window and its list to the main window (the main window's resize rule).
+    void adattaAllaPrincipale(int larghezzaTwips, int altezzaTwips);
+
+    // What the engine reads and writes.
+    void impostaElenco(const QStringList &righe) override;
+    QString rigaScelta() const override;
+    void impostaFiltroCausali(const QStringList &righe) override;
+    QString testoFiltroCausali() const override;
+    void impostaPeriodo(const QString &dal, const QString &al) override;
+    QString dal() const override;
+    QString al() const override;
+    void impostaNumeroOperazione(const QString &testo) override;
+    void impostaFormatoImporto(const QString &formato) override;
+    QString dataOperazione() const override;
+    void impostaDataOperazione(const QString &data) override;
+    QString causale() const override;
+    void impostaCausale(const QString &testo) override;
+    void impostaDescrizioneCausale(const QString &testo) override;
+    QString dareAvere() const override;
+    void impostaDareAvere(const QString &testo) override;
+    QString importo() const override;
+    void impostaImporto(const QString &testo) override;
+    QString numeroDocumento() const override;
+    void impostaNumeroDocumento(const QString &testo) override;
+    QString descrizione() const override;
+    void impostaDescrizione(const QString &testo) override;
+    void abilitaCancella(bool si) override;
+    void fuocoDataOperazione() override;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void costruisci();
+    void controlloCausale();
+    void fuocoSuData();
+    void svuotaCampi();
+    Programma &p_;
+};
+
+}  // namespace corvalda

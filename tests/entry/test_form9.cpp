@@ -1,0 +1,345 @@
+// The movement window and the account selector, driven as a user would: keys and clicks.
+#include "support/programmafixture.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QAction>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace corvalda;
+using namespace corvalda::prova;
+
+namespace {
+
+struct Movimenti : ::testing::Test, ProgrammaFixture {
+    void SetUp() override { avvia(); }
+    // Tab until the field has the focus, as a user at the keyboard.
+    void tabFino(QWidget *w) {
+        for (int i = 0; i < 20 && QApplication::focusWidget() != w; ++i) tasto(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), w);
+    }
+};
+
+}  // namespace
+
+TEST_F(Movimenti, AperturaDalSelettore) {
+    scegli("C1");
+    ASSERT_NE(p->form9SeEsiste(), nullptr);
+    EXPECT_TRUE(f9().isVisible());
+    EXPECT_EQ(f9().windowTitle(), QStringLiteral("Immissione / Modifica Movimenti"));
+    EXPECT_EQ(p->m.CodiceContoAttivo, QStringLiteral("C1"));
+    EXPECT_EQ(p->m.MovimentiAperti, 1);
+    EXPECT_EQ(saldo(1), QStringLiteral("849,50"));
+    EXPECT_EQ(saldo(4), QStringLiteral("849,50"));
+    EXPECT_EQ(saldo(2), QStringLiteral("1.000,00"));
+    EXPECT_EQ(saldo(5), QStringLiteral("1.849,50"));
+    EXPECT_EQ(mdi->UltimaData->text(), QStringLiteral("10/03/2024"));
+    EXPECT_EQ(mdi->TipoConto->text(), QStringLiteral("Banche").leftJustified(25));
+    EXPECT_EQ(mdi->Label10->text(), QStringLiteral("Liquidità"));
+    EXPECT_TRUE(mdi->Stampe->isEnabled());
+    EXPECT_TRUE(mdi->Manut->menuAction()->isEnabled());
+    const QStringList r = righe();
+    ASSERT_EQ(r.size(), 1 + 3 + 6);
+    EXPECT_TRUE(r[0].startsWith("00001   31/12/2023"));
+    EXPECT_EQ(r[1].mid(8, 15), QStringLiteral("10/03/2024 0003"));
+    EXPECT_EQ(f9().dal(), QStringLiteral("01/03/2024"));
+    EXPECT_EQ(f9().al(), QStringLiteral("10/03/2024"));
+    EXPECT_EQ(f9().nroper->text(), QStringLiteral("4"));
+    EXPECT_EQ(f9().Combo1->itemText(0), QStringLiteral(" TUTTE"));
+    // The key columns are out of sight, left of the window's edge.
+    EXPECT_LT(f9().ElencoMovim->x(), 0);
+}
+
+TEST_F(Movimenti, ConVediDatiContoPrimaLaVista) {
+    mdi->VisuDati->setChecked(true);
+    bool vistaMostrata = false;
+    QTimer::singleShot(0, [&] {
+        Form10 *v = p->form10SeEsiste();
+        ASSERT_NE(v, nullptr);
+        vistaMostrata = v->isVisible();
+        EXPECT_EQ(v->windowTitle(), QStringLiteral("Selezione Conto"));
+        EXPECT_EQ(v->CodConto->text(), QStringLiteral("C1").leftJustified(10));
+        EXPECT_EQ(v->Fido->text(), QStringLiteral("1.000,00").leftJustified(15));
+        EXPECT_EQ(v->focusWidget(), v->saldi) << "the view opens on \"Conferma\"";
+        EXPECT_EQ(p->form9SeEsiste(), nullptr) << "nothing opened before \"Conferma\"";
+        v->saldi->click();
+    });
+    scegli("C1");
+    EXPECT_TRUE(vistaMostrata);
+    ASSERT_NE(p->form9SeEsiste(), nullptr);
+    EXPECT_EQ(p->m.CodiceContoAttivo, QStringLiteral("C1"));
+    EXPECT_EQ(saldo(2), QStringLiteral("1.000")) << "the view writes the credit line without decimals";
+    EXPECT_EQ(saldo(1), QStringLiteral("849,50"));
+}
+
+TEST_F(Movimenti, MovimentoDigitatoSoloDaTastiera) {
+    scegli("C1");
+    Form9 &f = f9();
+    ASSERT_EQ(QApplication::focusWidget(), f.dataoper);
+    f.dataoper->setDate(QDate(2024, 3, 12));
+    tabFino(f.Causale);
+    digita("1");
+    tasto(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), f.IMPORTO);
+    EXPECT_EQ(f.DescrCausale->text(), QStringLiteral("Versamento"));
+    EXPECT_EQ(f.D_A->text(), QStringLiteral("A"));
+    digita("12.5");
+    EXPECT_EQ(f.IMPORTO->text(), QStringLiteral("12,5"));
+    dialoghi.azzera();
+    digita(",x");
+    EXPECT_EQ(dialoghi.beeps, 2) << "a second comma and a letter beep";
+    EXPECT_EQ(f.IMPORTO->text(), QStringLiteral("12,5"));
+    tasto(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), f.NrDoc);
+    EXPECT_EQ(dialoghi.beeps, 2) << "Enter moves on without a beep";
+    digita("DOC1");
+    tasto(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), f.DescMovim);
+    digita("prova");
+    tasto(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), f.ok);
+    tasto(Qt::Key_Return);
+
+    EXPECT_EQ(conteggioSuFile("C1.mor"), 4);
+    EXPECT_EQ(conteggioSuFile("records.rer"), 1);
+    const auto mov = movimentiSuFile("C1");
+    ASSERT_EQ(mov.size(), 4u);
+    EXPECT_EQ(mov[3].Data.testo(), QStringLiteral("12/03/2024"));
+    EXPECT_DOUBLE_EQ(mov[3].Importo, 12.5);
+    EXPECT_EQ(mov[3].DareAvere.testo(), QStringLiteral("A"));
+    EXPECT_EQ(mov[3].NumDocumento.trim(), QStringLiteral("DOC1"));
+    EXPECT_EQ(mov[3].Descrizione.trim(), QStringLiteral("prova"));
+    EXPECT_EQ(mov[3].Causale.trim(), QStringLiteral("1"));
+    EXPECT_GE(rigaDelMovimento(4), 0);
+    EXPECT_TRUE(righe()[rigaDelMovimento(4)].contains("Versamento-DOC1-prova"));
+    EXPECT_EQ(saldo(1), QStringLiteral("862,00")) << "recomputed after Conferma";
+    EXPECT_EQ(f.IMPORTO->text(), QString());
+    EXPECT_EQ(QApplication::focusWidget(), f.dataoper);
+    EXPECT_EQ(f.nroper->text(), QStringLiteral("5"));
+}
+
+TEST_F(Movimenti, CausaleInMinuscoloRifiutata) {
+    scegli("C1");
+    Form9 &f = f9();
+    f.Causale->setFocus();
+    digita("ab");
+    dialoghi.azzera();
+    tasto(Qt::Key_Return);
+    ASSERT_EQ(dialoghi.boxes.size(), 1u);
+    EXPECT_EQ(dialoghi.boxes[0].testo, QStringLiteral("CODICE CAUSALE NON PRESENTE!"));
+    EXPECT_EQ(dialoghi.boxes[0].stile, 48);
+    EXPECT_EQ(dialoghi.boxes[0].titolo, QStringLiteral("ERRORE"));
+    EXPECT_EQ(dialoghi.beeps, 0);
+    EXPECT_EQ(f.Causale->text(), QString());
+    EXPECT_EQ(QApplication::focusWidget(), f.Causale);
+}
+
+TEST_F(Movimenti, ImportoMancanteOIlleggibile) {
+    scegli("C1");
+    Form9 &f = f9();
+    f.Causale->setText("1");
+    dialoghi.azzera();
+    f.ok->click();
+    ASSERT_EQ(dialoghi.boxes.size(), 1u);
+    EXPECT_EQ(dialoghi.boxes[0].testo, QStringLiteral("Campo Importo obbligatorio"));
+    EXPECT_EQ(dialoghi.boxes[0].titolo, QStringLiteral("Corvalda"));
+    f.IMPORTO->setText(",");
+    f.ok->click();
+    EXPECT_EQ(dialoghi.boxes.size(), 2u);
+    EXPECT_EQ(conteggioSuFile("C1.mor"), 3) << "nothing written";
+}
+
+TEST_F(Movimenti, ModificaConDoppioClicESalva) {
+    scegli("C1");
+    Form9 &f = f9();
+    doppioClic(rigaDelMovimento(2));
+    EXPECT_TRUE(f.del->isEnabled());
+    EXPECT_EQ(p->m.PosMovimento, 2);
+    EXPECT_EQ(f.IMPORTO->text(), QStringLiteral("200,00"));
+    EXPECT_EQ(f.Causale->text(), QStringLiteral("2"));
+    f.IMPORTO->setText(QStringLiteral("300"));
+    f.DescMovim->setText(QStringLiteral("spesa grande"));
+    f.ok->click();
+    const auto mov = movimentiSuFile("C1");
+    ASSERT_EQ(mov.size(), 3u);
+    EXPECT_DOUBLE_EQ(mov[1].Importo, 300);
+    EXPECT_EQ(mov[1].Descrizione.trim(), QStringLiteral("spesa grande"));
+    EXPECT_EQ(conteggioSuFile("C1.mor"), 3);
+    EXPECT_EQ(saldo(1), QStringLiteral("749,50"));
+    EXPECT_FALSE(f.del->isEnabled());
+    EXPECT_EQ(p->m.PosMovimento, 0);
+
+    // The carry-over, rule and footer lines cannot be chosen.
+    for (int riga : {0, int(righe().size()) - 1, int(righe().size()) - 5}) {
+        doppioClic(riga);
+        EXPECT_EQ(p->m.PosMovimento, 0) << riga;
+        EXPECT_FALSE(f.del->isEnabled()) << riga;
+    }
+}
+
+TEST_F(Movimenti, AnnullaECancellaMostranoISaldiProgressivi) {
+    scegli("C1");
+    Form9 &f = f9();
+    // No balance record before the first opening: the running balances start from 0.
+    doppioClic(rigaDelMovimento(3));  // 50,50 Dare: 50 in whole units (half to even)
+    f.pulisci->click();
+    EXPECT_EQ(saldo(1), QStringLiteral("0,00"));
+    EXPECT_EQ(saldo(5), QStringLiteral("1.000,00"));
+    EXPECT_FALSE(f.del->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), f.dataoper);
+
+    doppioClic(rigaDelMovimento(3));
+    dialoghi.rispondi(Risposta::Cancel);
+    f.del->click();
+    EXPECT_EQ(conteggioSuFile("C1.mor"), 3);
+    EXPECT_EQ(saldo(1), QStringLiteral("0,00")) << "a cancelled deletion puts the movement back";
+    EXPECT_EQ(righe().last().right(17), QStringLiteral(" Nr. Movimenti: 3"));
+
+    doppioClic(rigaDelMovimento(3));
+    dialoghi.rispondi(Risposta::Ok);
+    f.del->click();
+    EXPECT_EQ(conteggioSuFile("C1.mor"), 2);
+    EXPECT_EQ(saldo(1), QStringLiteral("50,00")) << "the deleted Dare movement stays out";
+    EXPECT_EQ(rigaDelMovimento(3), -1);
+    EXPECT_FALSE(f.del->isEnabled());
+}
+
+TEST_F(Movimenti, FiltroDelPeriodoETutteLeDate) {
+    scegli("C1");
+    Form9 &f = f9();
+    f.Datafinesel->setDate(QDate(2024, 3, 5));
+    f.DataInizSel->setDate(QDate(2024, 3, 10));
+    f.Ag->click();
+    EXPECT_EQ(rigaDelMovimento(1), -1);
+    EXPECT_GE(rigaDelMovimento(2), 0);
+    EXPECT_GE(rigaDelMovimento(3), 0);
+    EXPECT_TRUE(righe()[righe().size() - 3].contains("1.000,00")) << "the rest goes to Fuori lista";
+    f.Command3->click();
+    EXPECT_GE(rigaDelMovimento(1), 0);
+    EXPECT_EQ(f.dal(), QStringLiteral("01/03/2024"));
+
+    // The period pickers take digits and "/" only.
+    dialoghi.azzera();
+    QTest::keyClick(f.Datafinesel, Qt::Key_A);
+    QTest::keyClick(f.Datafinesel, Qt::Key_Backspace);
+    QTest::keyClick(f.DataInizSel, Qt::Key_Return);
+    EXPECT_EQ(dialoghi.beeps, 3);
+}
+
+TEST_F(Movimenti, EsciSvuotaLeDidascalieETieneIlConto) {
+    scegli("C1");
+    f9().Command3D8->click();
+    EXPECT_FALSE(f9().isVisible() && f9().parentWidget()->isVisible());
+    EXPECT_EQ(mdi->Combo1->currentIndex(), -1);
+    for (int i : {1, 2, 4, 5}) EXPECT_EQ(saldo(i), QString()) << i;
+    EXPECT_EQ(mdi->UltimaData->text(), QString());
+    EXPECT_EQ(p->m.CodiceContoAttivo, QStringLiteral("C1"));
+    EXPECT_TRUE(mdi->Manut->menuAction()->isEnabled());
+    scegli("C1");
+    EXPECT_TRUE(f9().parentWidget()->isVisible()) << "opening shows it again";
+}
+
+TEST_F(Movimenti, LeImmissioniVannoAlContoDeiMovimentiMostrati) {
+    scegli("C1");
+    // The selector now shows another account: a letter-bar refill, then the view of C2 left with "Esci".
+    QTest::mouseClick(mdi->Label1[2], Qt::LeftButton);  // "C"
+    EXPECT_EQ(mdi->Combo1->count(), 1);
+    EXPECT_EQ(mdi->Label1[2]->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    EXPECT_EQ(mdi->Label1[2]->palette().color(QPalette::Window), QColor(0, 0, 128));
+    EXPECT_EQ(mdi->Label1[23]->palette().color(QPalette::Window), QColor(255, 255, 255));
+    mdi->VisuDati->setChecked(true);
+    QTimer::singleShot(0, [&] { p->form10SeEsiste()->esci->click(); });
+    scegli("C2");
+    EXPECT_EQ(CodiceDaRigaConto(mdi->Combo1->currentText()), QStringLiteral("C2"));
+
+    mdi->area->setActiveSubWindow(nullptr);
+    mdi->area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(f9().parentWidget()));
+    QApplication::processEvents();
+    EXPECT_EQ(p->m.CodiceContoAttivo, QStringLiteral("C1"));
+    Form9 &f = f9();
+    f.Causale->setText("2");
+    f.IMPORTO->setFocus();
+    f.IMPORTO->setText("5");
+    f.ok->click();
+    EXPECT_EQ(conteggioSuFile("C1.mor"), 4);
+    EXPECT_FALSE(QFile::exists(dati + "C2.moc"));
+}
+
+TEST_F(Movimenti, CambioContoNonPortaConSeLaModifica) {
+    scegli("C1");
+    doppioClic(rigaDelMovimento(2));
+    ASSERT_EQ(p->m.PosMovimento, 2);
+    scegli("C2");
+    EXPECT_EQ(p->m.PosMovimento, 0);
+    EXPECT_FALSE(f9().del->isEnabled());
+    EXPECT_EQ(f9().IMPORTO->text(), QString());
+    // C1's running balances got the movement back before the switch.
+    DatiSaldo s;
+    QFile t(dati + "C1.toc");
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    s = decodifica<DatiSaldo>(t.readAll().constData());
+    EXPECT_DOUBLE_EQ(s.SaldoAdOggi, 0);
+}
+
+TEST_F(Movimenti, ChiudiScaricaLaFinestra) {
+    scegli("C1");
+    mdi->Close->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(p->form9SeEsiste(), nullptr);
+    EXPECT_EQ(p->m.MovimentiAperti, 0);
+    EXPECT_TRUE(p->m.CodiceContoAttivo.isEmpty());
+    EXPECT_FALSE(mdi->Manut->menuAction()->isEnabled());
+    EXPECT_TRUE(mdi->Stampe->isEnabled()) << "stays enabled once an account was opened";
+    EXPECT_EQ(mdi->TipoConto->text().trimmed(), QStringLiteral("Banche"));
+    mdi->resize(900, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(p->form9SeEsiste(), nullptr) << "a resize does not bring it back";
+}
+
+TEST_F(Movimenti, VistaContoTastiECampoObbligatorio) {
+    Form10 &v = p->form10();
+    v.riempi(p->m.TabConti[1]);
+    dialoghi.azzera();
+    v.CodConto->clear();
+    QTest::keyClick(v.CodConto, Qt::Key_Return);
+    ASSERT_EQ(dialoghi.boxes.size(), 1u);
+    EXPECT_EQ(dialoghi.boxes[0].testo, QStringLiteral("Campo obbligatorio"));
+    EXPECT_EQ(dialoghi.boxes[0].titolo, QStringLiteral("ERRORE"));
+    v.CapBanca->clear();
+    QTest::keyClicks(v.CapBanca, "1a2");
+    QTest::keyClicks(v.Fido, "x");
+    EXPECT_EQ(v.CapBanca->text(), QStringLiteral("12"));
+    EXPECT_EQ(dialoghi.beeps, 2);
+}
+
+TEST_F(Movimenti, MisureEOrdineDiTabulazione) {
+    scegli("C1");
+    Form9 &f = f9();
+    QWidget *cornice = f.parentWidget();
+    // Every activation: 10200 x 9000 twips at the top, centred across the main window.
+    EXPECT_EQ(cornice->size(), QSize(680, 600));
+    EXPECT_EQ(cornice->y(), 4);
+    EXPECT_EQ(cornice->x(), (mdi->frameGeometry().width() - 680) / 2);
+    // The main window's resize fits the window and its list.
+    mdi->showNormal();
+    mdi->resize(1200, 900);
+    QApplication::processEvents();
+    const QRect g = mdi->frameGeometry();
+    EXPECT_EQ(cornice->width(), g.width() - 40);
+    EXPECT_EQ(cornice->height(), g.height() - 140);
+    // Tab from the date goes to the period pickers, not to the causale code.
+    f.dataoper->setFocus();
+    tasto(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.Datafinesel);
+    tasto(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.DataInizSel);
+}

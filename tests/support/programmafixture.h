@@ -1,0 +1,133 @@
+#pragma once
+// A running program over a small data folder: two accounts, causali, categories, a few movements.
+#include "entry/form10.h"
+#include "entry/form9.h"
+#include "main/mdiform1.h"
+#include "main/programma.h"
+#include "support/contofixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QDir>
+#include <QTest>
+
+namespace corvalda::prova {
+
+struct ProgrammaFixture {
+    CartellaTemp programma;
+    FileDatiGuasto file;
+    DialoghiScriptati dialoghi;
+    OrologioFisso orologio{QDate(2024, 3, 15)};
+    std::unique_ptr<Programma> p;
+    MDIForm1 *mdi = nullptr;
+    QString dati;
+
+    ProgrammaFixture() {
+        dati = programma.percorso() + "dati/";
+        QDir().mkpath(dati);
+        CartellaTemp::scrivi(dati + "Causali.CAP",
+                             codificaTutti(std::vector<DatiCausale>{causale(1, "1", "Versamento", "A"),
+                                                                    causale(2, "2", "Prelievo", "D"),
+                                                                    causale(3, "AB", "Bonifico", "A")}));
+        CartellaTemp::scrivi(dati + "RecCausa.CAP", conteggio(3));
+        DatiCategoria cat;
+        cat.Numero = 1;
+        cat.Codice = QStringLiteral("1");
+        cat.Descrizione = QStringLiteral("Banche");
+        cat.Stato = QStringLiteral("N");
+        cat.Gruppo = QStringLiteral("Liquidità");
+        CartellaTemp::scrivi(dati + "Tipo.con", codifica(cat));
+        CartellaTemp::scrivi(dati + "RecTipo.con", conteggio(1));
+        DatiConto c1 = conto(1, "C1", "Banca Uno");
+        c1.Categoria = QStringLiteral("Banche");
+        c1.Fido = QStringLiteral("1.000,00");
+        DatiConto c2 = conto(2, "C2", "Cassa");
+        c2.Categoria = QStringLiteral("Banche");
+        CartellaTemp::scrivi(dati + "Conti.con", codifica(c1) + codifica(c2));
+        CartellaTemp::scrivi(dati + "RecConti.con", conteggio(2));
+        const std::vector<Mov> movimenti{{"01/03/2024", "1", 1000, "A", "D1", "stipendio"},
+                                         {"05/03/2024", "2", 200, "D", "D2", "spesa"},
+                                         {"10/03/2024", "2", 50.5, "D", "D3", "benzina"}};
+        QByteArray moc;
+        for (size_t i = 0; i < movimenti.size(); ++i) moc += codifica(movimento(int(i + 1), movimenti[i]));
+        CartellaTemp::scrivi(dati + "C1.moc", moc);
+        CartellaTemp::scrivi(dati + "C1.mor", conteggio(3));
+        DatiRiporto r;
+        r.Data = QStringLiteral("31/12/2023");
+        r.Importo = -100;  // 100 net Avere
+        CartellaTemp::scrivi(dati + "C1.rip", codifica(r));
+    }
+
+    static QByteArray conteggio(int n) {
+        char b[2] = {char(n & 0xFF), char((n >> 8) & 0xFF)};
+        return QByteArray(b, 2);
+    }
+    template <class R> static QByteArray codificaTutti(const std::vector<R> &v) {
+        QByteArray b;
+        for (const R &r : v) b += codifica(r);
+        return b;
+    }
+
+    MDIForm1 &avvia() {
+        p = std::make_unique<Programma>(programma.percorso(), file, dialoghi, orologio);
+        mdi = &p->avvia();
+        mdi->activateWindow();
+        QApplication::setActiveWindow(mdi);
+        QApplication::processEvents();
+        return *mdi;
+    }
+    // The user chooses the account's line in the selector.
+    void scegli(const QString &codice) {
+        for (int i = 0; i < mdi->Combo1->count(); ++i)
+            if (CodiceDaRigaConto(mdi->Combo1->itemText(i)) == codice) {
+                mdi->Combo1->setCurrentIndex(i);
+                emit mdi->Combo1->activated(i);
+                QApplication::processEvents();
+                return;
+            }
+        throw std::runtime_error("no such account in the selector");
+    }
+    Form9 &f9() { return p->form9(); }
+    QString saldo(int i) const { return mdi->saldi[i]->text(); }
+    QStringList righe() {
+        QStringList r;
+        for (int i = 0; i < f9().ElencoMovim->count(); ++i) r << f9().ElencoMovim->item(i)->text();
+        return r;
+    }
+    int rigaDelMovimento(int numero) {
+        const QStringList r = righe();
+        for (int i = 0; i < r.size() - 6; ++i)
+            if (!r[i].startsWith("00001") && r[i].mid(19, 4).toInt() == numero) return i;
+        return -1;
+    }
+    void doppioClic(int riga) {
+        QListWidget *l = f9().ElencoMovim;
+        l->scrollToItem(l->item(riga));
+        const QRect r = l->visualItemRect(l->item(riga));
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, r.center());
+        QApplication::processEvents();
+    }
+    // Types into whatever has the focus, as a user at the keyboard.
+    static void digita(const QString &testo) { QTest::keyClicks(QApplication::focusWidget(), testo); }
+    static void tasto(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
+    std::vector<DatiMovimento> movimentiSuFile(const QString &codice) const {
+        QFile f(dati + codice + ".moc");
+        f.open(QIODevice::ReadOnly);
+        const QByteArray b = f.readAll();
+        std::vector<DatiMovimento> r;
+        for (qint64 o = 0; o + DatiMovimento::Lunghezza <= b.size(); o += DatiMovimento::Lunghezza)
+            r.push_back(decodifica<DatiMovimento>(b.constData() + o));
+        return r;
+    }
+    int conteggioSuFile(const QString &nome) const {
+        QFile f(dati + nome);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray b = f.readAll();
+        return b.size() >= 2 ? int16_t(uint8_t(b[0]) | (uint8_t(b[1]) << 8)) : 0;
+    }
+};
+
+}  // namespace corvalda::prova
