@@ -1,33 +1,333 @@
 #include "entry/form2.h"
 
+#include "archives/conti.h"
+#include "archives/dateimporti.h"
+#include "entry/form10.h"
+#include "main/mdiform1.h"
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/icone.h"
 #include "platform/gui/liste.h"
 
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QSignalBlocker>
+#include <QToolButton>
 
 namespace corvalda {
 
-Form2::Form2(Programma &p, QWidget *padre) : QDialog(padre, Qt::Tool), p_(p) {
+namespace {
+bool invio(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+}  // namespace
+
+Form2::Form2(Programma &p, QWidget *padre)
+    : QDialog(padre, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), p_(p) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QString());
+    setModal(true);
     setFixedSize(twips(9015), twips(6495));
     setFont(carattere(QStringLiteral("MS Sans Serif"), 8.25, true));
     colori(this, Qt::black, coloreBGR(0xE0E0E0));
+    const QColor testoCampo = coloreBGR(0x800000), sfondoCampo = coloreBGR(0xFFFFC0);
+
+    auto etichetta = [this](const char *testo, int left, int top, int width) {
+        auto *l = new QLabel(QString::fromUtf8(testo), this);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        posiziona(l, left, top, width, 315);
+    };
+    auto campo = [&](QLineEdit *&c, const char *nome, int left, int top, int width, Qt::Alignment a) {
+        c = new QLineEdit(this);
+        c->setObjectName(QString::fromLatin1(nome));
+        c->setAlignment(a);
+        colori(c, testoCampo, sfondoCampo);
+        posiziona(c, left, top, width, 315);
+        c->installEventFilter(this);
+    };
+    etichetta("Nr. Conto", 60, 120, 1080);
+    campo(CodConto, "CodConto", 1200, 120, 1500, Qt::AlignRight);
+    etichetta("Categoria", 2820, 120, 1080);
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    colori(Combo1, testoCampo, sfondoCampo);
+    posiziona(Combo1, 3960, 120, 4860, 315);
+    etichetta("Descrizione", 60, 540, 1080);
+    campo(NomeConto, "NomeConto", 1200, 540, 7620, Qt::AlignLeft);
+    etichetta("Indirizzo", 60, 960, 1080);
+    campo(IndBanca, "IndBanca", 1200, 960, 7620, Qt::AlignLeft);
+    etichetta("C.A.P.", 60, 1380, 1080);
+    campo(CapBanca, "CapBanca", 1200, 1380, 900, Qt::AlignRight);
+    etichetta("Località", 2160, 1380, 1080);
+    campo(LocBanca, "LocBanca", 3300, 1380, 3600, Qt::AlignLeft);
+    etichetta("Prov.", 6960, 1380, 720);
+    campo(ProvBanca, "ProvBanca", 7740, 1380, 480, Qt::AlignLeft);
+    etichetta("Fido", 60, 1800, 1080);
+    campo(Fido, "Fido", 1200, 1800, 2100, Qt::AlignRight);
+
+    struct Pulsante {
+        QToolButton *&b;
+        const char *nome, *suggerimento, *icona;
+        int left;
+    };
+    for (const Pulsante &d : {Pulsante{ok, "ok", "Conferma", "conferma", 4200},
+                              Pulsante{clr, "clr", "Annulla immissione", "annulla", 4800},
+                              Pulsante{del, "del", "Cancella ", "cancella", 5400},
+                              Pulsante{esci, "esci", "Esci", "esci", 6000}}) {
+        d.b = new QToolButton(this);
+        d.b->setObjectName(QString::fromLatin1(d.nome));
+        d.b->setToolTip(QString::fromLatin1(d.suggerimento));
+        d.b->setIcon(icona(QString::fromLatin1(d.icona)));
+        d.b->setIconSize(QSize(twips(600) - 8, twips(600) - 8));
+        d.b->setFocusPolicy(Qt::StrongFocus);
+        posiziona(d.b, d.left, 1800, 600, 600);
+    }
+    auto *linea = new QFrame(this);
+    linea->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    posiziona(linea, 60, 2520, 8895, 60);
+
     listaconti = new QListWidget(this);
     listaconti->setObjectName(QStringLiteral("listaconti"));
     listaconti->setFont(carattere(QStringLiteral("Courier New"), 12, true));
-    colori(listaconti, coloreBGR(0x800000), coloreBGR(0xFFFFC0));
-    posiziona(listaconti, 120, 3000, 8775, 3375);
+    listaconti->setUniformItemSizes(true);
+    colori(listaconti, testoCampo, sfondoCampo);
+    posiziona(listaconti, 60, 2640, 8895, 3735);
+
+    QWidget *ordine[] = {CodConto, Combo1, NomeConto, IndBanca, CapBanca, LocBanca, ProvBanca, Fido, listaconti,
+                         ok,       clr,    del,       esci};
+    for (size_t i = 0; i + 1 < std::size(ordine); ++i) setTabOrder(ordine[i], ordine[i + 1]);
+
+    // Fields that reach their record width move on by themselves.
+    struct Avanza {
+        QLineEdit *campo;
+        int larghezza;
+        QWidget *prossimo;
+    };
+    for (const Avanza &a : {Avanza{CodConto, 10, Combo1}, Avanza{NomeConto, 45, IndBanca}, Avanza{IndBanca, 45, CapBanca},
+                            Avanza{CapBanca, 5, LocBanca}, Avanza{LocBanca, 25, ProvBanca}, Avanza{ProvBanca, 2, Fido}}) {
+        QWidget *prossimo = a.prossimo;
+        const int larghezza = a.larghezza;
+        connect(a.campo, &QLineEdit::textChanged, this, [prossimo, larghezza](const QString &t) {
+            if (t.size() == larghezza) prossimo->setFocus();
+        });
+    }
+    connect(ok, &QToolButton::clicked, this, &Form2::Conferma);
+    connect(clr, &QToolButton::clicked, this, &Form2::AnnullaImmissione);
+    connect(del, &QToolButton::clicked, this, &Form2::Cancella);
+    connect(esci, &QToolButton::clicked, this, [this] {
+        close();
+        deleteLater();
+    });
+    connect(listaconti, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *i) { MostraConto(i->text()); });
 }
 
 void Form2::caricamento() {
     Modulo &m = p_.m;
+    CodConto->setEnabled(true);
+    del->setEnabled(false);
     m.CaricaTabellaConti();
-    QStringList righe;
-    for (int i = 1; i <= m.NumConti; ++i) righe << RigaElencoConti(m.TabConti[i]);
+    aggiungiOrdinati(listaconti, RigheConti(m));
+}
+
+void Form2::showEvent(QShowEvent *e) {
+    QDialog::showEvent(e);
+    Modulo &m = p_.m;
+    m.PosConto = 0;
+    Combo1->clear();
+    m.CaricaTabellaCategorie();
+    QStringList categorie;
+    for (int i = 1; i <= m.NumCategorie; ++i) categorie << m.TabCategorie[i].Descrizione.testo().leftJustified(25);
+    aggiungiOrdinati(Combo1, categorie);
+    Combo1->setCurrentIndex(-1);
+}
+
+bool Form2::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() == QEvent::FocusIn && o == LocBanca && CapBanca->text().isEmpty()) CapBanca->setText(QStringLiteral("0"));
+    if (e->type() == QEvent::FocusOut) {
+        if (o == ProvBanca) ProvBanca->setText(ProvBanca->text().toUpper());
+        if (o == Fido && !Fido->text().isEmpty()) Fido->setText(FormattaImporto(Fido->text(), p_.m.FormatoImporti));
+        return false;
+    }
+    if (e->type() != QEvent::KeyPress) return false;
+    auto *k = static_cast<QKeyEvent *>(e);
+    if (o == CapBanca || o == Fido) {
+        const QString t = k->text();
+        const bool cifra = t.size() == 1 && t[0] >= QLatin1Char('0') && t[0] <= QLatin1Char('9');
+        const bool passa = cifra || k->key() == Qt::Key_Backspace || invio(k) || k->key() == Qt::Key_Tab ||
+                           k->key() == Qt::Key_Backtab || t.isEmpty();
+        if (!passa) {
+            p_.m.dialoghi.beep();
+            return true;
+        }
+    }
+    if (invio(k)) {
+        if (o == CodConto) return true;  // no move; nothing to do with the key
+        if (o == Fido) {
+            ok->setFocus();  // the entry ends on "Conferma"
+            return true;
+        }
+        if (o == NomeConto || o == IndBanca || o == CapBanca || o == LocBanca || o == ProvBanca) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return false;
+}
+
+void Form2::svuotaCampi() {
+    for (QLineEdit *c : {CodConto, NomeConto, IndBanca, CapBanca, LocBanca, ProvBanca, Fido}) c->clear();
+}
+
+void Form2::nuovoConto() {
+    svuotaCampi();
+    CodConto->setEnabled(true);
+    p_.m.PosConto = 0;
+    del->setEnabled(false);
+}
+
+void Form2::riempiListe() {
+    const QStringList righe = RigheConti(p_.m);
+    listaconti->clear();
     aggiungiOrdinati(listaconti, righe);
+    if (MDIForm1 *mdi = p_.mdi()) {
+        mdi->Combo1->clear();
+        aggiungiOrdinati(mdi->Combo1, righe);
+        mdi->Combo1->setCurrentIndex(-1);
+    }
+}
+
+void Form2::MostraConto(const QString &riga) {
+    Modulo &m = p_.m;
+    CodConto->setEnabled(false);
+    const QString codice = riga.left(10).trimmed();
+    int16_t pos = 1;
+    while (pos <= m.NumConti && m.TabConti[pos].Codice.testo().trimmed() != codice) ++pos;
+    if (pos > m.NumConti) {  // a line no list of the program makes
+        CodConto->setEnabled(true);
+        return;
+    }
+    m.PosConto = pos;
+    const DatiConto &c = m.TabConti[pos];
+    auto senzaBlanchi = [](QString s) {
+        while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+        return s;
+    };
+    CodConto->setText(senzaBlanchi(c.Codice.testo()));
+    for (int j = 0; j < Combo1->count(); ++j)
+        if (Combo1->itemText(j).trimmed() == c.Categoria.trim()) Combo1->setCurrentIndex(j);
+    NomeConto->setText(senzaBlanchi(c.Nome.testo()));
+    IndBanca->setText(senzaBlanchi(c.Indirizzo.testo()));
+    CapBanca->setText(senzaBlanchi(c.Cap.testo()));
+    LocBanca->setText(senzaBlanchi(c.Localita.testo()));
+    ProvBanca->setText(senzaBlanchi(c.Provincia.testo()));
+    Fido->setText(senzaBlanchi(c.Fido.testo()));
+    del->setEnabled(true);
+}
+
+void Form2::Conferma() {
+    Modulo &m = p_.m;
+    Dialoghi &d = m.dialoghi;
+    if (CodConto->text().isEmpty()) {
+        d.beep();
+        d.messaggio(QStringLiteral("Nr. di conto obbligatorio"), Stile::Esclamativo, QStringLiteral("ERRORE"));
+        CodConto->setFocus();
+        return;
+    }
+    if (CodConto->isEnabled()) {
+        // The code names the account's files: nothing that could reach other files.
+        const QString motivo = MotivoCodiceContoNonValido(CodConto->text());
+        if (!motivo.isEmpty()) {
+            d.beep();
+            d.messaggio(motivo, Stile::Esclamativo, QStringLiteral("ERRORE"));
+            CodConto->clear();
+            CodConto->setFocus();
+            return;
+        }
+        if (CodiceContoPresente(m, CodConto->text())) {
+            d.messaggio(QStringLiteral("Si è inserito un numero di conto già esistente, i dati inseriti non possono "
+                                       "essere salvati. Cambiare il nr. di conto e riprovare."),
+                        Stile::Esclamativo, QStringLiteral("ERRORE"));
+            CodConto->clear();
+            CodConto->setFocus();
+            return;
+        }
+    }
+    if (Combo1->currentText().isEmpty()) {
+        d.messaggio(QStringLiteral("Campo Tipo conto obbligatorio, selezionare un tipo e riprovare."),
+                    Stile::Esclamativo, QStringLiteral("ERRORE"));
+        Combo1->setFocus();
+        return;
+    }
+    DatiConto campi;
+    campi.Codice = CodConto->text();
+    campi.Categoria = Combo1->currentText();
+    campi.Nome = NomeConto->text();
+    campi.Indirizzo = IndBanca->text();
+    campi.Cap = CapBanca->text();
+    campi.Localita = LocBanca->text();
+    campi.Provincia = ProvBanca->text();
+    campi.Fido = Fido->text();
+    for (int i = 1; i <= m.NumCategorie; ++i)
+        if (m.TabCategorie[i].Descrizione.trim() == Combo1->currentText().trimmed())
+            campi.Gruppo = m.TabCategorie[i].Gruppo.trim();
+
+    if (m.PosConto > 0 && m.PosConto <= m.NumConti) {
+        SalvaContoModificato(m, campi, Combo1->currentText());
+        riempiListe();
+        m.PosConto = 0;
+        CodConto->setEnabled(true);
+    } else {
+        if (m.NumConti >= Limiti::Conti) {
+            d.messaggio(QStringLiteral("Archivio conti pieno: non è possibile aggiungere altri conti."),
+                        Stile::Esclamativo, QStringLiteral("ERRORE"));
+            return;
+        }
+        const int n = ++m.NumConti;
+        campi.Numero = int16_t(n);
+        m.TabConti[n] = campi;
+        AggiungiConto(m);
+        const QString riga = RigaElencoConti(CodConto->text(), NomeConto->text(), LayoutRigaConto::Digitato);
+        aggiungiOrdinato(listaconti, riga);
+        if (MDIForm1 *mdi = p_.mdi()) {
+            const QSignalBlocker blocco(mdi->Combo1);
+            const QString scelta = mdi->Combo1->currentText();
+            aggiungiOrdinato(mdi->Combo1, riga);
+            mdi->Combo1->setCurrentIndex(scelta.isEmpty() ? -1 : mdi->Combo1->findText(scelta));
+        }
+    }
+    svuotaCampi();
+    m.PosConto = 0;
+    del->setEnabled(false);
+}
+
+void Form2::AnnullaImmissione() { nuovoConto(); }
+
+void Form2::Cancella() {
+    Modulo &m = p_.m;
+    Dialoghi &d = m.dialoghi;
+    const int p = m.PosConto;
+    const bool ok = d.messaggio(QStringLiteral("Attenzione il conto selezionato verrà cancellato") +
+                                    QStringLiteral(" tutti i dati verranno irrimediabilmente persi. Vuoi continuare ?"),
+                                305, QStringLiteral("AVVERTIMENTO!")) == Risposta::Ok;
+    if (ok && p >= 1 && p <= m.NumConti) {
+        const QString selettore = p_.mdi() ? p_.mdi()->Combo1->currentText().left(10).trimmed() : QString();
+        if (m.TabConti[p].Codice.trim() == selettore) {
+            d.messaggio(QStringLiteral("Non si può cancellare il conto sul quale si lavora, devi prima chiudere il conto"),
+                        Stile::SoloOk, QStringLiteral("attenzione"));
+        } else if (EliminaConto(m) == 0) {
+            riempiListe();
+            if (Form10 *v = p_.form10SeEsiste())
+                for (QLineEdit *c : {v->CodConto, v->NomeConto, v->IndBanca, v->CapBanca, v->LocBanca, v->ProvBanca, v->Fido})
+                    c->clear();
+        } else {
+            d.messaggio(QStringLiteral("Errore di scrittura: il conto non è stato cancellato."), Stile::Esclamativo,
+                        QStringLiteral("ERRORE"));
+        }
+    }
+    nuovoConto();
 }
 
 }  // namespace corvalda

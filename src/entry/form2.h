@@ -1,8 +1,11 @@
 #pragma once
-// The accounts window. Start-up creates it hidden so that its list holds the accounts.
+// The accounts window: the chart of accounts, entered, changed and deleted.
 #include <QDialog>
 
+class QComboBox;
+class QLineEdit;
 class QListWidget;
+class QToolButton;
 
 namespace corvalda {
 
@@ -15,9 +18,27 @@ public:
     // Load step: runs once, when the window is created.
     void caricamento();
 
+    QLineEdit *CodConto = nullptr, *NomeConto = nullptr, *IndBanca = nullptr, *CapBanca = nullptr,
+              *LocBanca = nullptr, *ProvBanca = nullptr, *Fido = nullptr;
+    QComboBox *Combo1 = nullptr;
     QListWidget *listaconti = nullptr;
+    QToolButton *ok = nullptr, *clr = nullptr, *del = nullptr, *esci = nullptr;
+
+    void Conferma();
+    void AnnullaImmissione();
+    void Cancella();
+    // Shows the account of a list line for change.
+    void MostraConto(const QString &riga);
+    // Empties the seven text boxes.
+    void svuotaCampi();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    void nuovoConto();
+    void riempiListe();
     Programma &p_;
 };
 

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -171,7 +172,7 @@ void MDIForm1::costruisciPulsanti() {
     connect(Command3D4, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
     connect(Gruppi, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
     connect(tipi, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
-    connect(Vista, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
+    connect(Vista, &QToolButton::clicked, this, &MDIForm1::GestioneConto);
     connect(totMov, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
     connect(PulStampe, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
     connect(Command3D8, &QToolButton::clicked, this, [this] { Esci(); });
@@ -262,8 +263,9 @@ void MDIForm1::costruisciMenu() {
     help->setObjectName(QStringLiteral("help"));
     connect(help, &QAction::triggered, this, &MDIForm1::nonDisponibile);
 
-    for (QAction *a : {ImpStam, esci, SV, Aor, AFFVer, rdico, Close, Stampe})
+    for (QAction *a : {ImpStam, esci, SV, Aor, AFFVer, rdico, Close, Stampe, NuovoConto})
         disconnect(a, &QAction::triggered, this, nullptr);
+    connect(NuovoConto, &QAction::triggered, this, &MDIForm1::GestioneConto);
     connect(Close, &QAction::triggered, this, [this] { p_.m.ChiudiConto(); });
     connect(Stampe, &QAction::triggered, this, &MDIForm1::StampaMovimenti);
     connect(ImpStam, &QAction::triggered, this, &MDIForm1::ImpostaStampante);
@@ -365,6 +367,15 @@ void MDIForm1::impostaSaldo(int indice, const QString &testo) {
 void MDIForm1::impostaUltimaData(const QString &testo) { UltimaData->setText(testo); }
 
 void MDIForm1::abilitaManutenzione(bool si) { Manut->menuAction()->setEnabled(si); }
+
+void MDIForm1::GestioneConto() {
+    p_.m.ChiudiConto();
+    Form2 &f = p_.form2();
+    f.svuotaCampi();
+    p_.m.CodiceContoAttivo.clear();
+    f.CodConto->setEnabled(true);
+    f.exec();
+}
 
 void MDIForm1::StampaMovimenti() {
     // The ledger print joins later; until then the command does nothing.

@@ -75,6 +75,8 @@ public:
     void BarraLettere(int indice);
     // Chooses the line of an account in the selector without opening it again.
     void selezionaContoSenzaAprire(const QString &codice);
+    // "&Gestione Conto" and "conti": closes the open account and opens the accounts window.
+    void GestioneConto();
     // "&Stampa Movimenti": the ledger print.
     void StampaMovimenti();
 

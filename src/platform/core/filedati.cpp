@@ -287,6 +287,7 @@ int FileDati::copia(const QString &da, const QString &a) {
 int FileDati::cancella(const QString &percorso) {
     if (int g = guasto(Operazione::Cancella, percorso)) return g;
     const QString cartella = cartellaDi(percorso);
+    dimentica(cartella);  // deletions are rare: read the folder as it is now
     Elenco *e = elencoDi(cartella);
     if (!e) return ErroreFile::PercorsoNonTrovato;
     const QStringList nomi = e->tutti.value(nomeDi(percorso).toLower());

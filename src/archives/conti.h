@@ -1,0 +1,34 @@
+#pragma once
+// The chart of accounts: checks on a new code, append, save in place, deletion with the account's files.
+#include "archives/modulo.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace corvalda {
+
+// An account code names the account's files: a code that could reach outside the data
+// folder or match other files is refused. Returns the reason, empty when the code is fine.
+QString MotivoCodiceContoNonValido(const QString &codice);
+
+// True when an account already has this code as it would be stored (cut to its width, blanks trimmed).
+bool CodiceContoPresente(const Modulo &m, const QString &codice);
+
+// Lines of the selector and of the accounts list, one per account, as start-up builds them.
+QStringList RigheConti(const Modulo &m);
+
+// Writes element NumConti as the last record and the count. The caller has raised NumConti.
+int AggiungiConto(Modulo &m);
+
+// Stores `conto`'s fields into the account at PosConto and rewrites its record: the category
+// is the last 25 characters of the trimmed category text, the group that category's group.
+int SalvaContoModificato(Modulo &m, const DatiConto &campi, const QString &testoCategoria);
+
+// Deletes the account at PosConto: its record by compaction and every file named by its code
+// and an extension, nothing else. The table is read again. Returns a file error number or 0.
+int EliminaConto(Modulo &m);
+
+// The account's own files in the data folder: code, a point and an extension, matched without regard to case.
+QStringList FileDelConto(Modulo &m, const QString &codice);
+
+}  // namespace corvalda

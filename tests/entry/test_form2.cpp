@@ -1,0 +1,207 @@
+// The accounts window, driven with keys and clicks.
+#include "archives/conti.h"
+#include "entry/form2.h"
+#include "support/programmafixture.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QMenu>
+#include <QAction>
+#include <QListWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace corvalda;
+using namespace corvalda::prova;
+
+namespace {
+
+struct Conti : ::testing::Test, ProgrammaFixture {
+    Form2 *f = nullptr;
+    void SetUp() override {
+        avvia();
+        f = &p->form2();
+        f->show();  // modeless here, so the test can drive it
+        QApplication::processEvents();
+    }
+    void TearDown() override { f->hide(); }
+    QStringList lista() const {
+        QStringList r;
+        for (int i = 0; i < f->listaconti->count(); ++i) r << f->listaconti->item(i)->text();
+        return r;
+    }
+    QStringList selettore() const {
+        QStringList r;
+        for (int i = 0; i < mdi->Combo1->count(); ++i) r << mdi->Combo1->itemText(i);
+        return r;
+    }
+    void nuovo(const QString &codice, const QString &nome) {
+        f->CodConto->setText(codice);
+        f->Combo1->setCurrentIndex(0);
+        f->NomeConto->setText(nome);
+        f->ok->click();
+    }
+    std::vector<DatiConto> suFile() const {
+        QFile c(dati + "Conti.con");
+        c.open(QIODevice::ReadOnly);
+        const QByteArray b = c.readAll();
+        std::vector<DatiConto> r;
+        for (qint64 o = 0; o + DatiConto::Lunghezza <= b.size(); o += DatiConto::Lunghezza)
+            r.push_back(decodifica<DatiConto>(b.constData() + o));
+        return r;
+    }
+};
+
+}  // namespace
+
+TEST_F(Conti, AggiuntaEDoppioni) {
+    dialoghi.azzera();
+    f->ok->click();
+    ASSERT_EQ(dialoghi.eventi, (QStringList{"beep", "Nr. di conto obbligatorio"}));
+    EXPECT_EQ(dialoghi.boxes[0].titolo, QStringLiteral("ERRORE"));
+
+    dialoghi.azzera();
+    nuovo("C1 ", "doppione");
+    ASSERT_EQ(dialoghi.boxes.size(), 1u);
+    EXPECT_TRUE(dialoghi.boxes[0].testo.startsWith("Si è inserito un numero di conto già esistente"));
+    EXPECT_EQ(dialoghi.beeps, 0);
+    EXPECT_EQ(conteggioSuFile("RecConti.con"), 2);
+
+    dialoghi.azzera();
+    nuovo("c1", "Minuscolo");
+    EXPECT_TRUE(dialoghi.boxes.empty());
+    EXPECT_EQ(conteggioSuFile("RecConti.con"), 3);
+    const auto conti = suFile();
+    ASSERT_EQ(conti.size(), 3u);
+    EXPECT_EQ(conti[2].Codice.trim(), QStringLiteral("c1"));
+    EXPECT_EQ(conti[2].Categoria.trim(), QStringLiteral("Banche"));
+    EXPECT_EQ(conti[2].Gruppo.trim(), QStringLiteral("Liquidità"));
+    EXPECT_EQ(conti[2].Numero, 3);
+    const QString riga = QStringLiteral("c1         Minuscolo");
+    EXPECT_TRUE(lista().contains(riga));
+    EXPECT_TRUE(selettore().contains(riga));
+    EXPECT_EQ(lista(), [&] { QStringList s = lista(); s.sort(); return s; }()) << "kept sorted";
+    EXPECT_TRUE(f->CodConto->text().isEmpty());
+    EXPECT_EQ(f->Combo1->currentText().trimmed(), QStringLiteral("Banche")) << "the category stays chosen";
+}
+
+TEST_F(Conti, CodiceCheNominaAltriFileRifiutato) {
+    dialoghi.azzera();
+    nuovo("../x", "fuori");
+    ASSERT_EQ(dialoghi.boxes.size(), 1u);
+    EXPECT_EQ(dialoghi.eventi.first(), QStringLiteral("beep"));
+    EXPECT_EQ(conteggioSuFile("RecConti.con"), 2);
+    EXPECT_TRUE(f->CodConto->text().isEmpty());
+}
+
+TEST_F(Conti, CategoriaObbligatoriaSenzaBeep) {
+    f->CodConto->setText("N1");
+    f->Combo1->setCurrentIndex(-1);
+    dialoghi.azzera();
+    f->ok->click();
+    ASSERT_EQ(dialoghi.boxes.size(), 1u);
+    EXPECT_EQ(dialoghi.boxes[0].testo, QStringLiteral("Campo Tipo conto obbligatorio, selezionare un tipo e riprovare."));
+    EXPECT_EQ(dialoghi.beeps, 0);
+}
+
+TEST_F(Conti, TastiDeiCampi) {
+    dialoghi.azzera();
+    QTest::keyClicks(f->CapBanca, "1a2");
+    QTest::keyClicks(f->Fido, "15x00");
+    EXPECT_EQ(dialoghi.beeps, 2);
+    EXPECT_EQ(f->CapBanca->text(), QStringLiteral("12"));
+    f->Fido->setFocus();
+    f->ProvBanca->setFocus();
+    EXPECT_EQ(f->Fido->text(), QStringLiteral("1.500,00"));
+    QTest::keyClicks(f->ProvBanca, "t");
+    f->NomeConto->setFocus();
+    EXPECT_EQ(f->ProvBanca->text(), QStringLiteral("T"));
+    f->CapBanca->clear();
+    f->LocBanca->setFocus();
+    EXPECT_EQ(f->CapBanca->text(), QStringLiteral("0"));
+    // Full fields move on; Enter moves on from the name.
+    f->CodConto->setFocus();
+    QTest::keyClicks(f->CodConto, "ABCDEFGHIJ");
+    EXPECT_EQ(QApplication::focusWidget(), f->Combo1);
+    f->NomeConto->setFocus();
+    QTest::keyClick(f->NomeConto, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f->IndBanca);
+}
+
+TEST_F(Conti, MostraESalvaAlSuoPosto) {
+    QListWidget *l = f->listaconti;
+    const int riga = int(lista().indexOf(QRegularExpression("^C2 .*")));
+    ASSERT_GE(riga, 0);
+    emit l->itemDoubleClicked(l->item(riga));
+    EXPECT_FALSE(f->CodConto->isEnabled());
+    EXPECT_TRUE(f->del->isEnabled());
+    EXPECT_EQ(p->m.PosConto, 2);
+    EXPECT_EQ(f->NomeConto->text(), QStringLiteral("Cassa"));
+    f->NomeConto->setText("Cassa contanti");
+    f->ok->click();
+    EXPECT_EQ(suFile()[1].Nome.trim(), QStringLiteral("Cassa contanti"));
+    EXPECT_EQ(conteggioSuFile("RecConti.con"), 2);
+    EXPECT_EQ(lista()[riga], QStringLiteral("C2         Cassa contanti").leftJustified(56));
+    EXPECT_TRUE(f->CodConto->isEnabled());
+    EXPECT_FALSE(f->del->isEnabled());
+    EXPECT_EQ(p->m.PosConto, 0);
+}
+
+TEST_F(Conti, CancellazioneConfermataAnnullataRifiutata) {
+    QListWidget *l = f->listaconti;
+    auto scegliC2 = [&] { emit l->itemDoubleClicked(l->item(int(lista().indexOf(QRegularExpression("^C2 .*"))))); };
+    scegliC2();
+    dialoghi.rispondi(Risposta::Cancel);
+    f->del->click();
+    EXPECT_EQ(conteggioSuFile("RecConti.con"), 2);
+    EXPECT_FALSE(f->del->isEnabled());
+    EXPECT_TRUE(f->NomeConto->text().isEmpty());
+
+    // The account whose line the selector shows cannot go.
+    mdi->selezionaContoSenzaAprire("C2");
+    scegliC2();
+    dialoghi.azzera();
+    dialoghi.rispondi(Risposta::Ok);
+    f->del->click();
+    ASSERT_EQ(dialoghi.boxes.size(), 2u);
+    EXPECT_EQ(dialoghi.boxes[1].testo,
+              QStringLiteral("Non si può cancellare il conto sul quale si lavora, devi prima chiudere il conto"));
+    EXPECT_EQ(dialoghi.boxes[1].titolo, QStringLiteral("attenzione"));
+    EXPECT_EQ(dialoghi.boxes[1].stile, 0);
+    EXPECT_EQ(conteggioSuFile("RecConti.con"), 2);
+
+    mdi->Combo1->setCurrentIndex(-1);
+    QFile::copy(dati + "C1.moc", dati + "C2.moc");
+    scegliC2();
+    dialoghi.azzera();
+    dialoghi.rispondi(Risposta::Ok);
+    f->del->click();
+    EXPECT_EQ(dialoghi.boxes[0].testo, QStringLiteral("Attenzione il conto selezionato verrà cancellato tutti i dati "
+                                                      "verranno irrimediabilmente persi. Vuoi continuare ?"));
+    EXPECT_EQ(conteggioSuFile("RecConti.con"), 1);
+    EXPECT_FALSE(QFile::exists(dati + "C2.moc"));
+    EXPECT_TRUE(QFile::exists(dati + "C1.moc"));
+    EXPECT_EQ(lista().size(), 1);
+    EXPECT_EQ(selettore().size(), 1);
+}
+
+TEST_F(Conti, GestioneContoChiudeIlContoAperto) {
+    f->hide();
+    scegli("C1");
+    ASSERT_EQ(p->m.MovimentiAperti, 1);
+    bool aperta = false;
+    QTimer::singleShot(0, [&] {
+        Form2 &finestra = p->form2();
+        aperta = finestra.isVisible() && finestra.isModal();
+        EXPECT_TRUE(finestra.CodConto->isEnabled());
+        EXPECT_TRUE(finestra.CodConto->text().isEmpty());
+        finestra.esci->click();
+    });
+    mdi->NuovoConto->trigger();
+    EXPECT_TRUE(aperta);
+    EXPECT_EQ(p->form9SeEsiste(), nullptr);
+    EXPECT_TRUE(p->m.CodiceContoAttivo.isEmpty());
+    EXPECT_FALSE(mdi->Manut->menuAction()->isEnabled());
+    f = &p->form2();  // "Esci" destroyed it; the next use makes a new one
+}
