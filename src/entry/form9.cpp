@@ -1,5 +1,7 @@
 #include "entry/form9.h"
 
+#include "entry/form12.h"
+
 #include "archives/dateimporti.h"
 #include "archives/filerecord.h"
 #include "main/mdiform1.h"
@@ -465,7 +467,9 @@ void Form9::EseguiFiltro() {
 }
 
 void Form9::SelezionaCausale() {
-    if (p_.mdi()) p_.mdi()->nonDisponibile();  // the causale picker joins later
+    auto *picker = new FORM12(p_, this);  // it fills the fields, closes and destroys itself
+    picker->caricamento();
+    picker->exec();
 }
 
 void Form9::doppioClicElenco(int riga) {

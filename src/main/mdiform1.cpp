@@ -1,6 +1,7 @@
 #include "main/mdiform1.h"
 
 #include "entry/form2.h"
+#include "entry/form6.h"
 #include "entry/form9.h"
 #include "main/form5.h"
 #include "main/programma.h"
@@ -169,7 +170,7 @@ void MDIForm1::costruisciPulsanti() {
         if (f && w && w->widget() == f) f->attivazione();
     });
     connect(per, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
-    connect(Command3D4, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
+    connect(Command3D4, &QToolButton::clicked, this, &MDIForm1::GestioneCausali);
     connect(Gruppi, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
     connect(tipi, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
     connect(Vista, &QToolButton::clicked, this, &MDIForm1::GestioneConto);
@@ -263,8 +264,9 @@ void MDIForm1::costruisciMenu() {
     help->setObjectName(QStringLiteral("help"));
     connect(help, &QAction::triggered, this, &MDIForm1::nonDisponibile);
 
-    for (QAction *a : {ImpStam, esci, SV, Aor, AFFVer, rdico, Close, Stampe, NuovoConto})
+    for (QAction *a : {ImpStam, esci, SV, Aor, AFFVer, rdico, Close, Stampe, NuovoConto, GestCau})
         disconnect(a, &QAction::triggered, this, nullptr);
+    connect(GestCau, &QAction::triggered, this, &MDIForm1::GestioneCausali);
     connect(NuovoConto, &QAction::triggered, this, &MDIForm1::GestioneConto);
     connect(Close, &QAction::triggered, this, [this] { p_.m.ChiudiConto(); });
     connect(Stampe, &QAction::triggered, this, &MDIForm1::StampaMovimenti);
@@ -367,6 +369,12 @@ void MDIForm1::impostaSaldo(int indice, const QString &testo) {
 void MDIForm1::impostaUltimaData(const QString &testo) { UltimaData->setText(testo); }
 
 void MDIForm1::abilitaManutenzione(bool si) { Manut->menuAction()->setEnabled(si); }
+
+void MDIForm1::GestioneCausali() {
+    auto *f = new Form6(p_, this);  // destroyed by its own "Esci"
+    f->caricamento();
+    f->exec();
+}
 
 void MDIForm1::GestioneConto() {
     p_.m.ChiudiConto();

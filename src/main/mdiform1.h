@@ -77,6 +77,8 @@ public:
     void selezionaContoSenzaAprire(const QString &codice);
     // "&Gestione Conto" and "conti": closes the open account and opens the accounts window.
     void GestioneConto();
+    // The causali window, modal.
+    void GestioneCausali();
     // "&Stampa Movimenti": the ledger print.
     void StampaMovimenti();
 

@@ -1,0 +1,164 @@
+#include "archives/causali.h"
+
+#include "archives/filerecord.h"
+
+namespace corvalda {
+
+namespace {
+
+template <int N> QString comeMemorizzato(const Testo<N> &t) { return t.testo().leftJustified(N, QLatin1Char(' '), true); }
+
+bool valida(const Modulo &m, int i) { return i >= 1 && i <= m.NumCausali && i < int(m.TabCausali.size()); }
+
+void compila(DatiCausale &c, int numero, const QString &codice, const QString &descrizione, const QString &dareAvere) {
+    c.Numero = int16_t(numero);
+    c.Codice = codice;
+    c.Descrizione = descrizione;
+    c.DareAvere = dareAvere;
+}
+
+EsitoCausale rifiuta(Modulo &m, EsitoCausale esito) {
+    const QString &testo = esito == EsitoCausale::CodicePresente ? TestiCausali::CodicePresente : TestiCausali::ArchivioPieno;
+    // A full table is refused input like any other; a code already present comes without a beep.
+    if (esito == EsitoCausale::ArchivioPieno) m.dialoghi.beep();
+    m.dialoghi.messaggio(testo, Stile::Esclamativo, TestiCausali::TitoloErrore);
+    return esito;
+}
+
+}  // namespace
+
+// Only blanks, as the fields are padded on file.
+QString SenzaBlanchiFinali(QString s) {
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
+    s.truncate(n);
+    return s;
+}
+
+QString RigaElencoCausali(const DatiCausale &c) {
+    return comeMemorizzato(c.Codice) + QLatin1Char(' ') + comeMemorizzato(c.Descrizione) + QLatin1Char(' ') +
+           comeMemorizzato(c.DareAvere);
+}
+
+QString RigaSceltaCausale(const DatiCausale &c) {
+    return comeMemorizzato(c.Codice) + QStringLiteral(" - ") + comeMemorizzato(c.Descrizione);
+}
+
+QStringList RigheElencoCausali(const Modulo &m) {
+    QStringList r;
+    for (int i = 1; valida(m, i); ++i) r << RigaElencoCausali(m.TabCausali[i]);
+    return r;
+}
+
+QStringList RigheSceltaCausali(const Modulo &m) {
+    QStringList r;
+    for (int i = 1; valida(m, i); ++i) r << RigaSceltaCausale(m.TabCausali[i]);
+    return r;
+}
+
+QString CodiceCausaleMemorizzato(const QString &digitato) {
+    return SenzaBlanchiFinali(Testo<5>(digitato).testo());
+}
+
+int CausaleConCodice(const Modulo &m, const QString &digitato, int esclusa) {
+    const QString codice = CodiceCausaleMemorizzato(digitato);
+    for (int i = 1; valida(m, i); ++i)
+        if (i != esclusa && SenzaBlanchiFinali(m.TabCausali[i].Codice.testo()) == codice) return i;
+    return 0;
+}
+
+int MostraCausale(Modulo &m, const QString &riga) {
+    const QString codice = SenzaBlanchiFinali(riga.left(5));
+    for (int i = 1; valida(m, i); ++i)
+        if (SenzaBlanchiFinali(m.TabCausali[i].Codice.testo()) == codice) return m.PosCausale = int16_t(i);
+    return 0;
+}
+
+EsitoCausale AggiungiCausale(Modulo &m, const QString &codice, const QString &descrizione, const QString &dareAvere) {
+    const int n = m.NumCausali + 1;
+    if (n > Limiti::Causali || n >= int(m.TabCausali.size())) return rifiuta(m, EsitoCausale::ArchivioPieno);
+    if (CausaleConCodice(m, codice)) return rifiuta(m, EsitoCausale::CodicePresente);
+    DatiCausale c;
+    compila(c, n, codice, descrizione, dareAvere);
+    c.Stato = QStringLiteral("N");
+    m.TabCausali[n] = c;
+    m.NumCausali = int16_t(n);
+    // Write errors are not reported; without its record the count is left as it was.
+    if (scriviRecord(m.file, m.fileDati(NomiFile::Causali), n, c) == 0)
+        scriviConteggio(m.file, m.fileDati(NomiFile::RecCausali), m.NumCausali);
+    return EsitoCausale::Aggiunta;
+}
+
+EsitoCausale SalvaCausaleModificata(Modulo &m, const QString &codice, const QString &descrizione,
+                                    const QString &dareAvere) {
+    const int p = m.PosCausale;
+    m.PosCausale = 0;
+    if (!valida(m, p)) return EsitoCausale::NessunaScelta;
+    if (CausaleConCodice(m, codice, p)) return rifiuta(m, EsitoCausale::CodicePresente);
+    DatiCausale &c = m.TabCausali[p];
+    compila(c, p, codice, descrizione, dareAvere);
+    scriviRecord(m.file, m.fileDati(NomiFile::Causali), p, c);
+    return EsitoCausale::Salvata;
+}
+
+EsitoCausale ConfermaCausale(Modulo &m, const QString &codice, const QString &descrizione, const QString &dareAvere) {
+    // A code or description of blanks only would make a causale that nothing can name.
+    if (codice.trimmed().isEmpty() || descrizione.trimmed().isEmpty()) {
+        m.dialoghi.beep();
+        m.dialoghi.messaggio(TestiCausali::CampiObbligatori, Stile::Esclamativo, TestiCausali::TitoloErrore);
+        return EsitoCausale::CampiMancanti;
+    }
+    if (valida(m, m.PosCausale)) return SalvaCausaleModificata(m, codice, descrizione, dareAvere);
+    const EsitoCausale e = AggiungiCausale(m, codice, descrizione, dareAvere);
+    m.PosCausale = 0;
+    return e;
+}
+
+bool ScegliCausaleMovimento(const Modulo &m, const QString &riga, VistaMovimenti &movimenti) {
+    const QString codice = riga.left(5).trimmed();
+    if (codice.isEmpty()) return false;  // no line chosen: the movement window checks its own code
+    for (int i = 1; valida(m, i); ++i) {
+        const DatiCausale &c = m.TabCausali[i];
+        if (c.Codice.trim() != codice) continue;
+        movimenti.impostaCausale(c.Codice.trim());
+        movimenti.impostaDescrizioneCausale(c.Descrizione.trim());
+        movimenti.impostaDareAvere(c.DareAvere.testo());
+        return true;
+    }
+    return false;
+}
+
+int MovimentiConCausale(Modulo &m, const QString &codice) {
+    const QString cercato = codice.trimmed();
+    int n = 0;
+    RipristinoContoAperto ripristino(m);
+    for (int i = 1; i <= m.NumConti && i < int(m.TabConti.size()); ++i) {
+        const QString conto = m.TabConti[i].Codice.trim();
+        if (conto.isEmpty()) continue;  // no files are named by an empty code
+        m.RendiCorrente(conto);
+        for (int k = 1; k <= m.NumMovimenti; ++k)
+            if (m.TabMovimenti[k].Causale.trim() == cercato) ++n;
+    }
+    return n;
+}
+
+EsitoCancellazione CancellaCausale(Modulo &m) {
+    const int p = m.PosCausale;
+    if (!valida(m, p)) return EsitoCancellazione::NessunaScelta;
+    const int n = MovimentiConCausale(m, m.TabCausali[p].Codice.testo());
+    if (n > 0) {
+        m.dialoghi.messaggio(TestiCausali::InUsoPrima + QString::number(n) + TestiCausali::InUsoDopo, Stile::SoloOk);
+        return EsitoCancellazione::InUso;
+    }
+    const int stile = Stile::OkCancel | Stile::Esclamativo | Stile::SecondoPredefinito;
+    if (m.dialoghi.messaggio(TestiCausali::Conferma, stile, TestiCausali::TitoloConferma) != Risposta::Ok)
+        return EsitoCancellazione::Annullata;
+    // Errors are not reported: a failed rewrite leaves the old file, and the reload shows it.
+    cancellaPerCompattazione(m.file, m.fileDati(NomiFile::Causali), m.fileDati(NomiFile::RecCausali), m.TabCausali,
+                             m.NumCausali, p);
+    m.CaricaTabellaCausali();
+    m.PosCausale = 0;
+    return EsitoCancellazione::Cancellata;
+}
+
+}  // namespace corvalda

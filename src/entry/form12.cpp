@@ -1,0 +1,99 @@
+#include "entry/form12.h"
+
+#include "archives/causali.h"
+#include "entry/form9.h"
+#include "main/programma.h"
+#include "platform/core/twips.h"
+#include "platform/gui/aspetto.h"
+#include "platform/gui/icone.h"
+#include "platform/gui/liste.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
+
+namespace corvalda {
+
+FORM12::FORM12(Programma &p, QWidget *padre)
+    : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), p_(p) {
+    setObjectName(QStringLiteral("FORM12"));
+    setWindowTitle(QStringLiteral("Elenco Causali"));
+    setModal(true);
+    setFixedSize(twips(5850), twips(4155));
+    setFont(carattere(QStringLiteral("Courier"), 9.75, true));
+    colori(this, Qt::black, Qt::white);
+
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setFont(carattere(QStringLiteral("Courier"), 12, true));
+    List1->setUniformItemSizes(true);
+    posiziona(List1, 120, 120, 5610, 3195);
+
+    ok = new QToolButton(this);
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setToolTip(QStringLiteral("Conferma"));
+    ok->setIcon(icona(QStringLiteral("conferma")));
+    esci = new QToolButton(this);
+    esci->setObjectName(QStringLiteral("esci"));
+    esci->setToolTip(QStringLiteral("Esci"));
+    esci->setIcon(icona(QStringLiteral("esci")));
+    for (QToolButton *b : {ok, esci}) {
+        b->setIconSize(QSize(twips(600) - 8, twips(600) - 8));
+        b->setFocusPolicy(Qt::StrongFocus);
+        b->installEventFilter(this);
+    }
+    posiziona(ok, 2325, 3435, 600, 600);
+    posiziona(esci, 2925, 3435, 600, 600);
+    ok->setEnabled(true);
+
+    setTabOrder(List1, esci);
+    setTabOrder(esci, ok);
+
+    connect(ok, &QToolButton::clicked, this, &FORM12::Conferma);
+    connect(esci, &QToolButton::clicked, this, &FORM12::Esci);
+    connect(List1, &QListWidget::itemClicked, this, [this] { ok->setEnabled(true); });
+    connect(List1, &QListWidget::itemDoubleClicked, this, &FORM12::Conferma);
+}
+
+void FORM12::caricamento() {
+    // A read error leaves the list with what could be read, as in the causali window.
+    p_.m.CaricaTabellaCausali();
+    List1->clear();
+    aggiungiOrdinati(List1, RigheSceltaCausali(p_.m));
+}
+
+void FORM12::Conferma() {
+    const QList<QListWidgetItem *> scelte = List1->selectedItems();
+    const QString riga = scelte.isEmpty() ? QString() : scelte.first()->text();
+    Form9 *movimenti = p_.form9SeEsiste();
+    if (movimenti) ScegliCausaleMovimento(p_.m, riga, *movimenti);
+    chiudi();
+    if (movimenti) movimenti->IMPORTO->setFocus(Qt::OtherFocusReason);
+}
+
+void FORM12::Esci() { chiudi(); }
+
+void FORM12::chiudi() {
+    // The picker lives only while it is shown.
+    done(QDialog::Accepted);
+    deleteLater();
+}
+
+void FORM12::keyPressEvent(QKeyEvent *e) {
+    // No control box: the picker closes through its buttons or a double-click.
+    if (e->key() == Qt::Key_Escape) return;
+    QDialog::keyPressEvent(e);
+}
+
+bool FORM12::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() != QEvent::KeyPress) return false;
+    const int k = static_cast<QKeyEvent *>(e)->key();
+    auto *b = qobject_cast<QToolButton *>(o);
+    if (!b || (k != Qt::Key_Return && k != Qt::Key_Enter)) return false;
+    // A focused command button answers Enter as well as Space.
+    if (b->isEnabled()) b->click();
+    return true;
+}
+
+}  // namespace corvalda
