@@ -2,6 +2,7 @@
 
 #include "archives/conti.h"
 #include "archives/dateimporti.h"
+#include "entry/form1.h"
 #include "entry/form10.h"
 #include "main/mdiform1.h"
 #include "main/programma.h"
@@ -216,7 +217,9 @@ void Form2::MostraConto(const QString &riga) {
         return s;
     };
     CodConto->setText(senzaBlanchi(c.Codice.testo()));
-    for (int j = 0; j < Combo1->count(); ++j)
+    // As many entries as the categories window lists (reaching it may create it, hidden).
+    const int righe = std::min(p_.form1().ElencoMovimenti->count(), Combo1->count());
+    for (int j = 0; j < righe; ++j)
         if (Combo1->itemText(j).trimmed() == c.Categoria.trim()) Combo1->setCurrentIndex(j);
     NomeConto->setText(senzaBlanchi(c.Nome.testo()));
     IndBanca->setText(senzaBlanchi(c.Indirizzo.testo()));

@@ -1,6 +1,8 @@
 #include "main/mdiform1.h"
 
 #include "entry/form2.h"
+#include "entry/form1.h"
+#include "entry/form4.h"
 #include "entry/form6.h"
 #include "entry/form9.h"
 #include "main/form5.h"
@@ -171,8 +173,8 @@ void MDIForm1::costruisciPulsanti() {
     });
     connect(per, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
     connect(Command3D4, &QToolButton::clicked, this, &MDIForm1::GestioneCausali);
-    connect(Gruppi, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
-    connect(tipi, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
+    connect(Gruppi, &QToolButton::clicked, this, &MDIForm1::GestioneGruppi);
+    connect(tipi, &QToolButton::clicked, this, &MDIForm1::GestioneCategorie);
     connect(Vista, &QToolButton::clicked, this, &MDIForm1::GestioneConto);
     connect(totMov, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
     connect(PulStampe, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
@@ -264,8 +266,10 @@ void MDIForm1::costruisciMenu() {
     help->setObjectName(QStringLiteral("help"));
     connect(help, &QAction::triggered, this, &MDIForm1::nonDisponibile);
 
-    for (QAction *a : {ImpStam, esci, SV, Aor, AFFVer, rdico, Close, Stampe, NuovoConto, GestCau})
+    for (QAction *a : {ImpStam, esci, SV, Aor, AFFVer, rdico, Close, Stampe, NuovoConto, GestCau, gr, GesTipi})
         disconnect(a, &QAction::triggered, this, nullptr);
+    connect(gr, &QAction::triggered, this, &MDIForm1::GestioneGruppi);
+    connect(GesTipi, &QAction::triggered, this, &MDIForm1::GestioneCategorie);
     connect(GestCau, &QAction::triggered, this, &MDIForm1::GestioneCausali);
     connect(NuovoConto, &QAction::triggered, this, &MDIForm1::GestioneConto);
     connect(Close, &QAction::triggered, this, [this] { p_.m.ChiudiConto(); });
@@ -375,6 +379,14 @@ void MDIForm1::GestioneCausali() {
     f->caricamento();
     f->exec();
 }
+
+void MDIForm1::GestioneGruppi() {
+    auto *f = new Form4(p_, this);  // destroyed when it closes
+    f->caricamento();
+    f->exec();
+}
+
+void MDIForm1::GestioneCategorie() { p_.form1().exec(); }
 
 void MDIForm1::GestioneConto() {
     p_.m.ChiudiConto();

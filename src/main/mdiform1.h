@@ -79,6 +79,9 @@ public:
     void GestioneConto();
     // The causali window, modal.
     void GestioneCausali();
+    // The groups and categories windows, modal.
+    void GestioneGruppi();
+    void GestioneCategorie();
     // "&Stampa Movimenti": the ledger print.
     void StampaMovimenti();
 

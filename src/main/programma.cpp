@@ -1,6 +1,7 @@
 #include "main/programma.h"
 
 #include "archives/dateimporti.h"
+#include "entry/form1.h"
 #include "entry/form10.h"
 #include "entry/form2.h"
 #include "entry/form9.h"
@@ -95,6 +96,14 @@ void Programma::mostraForm9() {
     f.show();
     mdi_->area->setActiveSubWindow(cornice);
     f.attivazione();
+}
+
+Form1 &Programma::form1() {
+    if (form1_.isNull()) {
+        form1_ = new Form1(*this, mdi_);
+        form1_->caricamento();
+    }
+    return *form1_;
 }
 
 Form10 &Programma::form10() {

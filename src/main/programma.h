@@ -16,6 +16,7 @@ class Form2;
 class Form5;
 class Form9;
 class Form10;
+class Form1;
 
 class Programma : public Finestre {
 public:
@@ -39,6 +40,8 @@ public:
     // The movement window; creating it runs its load step and shows it.
     Form9 &form9();
     Form9 *form9SeEsiste() const;
+    // The categories window: other windows read its list, so it may exist hidden.
+    Form1 &form1();
     // The account view, created hidden.
     Form10 &form10();
     Form10 *form10SeEsiste() const;
@@ -63,6 +66,7 @@ private:
     QPointer<Form5> form5_;
     QPointer<Form9> form9_;
     QPointer<Form10> form10_;
+    QPointer<Form1> form1_;
     std::unique_ptr<QPrinter> stampante_;
 };
 

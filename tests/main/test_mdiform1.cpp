@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -174,4 +175,28 @@ TEST_F(Finestra, ImpostaStampanteAnnullataNonCambiaNulla) {
     };
     mdi->ImpStam->trigger();
     EXPECT_EQ(p->stampante().outputFileName(), programma.file("dopo.pdf"));
+}
+
+TEST_F(Finestra, IComandiApronoLeFinestreDegliArchivi) {
+    struct Caso {
+        QAction *voce;
+        QToolButton *pulsante;
+        const char *finestra;
+    };
+    for (const Caso &c : {Caso{mdi->GestCau, mdi->Command3D4, "Form6"}, Caso{mdi->gr, mdi->Gruppi, "Form4"},
+                          Caso{mdi->GesTipi, mdi->tipi, "Form1"}, Caso{mdi->NuovoConto, mdi->Vista, "Form2"}}) {
+        for (int via = 0; via < 2; ++via) {
+            QString aperta;
+            QTimer::singleShot(0, [&] {
+                QWidget *w = QApplication::activeModalWidget();
+                aperta = w ? w->objectName() : QString();
+                if (w) w->close();
+            });
+            if (via == 0)
+                c.voce->trigger();
+            else
+                c.pulsante->click();
+            EXPECT_EQ(aperta, QString(c.finestra)) << c.finestra << " " << via;
+        }
+    }
 }

@@ -1,0 +1,183 @@
+#include "archives/gruppi.h"
+
+#include "archives/filerecord.h"
+
+namespace corvalda {
+
+namespace {
+
+QString senzaBlanchiFinali(QString s) {
+    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+    return s;
+}
+
+// True when an entry other than `escluso` stores the code `codice` (already as stored).
+template <class R> bool codiceUsato(const std::vector<R> &tab, int quanti, const QString &codice, int escluso) {
+    for (int i = 1; i <= quanti; ++i)
+        if (i != escluso && senzaBlanchiFinali(tab[i].Codice.testo()) == codice) return true;
+    return false;
+}
+
+// A changed code may not take one that another entry stores; an unchanged code always passes,
+// so an entry of an archive that already holds a twin can still be changed.
+template <class R> bool codiceCambiatoInUsato(const std::vector<R> &tab, int quanti, int pos, const QString &digitato) {
+    const QString nuovo = CodiceMemorizzato(digitato);
+    return nuovo != senzaBlanchiFinali(tab[pos].Codice.testo()) && codiceUsato(tab, quanti, nuovo, pos);
+}
+
+bool posizioneValida(int pos, int quanti) { return pos >= 1 && pos <= quanti; }
+
+}  // namespace
+
+namespace TestiGruppi {
+QString GruppoInUso(int categorie) {
+    return QStringLiteral("Il gruppo che vuoi eliminare è presente in ") + QString::number(categorie) +
+           QStringLiteral(" categorie, pertanto, non è possibile la sua eliminazione.");
+}
+QString CategoriaInUso(int conti) {
+    return QStringLiteral("La categoria che vuoi eliminare è presente in ") + QString::number(conti) +
+           QStringLiteral(" conti, pertanto, non è possibile la sua eliminazione.");
+}
+}  // namespace TestiGruppi
+
+QString RigaGruppoCategoria(const QString &codice, const QString &descrizione) {
+    return codice.trimmed().leftJustified(6, QLatin1Char(' ')) + QStringLiteral(" - ") + descrizione;
+}
+
+QString RigaElencoGruppi(const DatiGruppo &g) {
+    return RigaGruppoCategoria(g.Codice.testo(), g.Descrizione.testo().leftJustified(25, QLatin1Char(' ')));
+}
+
+QString RigaElencoCategorie(const DatiCategoria &c) {
+    return RigaGruppoCategoria(c.Codice.testo(), c.Descrizione.testo().leftJustified(25, QLatin1Char(' ')));
+}
+
+QStringList RigheGruppi(const Modulo &m) {
+    QStringList r;
+    for (int i = 1; i <= m.NumGruppi; ++i) r << RigaElencoGruppi(m.TabGruppi[i]);
+    return r;
+}
+
+QStringList RigheCategorie(const Modulo &m) {
+    QStringList r;
+    for (int i = 1; i <= m.NumCategorie; ++i) r << RigaElencoCategorie(m.TabCategorie[i]);
+    return r;
+}
+
+QStringList DescrizioniGruppi(const Modulo &m) {
+    QStringList r;
+    for (int i = 1; i <= m.NumGruppi; ++i) r << m.TabGruppi[i].Descrizione.testo().leftJustified(25, QLatin1Char(' '));
+    return r;
+}
+
+QString CodiceMemorizzato(const QString &digitato) { return senzaBlanchiFinali(Testo<5>(digitato).testo()); }
+
+int GruppoDellaRiga(const Modulo &m, const QString &riga) {
+    const QString codice = senzaBlanchiFinali(riga.left(5));
+    for (int i = 1; i <= m.NumGruppi; ++i)
+        if (senzaBlanchiFinali(m.TabGruppi[i].Codice.testo()) == codice) return i;
+    return 0;
+}
+
+int CategoriaDellaRiga(const Modulo &m, const QString &riga) {
+    const QString codice = riga.left(5).trimmed();
+    for (int i = 1; i <= m.NumCategorie; ++i)
+        if (m.TabCategorie[i].Codice.trim() == codice) return i;
+    return 0;
+}
+
+EsitoScrittura ScriviNuovoGruppo(Modulo &m, const QString &codice, const QString &descrizione) {
+    if (m.NumGruppi >= Limiti::Gruppi || m.NumGruppi + 1 >= int(m.TabGruppi.size())) return EsitoScrittura::ArchivioPieno;
+    if (codiceUsato(m.TabGruppi, m.NumGruppi, CodiceMemorizzato(codice), 0)) return EsitoScrittura::CodicePresente;
+    const int n = m.NumGruppi + 1;
+    DatiGruppo g;
+    g.Numero = int16_t(n);
+    g.Codice = codice;
+    g.Descrizione = descrizione;
+    g.Stato = QStringLiteral(" ");
+    m.TabGruppi[n] = g;
+    m.NumGruppi = int16_t(n);
+    scriviRecord(m.file, m.fileDati(NomiFile::Gruppi), n, g);
+    scriviConteggio(m.file, m.fileDati(NomiFile::RecGruppi), m.NumGruppi);
+    return EsitoScrittura::Fatto;
+}
+
+EsitoScrittura ScriviNuovaCategoria(Modulo &m, const QString &codice, const QString &descrizione,
+                                    const QString &gruppo) {
+    if (m.NumCategorie >= Limiti::Categorie || m.NumCategorie + 1 >= int(m.TabCategorie.size()))
+        return EsitoScrittura::ArchivioPieno;
+    if (codiceUsato(m.TabCategorie, m.NumCategorie, CodiceMemorizzato(codice), 0))
+        return EsitoScrittura::CodicePresente;
+    const int n = m.NumCategorie + 1;
+    DatiCategoria c;
+    c.Numero = int16_t(n);
+    c.Codice = codice;
+    c.Descrizione = descrizione;
+    c.Stato = QStringLiteral("N");
+    c.Gruppo = gruppo.trimmed();
+    m.TabCategorie[n] = c;
+    m.NumCategorie = int16_t(n);
+    scriviRecord(m.file, m.fileDati(NomiFile::Categorie), n, c);
+    scriviConteggio(m.file, m.fileDati(NomiFile::RecCategorie), m.NumCategorie);
+    return EsitoScrittura::Fatto;
+}
+
+EsitoScrittura ScriviGruppoModificato(Modulo &m, int pos, const QString &codice, const QString &descrizione) {
+    if (!posizioneValida(pos, m.NumGruppi)) return EsitoScrittura::Fatto;
+    if (codiceCambiatoInUsato(m.TabGruppi, m.NumGruppi, pos, codice)) return EsitoScrittura::CodicePresente;
+    DatiGruppo &g = m.TabGruppi[pos];
+    g.Numero = int16_t(pos);
+    g.Codice = codice;
+    g.Descrizione = descrizione;
+    g.Stato2 = QStringLiteral("N");
+    scriviRecord(m.file, m.fileDati(NomiFile::Gruppi), pos, g);
+    return EsitoScrittura::Fatto;
+}
+
+EsitoScrittura ScriviCategoriaModificata(Modulo &m, int pos, const QString &codice, const QString &descrizione,
+                                         const QString &gruppo) {
+    if (!posizioneValida(pos, m.NumCategorie)) return EsitoScrittura::Fatto;
+    if (codiceCambiatoInUsato(m.TabCategorie, m.NumCategorie, pos, codice)) return EsitoScrittura::CodicePresente;
+    DatiCategoria &c = m.TabCategorie[pos];
+    c.Numero = int16_t(pos);
+    c.Codice = codice;
+    c.Descrizione = descrizione;
+    c.Stato = QStringLiteral("N");
+    c.Gruppo = gruppo.trimmed();
+    scriviRecord(m.file, m.fileDati(NomiFile::Categorie), pos, c);
+    return EsitoScrittura::Fatto;
+}
+
+int CategorieDelGruppo(const Modulo &m, int pos) {
+    if (!posizioneValida(pos, m.NumGruppi)) return 0;
+    const QString descrizione = m.TabGruppi[pos].Descrizione.trim();
+    int n = 0;
+    for (int i = 1; i <= m.NumCategorie; ++i)
+        if (m.TabCategorie[i].Gruppo.trim() == descrizione) ++n;
+    return n;
+}
+
+int ContiDellaCategoria(const Modulo &m, int pos) {
+    if (!posizioneValida(pos, m.NumCategorie)) return 0;
+    const QString descrizione = m.TabCategorie[pos].Descrizione.trim();
+    int n = 0;
+    for (int i = 1; i <= m.NumConti; ++i)
+        if (m.TabConti[i].Categoria.trim() == descrizione) ++n;
+    return n;
+}
+
+int CancellaGruppo(Modulo &m, int pos) {
+    const int e = cancellaPerCompattazione(m.file, m.fileDati(NomiFile::Gruppi), m.fileDati(NomiFile::RecGruppi),
+                                           m.TabGruppi, m.NumGruppi, pos);
+    m.CaricaTabellaGruppi();
+    return e;
+}
+
+int CancellaCategoria(Modulo &m, int pos) {
+    const int e = cancellaPerCompattazione(m.file, m.fileDati(NomiFile::Categorie),
+                                           m.fileDati(NomiFile::RecCategorie), m.TabCategorie, m.NumCategorie, pos);
+    m.CaricaTabellaCategorie();
+    return e;
+}
+
+}  // namespace corvalda
