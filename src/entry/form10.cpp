@@ -5,7 +5,7 @@
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
-#include "platform/gui/icone.h"
+#include "platform/gui/pulsanti.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,17 +50,9 @@ Form10::Form10(Programma &p, QWidget *padre)
         posiziona(l, f.left - larghezza - 60, f.top, larghezza, 315);
         f.c->installEventFilter(this);
     }
-    saldi = new QToolButton(this);
-    saldi->setObjectName(QStringLiteral("saldi"));
-    saldi->setToolTip(QStringLiteral("Conferma"));
-    saldi->setIcon(icona(QStringLiteral("conferma")));
-    esci = new QToolButton(this);
-    esci->setObjectName(QStringLiteral("esci"));
-    esci->setToolTip(QStringLiteral("Esci"));
-    esci->setIcon(icona(QStringLiteral("esci")));
-    for (QToolButton *b : {saldi, esci}) b->setIconSize(QSize(twips(600) - 8, twips(600) - 8));
-    posiziona(saldi, 7320, 2160, 600, 600);
-    posiziona(esci, 7920, 2160, 600, 600);
+    // A tool button's own focus policy: a click leaves the focus where it was.
+    saldi = pulsante3D(this, "saldi", QStringLiteral("Conferma"), "conferma", 7320, 2160, Qt::TabFocus);
+    esci = pulsante3D(this, "esci", QStringLiteral("Esci"), "esci", 7920, 2160, Qt::TabFocus);
     // Tab order: the fields as listed, then "Conferma", then "Esci".
     QWidget *ordine[] = {CodConto, TipoConto, NomeConto, IndBanca, CapBanca, LocBanca, ProvBanca, Fido, saldi, esci};
     for (size_t i = 0; i + 1 < std::size(ordine); ++i) setTabOrder(ordine[i], ordine[i + 1]);

@@ -5,8 +5,8 @@
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
-#include "platform/gui/icone.h"
 #include "platform/gui/liste.h"
+#include "platform/gui/pulsanti.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -30,21 +30,9 @@ FORM12::FORM12(Programma &p, QWidget *padre)
     List1->setUniformItemSizes(true);
     posiziona(List1, 120, 120, 5610, 3195);
 
-    ok = new QToolButton(this);
-    ok->setObjectName(QStringLiteral("ok"));
-    ok->setToolTip(QStringLiteral("Conferma"));
-    ok->setIcon(icona(QStringLiteral("conferma")));
-    esci = new QToolButton(this);
-    esci->setObjectName(QStringLiteral("esci"));
-    esci->setToolTip(QStringLiteral("Esci"));
-    esci->setIcon(icona(QStringLiteral("esci")));
-    for (QToolButton *b : {ok, esci}) {
-        b->setIconSize(QSize(twips(600) - 8, twips(600) - 8));
-        b->setFocusPolicy(Qt::StrongFocus);
-        b->installEventFilter(this);
-    }
-    posiziona(ok, 2325, 3435, 600, 600);
-    posiziona(esci, 2925, 3435, 600, 600);
+    ok = pulsante3D(this, "ok", QStringLiteral("Conferma"), "conferma", 2325, 3435);
+    esci = pulsante3D(this, "esci", QStringLiteral("Esci"), "esci", 2925, 3435);
+    for (QToolButton *b : {ok, esci}) b->installEventFilter(this);
     ok->setEnabled(true);
 
     setTabOrder(List1, esci);

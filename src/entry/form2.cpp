@@ -8,8 +8,8 @@
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
-#include "platform/gui/icone.h"
 #include "platform/gui/liste.h"
+#include "platform/gui/pulsanti.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -69,23 +69,10 @@ Form2::Form2(Programma &p, QWidget *padre)
     etichetta("Fido", 60, 1800, 1080);
     campo(Fido, "Fido", 1200, 1800, 2100, Qt::AlignRight);
 
-    struct Pulsante {
-        QToolButton *&b;
-        const char *nome, *suggerimento, *icona;
-        int left;
-    };
-    for (const Pulsante &d : {Pulsante{ok, "ok", "Conferma", "conferma", 4200},
-                              Pulsante{clr, "clr", "Annulla immissione", "annulla", 4800},
-                              Pulsante{del, "del", "Cancella ", "cancella", 5400},
-                              Pulsante{esci, "esci", "Esci", "esci", 6000}}) {
-        d.b = new QToolButton(this);
-        d.b->setObjectName(QString::fromLatin1(d.nome));
-        d.b->setToolTip(QString::fromLatin1(d.suggerimento));
-        d.b->setIcon(icona(QString::fromLatin1(d.icona)));
-        d.b->setIconSize(QSize(twips(600) - 8, twips(600) - 8));
-        d.b->setFocusPolicy(Qt::StrongFocus);
-        posiziona(d.b, d.left, 1800, 600, 600);
-    }
+    ok = pulsante3D(this, "ok", QStringLiteral("Conferma"), "conferma", 4200, 1800);
+    clr = pulsante3D(this, "clr", QStringLiteral("Annulla immissione"), "annulla", 4800, 1800);
+    del = pulsante3D(this, "del", QStringLiteral("Cancella "), "cancella", 5400, 1800);
+    esci = pulsante3D(this, "esci", QStringLiteral("Esci"), "esci", 6000, 1800);
     auto *linea = new QFrame(this);
     linea->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     posiziona(linea, 60, 2520, 8895, 60);

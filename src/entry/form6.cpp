@@ -4,8 +4,8 @@
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
-#include "platform/gui/icone.h"
 #include "platform/gui/liste.h"
+#include "platform/gui/pulsanti.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -75,26 +75,12 @@ Form6::Form6(Programma &p, QWidget *padre)
     colori(ElencoCausali, testo, sfondo);
     posiziona(ElencoCausali, 120, 1905, 5070, 2235);
 
-    struct Pulsante {
-        QToolButton *&b;
-        const char *nome, *suggerimento, *icona;
-    };
-    const Pulsante pulsanti[] = {{ok, "ok", "Conferma", "conferma"},
-                                 {pulisci, "pulisci", "Annulla immissione", "annulla"},
-                                 {del, "del", "Cancella ", "cancella"},
-                                 {esci, "esci", "Esci", "esci"}};
-    int left = (5310 - 4 * 600) / 2;
-    for (const Pulsante &d : pulsanti) {
-        d.b = new QToolButton(this);
-        d.b->setObjectName(QString::fromLatin1(d.nome));
-        d.b->setToolTip(QString::fromLatin1(d.suggerimento));
-        d.b->setIcon(icona(QString::fromLatin1(d.icona)));
-        d.b->setIconSize(QSize(twips(600) - 8, twips(600) - 8));
-        d.b->setFocusPolicy(Qt::StrongFocus);
-        d.b->installEventFilter(this);
-        posiziona(d.b, left, 4260, 600, 600);
-        left += 600;
-    }
+    const int left = (5310 - 4 * 600) / 2;  // the four centred in the window
+    ok = pulsante3D(this, "ok", QStringLiteral("Conferma"), "conferma", left, 4260);
+    pulisci = pulsante3D(this, "pulisci", QStringLiteral("Annulla immissione"), "annulla", left + 600, 4260);
+    del = pulsante3D(this, "del", QStringLiteral("Cancella "), "cancella", left + 1200, 4260);
+    esci = pulsante3D(this, "esci", QStringLiteral("Esci"), "esci", left + 1800, 4260);
+    for (QToolButton *b : {ok, pulisci, del, esci}) b->installEventFilter(this);
     pulisci->setEnabled(true);
     del->setEnabled(false);
 

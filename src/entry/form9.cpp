@@ -11,6 +11,7 @@
 #include "platform/gui/clessidra.h"
 #include "platform/gui/icone.h"
 #include "platform/gui/liste.h"
+#include "platform/gui/pulsanti.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -111,26 +112,11 @@ void Form9::costruisci() {
     DescMovim->setObjectName(QStringLiteral("DescMovim"));
     posiziona(DescMovim, 3180, 810, 3255, 315);
 
-    struct Pulsante {
-        QToolButton *&b;
-        const char *nome, *suggerimento, *icona;
-        int left;
-    };
-    const Pulsante pulsanti[] = {{ok, "ok", "Conferma", "conferma", 6600},
-                                 {pulisci, "pulisci", "Annulla immissione", "annulla", 7200},
-                                 {del, "del", "Cancella ", "cancella", 7800},
-                                 {PulStampe, "PulStampe", " Stampe ", "stampa", 8400},
-                                 {Command3D8, "Command3D8", "Esci", "esci", 9000}};
-    for (const Pulsante &d : pulsanti) {
-        d.b = new QToolButton(e);
-        d.b->setObjectName(QString::fromLatin1(d.nome));
-        d.b->setToolTip(QString::fromLatin1(d.suggerimento));
-        d.b->setIcon(icona(QString::fromLatin1(d.icona)));
-        d.b->setIconSize(QSize(twips(600) - 8, twips(600) - 8));
-        d.b->setFocusPolicy(Qt::StrongFocus);
-        posiziona(d.b, d.left, 300, 600, 600);
-    }
-    PulStampe->setFocusPolicy(Qt::ClickFocus);
+    ok = pulsante3D(e, "ok", QStringLiteral("Conferma"), "conferma", 6600, 300);
+    pulisci = pulsante3D(e, "pulisci", QStringLiteral("Annulla immissione"), "annulla", 7200, 300);
+    del = pulsante3D(e, "del", QStringLiteral("Cancella "), "cancella", 7800, 300);
+    PulStampe = pulsante3D(e, "PulStampe", QStringLiteral(" Stampe "), "stampa", 8400, 300, Qt::ClickFocus);
+    Command3D8 = pulsante3D(e, "Command3D8", QStringLiteral("Esci"), "esci", 9000, 300);
     del->setEnabled(false);
 
     QFrame *l = pannelloElenco;

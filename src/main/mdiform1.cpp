@@ -9,8 +9,8 @@
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
-#include "platform/gui/icone.h"
 #include "platform/gui/liste.h"
+#include "platform/gui/pulsanti.h"
 
 #include <QAction>
 #include <QApplication>
@@ -139,33 +139,15 @@ void MDIForm1::costruisci() {
 }
 
 void MDIForm1::costruisciPulsanti() {
-    struct Pulsante {
-        QToolButton *&b;
-        const char *nome, *suggerimento, *icona;
-        bool inTab;
-    };
-    const Pulsante tabella[] = {
-        {per, "per", "cambia percorso archivi", "cartella", true},
-        {Command3D4, "Command3D4", " Causali ", "causali", false},
-        {Gruppi, "Gruppi", "gruppi", "gruppi", true},
-        {tipi, "tipi", "categorie", "categorie", true},
-        {Vista, "Vista", "conti", "conti", false},
-        {totMov, "totMov", "Totale movimenti", "totale", true},
-        {PulStampe, "PulStampe", " Stampe ", "stampa", false},
-        {Command3D8, "Command3D8", "Esci", "esci", true},
-    };
-    int left = 0;
-    for (const Pulsante &d : tabella) {
-        d.b = new QToolButton(Panel3D1);
-        d.b->setObjectName(QString::fromLatin1(d.nome));
-        d.b->setToolTip(QString::fromLatin1(d.suggerimento));
-        d.b->setIcon(icona(QString::fromLatin1(d.icona)));
-        d.b->setIconSize(QSize(twips(600) - 8, twips(600) - 8));
-        d.b->setAutoRaise(false);
-        d.b->setFocusPolicy(d.inTab ? Qt::StrongFocus : Qt::ClickFocus);
-        posiziona(d.b, left, 0, 600, 600);
-        left += 600;
-    }
+    // Side by side from the left; those out of the Tab path answer the mouse only.
+    per = pulsante3D(Panel3D1, "per", QStringLiteral("cambia percorso archivi"), "cartella", 0, 0);
+    Command3D4 = pulsante3D(Panel3D1, "Command3D4", QStringLiteral(" Causali "), "causali", 600, 0, Qt::ClickFocus);
+    Gruppi = pulsante3D(Panel3D1, "Gruppi", QStringLiteral("gruppi"), "gruppi", 1200, 0);
+    tipi = pulsante3D(Panel3D1, "tipi", QStringLiteral("categorie"), "categorie", 1800, 0);
+    Vista = pulsante3D(Panel3D1, "Vista", QStringLiteral("conti"), "conti", 2400, 0, Qt::ClickFocus);
+    totMov = pulsante3D(Panel3D1, "totMov", QStringLiteral("Totale movimenti"), "totale", 3000, 0);
+    PulStampe = pulsante3D(Panel3D1, "PulStampe", QStringLiteral(" Stampe "), "stampa", 3600, 0, Qt::ClickFocus);
+    Command3D8 = pulsante3D(Panel3D1, "Command3D8", QStringLiteral("Esci"), "esci", 4200, 0);
     connect(Combo1, &QComboBox::activated, this, [this](int i) { p_.sceltaSelettore(Combo1->itemText(i)); });
     connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
         Form9 *f = p_.form9SeEsiste();
