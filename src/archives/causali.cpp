@@ -1,5 +1,6 @@
 #include "archives/causali.h"
 
+#include "archives/errorifile.h"
 #include "archives/filerecord.h"
 
 namespace corvalda {
@@ -81,11 +82,15 @@ EsitoCausale AggiungiCausale(Modulo &m, const QString &codice, const QString &de
     DatiCausale c;
     compila(c, n, codice, descrizione, dareAvere);
     c.Stato = QStringLiteral("N");
+    Transazione t = m.aggiornamento();
+    scriviRecord(t, m.fileDati(NomiFile::Causali), n, c);
+    scriviConteggio(t, m.fileDati(NomiFile::RecCausali), int16_t(n));
+    if (const int e = t.esegui()) {
+        MostraErroreScrittura(m.dialoghi, e, QStringLiteral("la causale non è stata salvata."));
+        return EsitoCausale::ErroreScrittura;
+    }
     m.TabCausali[n] = c;
     m.NumCausali = int16_t(n);
-    // Write errors are not reported; without its record the count is left as it was.
-    if (scriviRecord(m.file, m.fileDati(NomiFile::Causali), n, c) == 0)
-        scriviConteggio(m.file, m.fileDati(NomiFile::RecCausali), m.NumCausali);
     return EsitoCausale::Aggiunta;
 }
 
@@ -95,9 +100,15 @@ EsitoCausale SalvaCausaleModificata(Modulo &m, const QString &codice, const QStr
     m.PosCausale = 0;
     if (!valida(m, p)) return EsitoCausale::NessunaScelta;
     if (CausaleConCodice(m, codice, p)) return rifiuta(m, EsitoCausale::CodicePresente);
-    DatiCausale &c = m.TabCausali[p];
+    DatiCausale c = m.TabCausali[p];
     compila(c, p, codice, descrizione, dareAvere);
-    scriviRecord(m.file, m.fileDati(NomiFile::Causali), p, c);
+    Transazione t = m.aggiornamento();
+    scriviRecord(t, m.fileDati(NomiFile::Causali), p, c);
+    if (const int e = t.esegui()) {
+        MostraErroreScrittura(m.dialoghi, e, QStringLiteral("la causale non è stata salvata."));
+        return EsitoCausale::ErroreScrittura;
+    }
+    m.TabCausali[p] = c;
     return EsitoCausale::Salvata;
 }
 
@@ -153,9 +164,11 @@ EsitoCancellazione CancellaCausale(Modulo &m) {
     const int stile = Stile::OkCancel | Stile::Esclamativo | Stile::SecondoPredefinito;
     if (m.dialoghi.messaggio(TestiCausali::Conferma, stile, TestiCausali::TitoloConferma) != Risposta::Ok)
         return EsitoCancellazione::Annullata;
-    // Errors are not reported: a failed rewrite leaves the old file, and the reload shows it.
-    cancellaPerCompattazione(m.file, m.fileDati(NomiFile::Causali), m.fileDati(NomiFile::RecCausali), m.TabCausali,
-                             m.NumCausali, p);
+    if (const int e = cancellaPerCompattazione(m.file, m.fileDati(NomiFile::Causali), m.fileDati(NomiFile::RecCausali),
+                                               m.TabCausali, m.NumCausali, p)) {
+        MostraErroreScrittura(m.dialoghi, e, QStringLiteral("la causale non è stata cancellata."));
+        return EsitoCancellazione::ErroreScrittura;
+    }
     m.CaricaTabellaCausali();
     m.PosCausale = 0;
     return EsitoCancellazione::Cancellata;

@@ -47,6 +47,7 @@ enum class EsitoCausale {
     CodicePresente,  // another causale has the code: nothing written
     ArchivioPieno,   // the table holds Limiti::Causali causali: nothing written
     NessunaScelta,   // save in place with PosCausale naming no causale: nothing done
+    ErroreScrittura, // the files could not take it: said in a box, files and table as before
 };
 
 // Appends a causale (Stato "N") as record NumCausali + 1 and writes the new count.
@@ -75,6 +76,7 @@ enum class EsitoCancellazione {
     InUso,       // refused with the count box; nothing changed
     Annullata,   // the confirmation was not answered OK; nothing changed
     NessunaScelta,
+    ErroreScrittura,  // said in a box; files and table as before
 };
 
 // "Cancella " of the causali window on causale PosCausale: the check over all accounts,

@@ -1,5 +1,6 @@
 #include "archives/conti.h"
 
+#include "archives/errorifile.h"
 #include "archives/filerecord.h"
 
 namespace corvalda {
@@ -33,15 +34,21 @@ QStringList RigheConti(const Modulo &m) {
 int AggiungiConto(Modulo &m) {
     const int n = m.NumConti;
     if (n < 1 || n > Limiti::Conti) return ErroreFile::Interno;
-    const int e1 = scriviRecord(m.file, m.fileDati(NomiFile::Conti), n, m.TabConti[n]);
-    const int e2 = scriviConteggio(m.file, m.fileDati(NomiFile::RecConti), int16_t(n));
-    return e1 ? e1 : e2;
+    Transazione t = m.aggiornamento();
+    scriviRecord(t, m.fileDati(NomiFile::Conti), n, m.TabConti[n]);
+    scriviConteggio(t, m.fileDati(NomiFile::RecConti), int16_t(n));
+    const int e = t.esegui();
+    if (e) {
+        m.NumConti = int16_t(n - 1);
+        MostraErroreScrittura(m.dialoghi, e, QStringLiteral("il conto non è stato salvato."));
+    }
+    return e;
 }
 
 int SalvaContoModificato(Modulo &m, const DatiConto &campi, const QString &testoCategoria) {
     const int p = m.PosConto;
     if (p < 1 || p > m.NumConti) return ErroreFile::Interno;
-    DatiConto &c = m.TabConti[p];
+    DatiConto c = m.TabConti[p];
     c.Numero = int16_t(p);
     c.Codice = campi.Codice;
     c.Categoria = testoCategoria.trimmed().right(25);
@@ -53,7 +60,14 @@ int SalvaContoModificato(Modulo &m, const DatiConto &campi, const QString &testo
     c.Fido = campi.Fido;
     for (int i = 1; i <= m.NumCategorie; ++i)
         if (m.TabCategorie[i].Descrizione.trim() == testoCategoria.trimmed()) c.Gruppo = m.TabCategorie[i].Gruppo.trim();
-    return scriviRecord(m.file, m.fileDati(NomiFile::Conti), p, c);
+    Transazione t = m.aggiornamento();
+    scriviRecord(t, m.fileDati(NomiFile::Conti), p, c);
+    if (const int e = t.esegui()) {
+        MostraErroreScrittura(m.dialoghi, e, QStringLiteral("il conto non è stato salvato."));
+        return e;
+    }
+    m.TabConti[p] = c;
+    return 0;
 }
 
 QStringList FileDelConto(Modulo &m, const QString &codice) {
@@ -74,11 +88,17 @@ int EliminaConto(Modulo &m) {
     const int p = m.PosConto;
     if (p < 1 || p > m.NumConti) return ErroreFile::Interno;
     const QString codice = m.TabConti[p].Codice.trim();
-    if (int e = cancellaPerCompattazione(m.file, m.fileDati(NomiFile::Conti), m.fileDati(NomiFile::RecConti),
-                                         m.TabConti, m.NumConti, p))
-        return e;  // the old records and count are still there, and so are the account's files
-    if (!codice.isEmpty())
-        for (const QString &n : FileDelConto(m, codice)) m.file.cancella(m.PercorsoDati + n);
+    // The record, the count and the account's own files go in one update.
+    const QStringList suoi = codice.isEmpty() ? QStringList() : FileDelConto(m, codice);
+    const int e = cancellaPerCompattazione(m.file, m.fileDati(NomiFile::Conti), m.fileDati(NomiFile::RecConti),
+                                           m.TabConti, m.NumConti, p,
+                                           [&](Transazione &t, const std::vector<DatiConto> &) {
+                                               for (const QString &n : suoi) t.cancella(m.PercorsoDati + n);
+                                           });
+    if (e) {
+        MostraErroreScrittura(m.dialoghi, e, QStringLiteral("il conto non è stato cancellato."));
+        return e;
+    }
     m.CaricaTabellaConti();
     return 0;
 }

@@ -50,6 +50,12 @@ QString CampoImporto(double valore, const QString &maschera, int larghezza) {
 
 bool HaRiporto(const DatiRiporto &r) { return ValoreNumerico(r.Data.testo()) != 0; }
 
+QString InizioRigaMovimento(const DatiMovimento &mv) {
+    return QString::number(1000000 - NumeroGiornoRapido(mv.Data)) + QStringLiteral("  ") +
+           mv.Data.testo().leftJustified(10, QLatin1Char(' ')) + QLatin1Char(' ') +
+           QStringLiteral("%1").arg(int(mv.Numero), 4, 10, QLatin1Char('0'));
+}
+
 ElencoMovimenti CostruisciElenco(const Modulo &m, VarianteElenco variante, const FiltroElenco &filtro) {
     const Formati f = formati(variante, m.FormatoImporti);
     const QString tredici(13, QLatin1Char(' '));
@@ -83,9 +89,7 @@ ElencoMovimenti CostruisciElenco(const Modulo &m, VarianteElenco variante, const
                 continue;
             }
         }
-        QString riga = QString::number(1000000 - NumeroGiornoRapido(mv.Data)) + QStringLiteral("  ") +
-                       data.leftJustified(10, QLatin1Char(' ')) + QLatin1Char(' ') +
-                       QStringLiteral("%1").arg(int(mv.Numero), 4, 10, QLatin1Char('0'));
+        QString riga = InizioRigaMovimento(mv);
         const QString campo = CampoImporto(mv.Importo, f.movimento, 13);
         if (avere) {
             riga += QString(14, QLatin1Char(' ')) + campo;

@@ -21,6 +21,10 @@ struct ElencoMovimenti {
     double totaleDare = 0, totaleAvere = 0, fuoriLista = 0, saldo = 0;
 };
 
+// A movement line up to its number: sort key, date, number. Numbers differ, so these
+// beginnings alone decide the order of the movement lines.
+QString InizioRigaMovimento(const DatiMovimento &mv);
+
 // Builds the lines from the movements in the table and the carry-over in memory.
 ElencoMovimenti CostruisciElenco(const Modulo &m, VarianteElenco variante, const FiltroElenco &filtro = {});
 

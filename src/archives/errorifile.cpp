@@ -68,6 +68,29 @@ void MostraEsitoErrore(Dialoghi &dialoghi, int esito) {
     dialoghi.messaggio(TestoEsitoErrore(esito), Stile::SoloOk);
 }
 
+QString TestoErroreScrittura(int numero, const QString &esito) {
+    QString motivo;
+    switch (numero) {
+    case 52:
+    case 64: motivo = QStringLiteral("nome di file non valido"); break;
+    case 53: motivo = QStringLiteral("file non trovato"); break;
+    case 57: motivo = QStringLiteral("errore di I/O"); break;
+    case 61: motivo = QStringLiteral("disco pieno"); break;
+    case 67: motivo = QStringLiteral("troppi file aperti"); break;
+    case 68: motivo = QStringLiteral("periferica non disponibile"); break;
+    case 70: motivo = QStringLiteral("permesso negato"); break;
+    case 71: motivo = QStringLiteral("disco non pronto"); break;
+    case 75: motivo = QStringLiteral("accesso negato"); break;
+    case 76: motivo = QStringLiteral("percorso non trovato"); break;
+    default: motivo = QStringLiteral("errore %1").arg(numero);
+    }
+    return QStringLiteral("Errore di scrittura (%1): %2").arg(motivo, esito);
+}
+
+void MostraErroreScrittura(Dialoghi &dialoghi, int numero, const QString &esito) {
+    dialoghi.messaggio(TestoErroreScrittura(numero, esito), Stile::Esclamativo, QStringLiteral("ERRORE"));
+}
+
 QString SceltaCartellaScriptata::scegli(const QString &titolo) {
     titoli << titolo;
     if (risposte.empty()) return QString();

@@ -36,6 +36,11 @@ int16_t ErroriFile(Dialoghi &dialoghi, int32_t numero);
 QString TestoEsitoErrore(int esito);
 void MostraEsitoErrore(Dialoghi &dialoghi, int esito);
 
+// A failed update, in one box: "Errore di scrittura (disco pieno): " followed by
+// `esito`, which says what was not done ("il movimento non è stato salvato.").
+QString TestoErroreScrittura(int numero, const QString &esito);
+void MostraErroreScrittura(Dialoghi &dialoghi, int numero, const QString &esito);
+
 // The system's folder picker.
 class SceltaCartella {
 public:

@@ -9,10 +9,10 @@ int leggiConteggio(FileDati &f, const QString &percorso, int16_t &n) {
     return e;
 }
 
-int scriviConteggio(FileDati &f, const QString &percorso, int16_t n) {
+void scriviConteggio(Transazione &t, const QString &percorso, int16_t n) {
     char b[2];
     qToLittleEndian(n, b);
-    return f.scrivi(percorso, 2, 1, QByteArray(b, 2));
+    t.scrivi(percorso, 2, 1, QByteArray(b, 2));
 }
 
 }  // namespace corvalda

@@ -3,8 +3,11 @@
 // table, count files, deletion by compaction.
 #include "archives/record.h"
 #include "platform/core/filedati.h"
+#include "platform/core/transazione.h"
 
 #include <algorithm>
+#include <functional>
+#include <type_traits>
 #include <vector>
 
 namespace corvalda {
@@ -17,8 +20,9 @@ template <class R> int leggiRecord(FileDati &f, const QString &percorso, int n, 
     return e;
 }
 
-template <class R> int scriviRecord(FileDati &f, const QString &percorso, int n, const R &r) {
-    return f.scrivi(percorso, R::Lunghezza, n, codifica(r));
+// Record n joins an update; it is written when the update is carried out.
+template <class R> void scriviRecord(Transazione &t, const QString &percorso, int n, const R &r) {
+    t.scrivi(percorso, R::Lunghezza, n, codifica(r));
 }
 
 // Records 1 to `quanti` into tab[1..quanti]; `tab` must already hold them.
@@ -32,7 +36,7 @@ template <class R> int leggiRecords(FileDati &f, const QString &percorso, int qu
 
 // A count file: record 1, one 16-bit integer.
 int leggiConteggio(FileDati &f, const QString &percorso, int16_t &n);
-int scriviConteggio(FileDati &f, const QString &percorso, int16_t n);
+void scriviConteggio(Transazione &t, const QString &percorso, int16_t n);
 
 // A count read from a file is not trusted: below 0 reads 0, above the table's bound reads the bound.
 inline int16_t conteggioSicuro(int16_t n, int limite) { return int16_t(std::clamp<int>(n, 0, limite)); }
@@ -40,16 +44,16 @@ inline int16_t conteggioSicuro(int16_t n, int limite) { return int16_t(std::clam
 // Deletes the element numbered p from tab[1..conteggio] by compaction: the
 // others are renumbered from 1 and written in order, the file keeps its length
 // (the old last record stays behind the new count), and the count goes down by
-// one. The records are rewritten whole through a temporary file, so a failure
-// leaves the old file; if the count cannot be written the old file comes back.
+// one. Records and count are one update, with whatever `altro` adds to it; memory
+// changes only when the update is done, so a failure leaves files and table as before.
 template <class R>
-int cancellaPerCompattazione(FileDati &f, const QString &percorso, const QString &percorsoConteggio,
-                             std::vector<R> &tab, int16_t &conteggio, int p) {
+[[nodiscard]] int cancellaPerCompattazione(FileDati &f, const QString &percorso, const QString &percorsoConteggio,
+                                           std::vector<R> &tab, int16_t &conteggio, int p,
+                                           const std::type_identity_t<std::function<void(Transazione &, const std::vector<R> &)>> &altro = {}) {
     const int n = std::clamp<int>(conteggio, 0, int(tab.size()) - 1);
-    QByteArray vecchio;
-    int e = f.leggiTutto(percorso, vecchio);
+    QByteArray nuovo;
+    int e = f.leggiTutto(percorso, nuovo);
     if (e && e != ErroreFile::FileNonTrovato) return e;
-    QByteArray nuovo = vecchio;
     std::vector<R> compatti;
     compatti.reserve(n);
     for (int i = 1; i <= n; ++i) {
@@ -61,12 +65,12 @@ int cancellaPerCompattazione(FileDati &f, const QString &percorso, const QString
     const qint64 serve = qint64(compatti.size()) * R::Lunghezza;
     if (nuovo.size() < serve) nuovo.resize(serve, '\0');
     for (size_t k = 0; k < compatti.size(); ++k) codifica(compatti[k], nuovo.data() + qint64(k) * R::Lunghezza);
-    if ((e = f.riscrivi(percorso, nuovo))) return e;
     const int16_t nuovoConteggio = int16_t(compatti.size());
-    if ((e = scriviConteggio(f, percorsoConteggio, nuovoConteggio))) {
-        f.riscrivi(percorso, vecchio);
-        return e;
-    }
+    Transazione t(f, cartellaDi(percorso));
+    t.riscrivi(percorso, nuovo);
+    scriviConteggio(t, percorsoConteggio, nuovoConteggio);
+    if (altro) altro(t, compatti);
+    if ((e = t.esegui())) return e;
     for (size_t k = 0; k < compatti.size(); ++k) tab[k + 1] = compatti[k];
     conteggio = nuovoConteggio;
     return 0;

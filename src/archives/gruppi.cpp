@@ -1,5 +1,6 @@
 #include "archives/gruppi.h"
 
+#include "archives/errorifile.h"
 #include "archives/filerecord.h"
 
 namespace corvalda {
@@ -26,6 +27,35 @@ template <class R> bool codiceCambiatoInUsato(const std::vector<R> &tab, int qua
 }
 
 bool posizioneValida(int pos, int quanti) { return pos >= 1 && pos <= quanti; }
+
+EsitoScrittura rifiuta(Modulo &m, EsitoScrittura esito, const QString &pieno = QString()) {
+    // A full table is refused input like any other; a code already present comes without a beep.
+    if (esito == EsitoScrittura::ArchivioPieno) m.dialoghi.beep();
+    m.dialoghi.messaggio(esito == EsitoScrittura::ArchivioPieno ? pieno : TestiGruppi::CodicePresente,
+                         Stile::Esclamativo, TestiGruppi::TitoloErrore);
+    return esito;
+}
+
+// Writes record `pos` of `tabella` (and, for an append, the count) as one update; memory
+// takes the record only when the files did.
+template <class R>
+EsitoScrittura scriviVoce(Modulo &m, const QString &tabella, const QString &conteggio, std::vector<R> &tab,
+                          int16_t &quante, int pos, const R &r, const QString &cosa) {
+    const bool nuova = pos > quante;
+    Transazione t = m.aggiornamento();
+    scriviRecord(t, m.fileDati(tabella), pos, r);
+    if (nuova) scriviConteggio(t, m.fileDati(conteggio), int16_t(pos));
+    if (const int e = t.esegui()) {
+        MostraErroreScrittura(m.dialoghi, e, cosa);
+        return EsitoScrittura::ErroreScrittura;
+    }
+    tab[pos] = r;
+    if (nuova) quante = int16_t(pos);
+    return EsitoScrittura::Fatto;
+}
+
+const QString GruppoNonSalvato = QStringLiteral("il gruppo non è stato salvato.");
+const QString CategoriaNonSalvata = QStringLiteral("la categoria non è stata salvata.");
 
 }  // namespace
 
@@ -87,27 +117,25 @@ int CategoriaDellaRiga(const Modulo &m, const QString &riga) {
 }
 
 EsitoScrittura ScriviNuovoGruppo(Modulo &m, const QString &codice, const QString &descrizione) {
-    if (m.NumGruppi >= Limiti::Gruppi || m.NumGruppi + 1 >= int(m.TabGruppi.size())) return EsitoScrittura::ArchivioPieno;
-    if (codiceUsato(m.TabGruppi, m.NumGruppi, CodiceMemorizzato(codice), 0)) return EsitoScrittura::CodicePresente;
+    if (m.NumGruppi >= Limiti::Gruppi || m.NumGruppi + 1 >= int(m.TabGruppi.size()))
+        return rifiuta(m, EsitoScrittura::ArchivioPieno, TestiGruppi::GruppiPieno);
+    if (codiceUsato(m.TabGruppi, m.NumGruppi, CodiceMemorizzato(codice), 0))
+        return rifiuta(m, EsitoScrittura::CodicePresente);
     const int n = m.NumGruppi + 1;
     DatiGruppo g;
     g.Numero = int16_t(n);
     g.Codice = codice;
     g.Descrizione = descrizione;
     g.Stato = QStringLiteral(" ");
-    m.TabGruppi[n] = g;
-    m.NumGruppi = int16_t(n);
-    scriviRecord(m.file, m.fileDati(NomiFile::Gruppi), n, g);
-    scriviConteggio(m.file, m.fileDati(NomiFile::RecGruppi), m.NumGruppi);
-    return EsitoScrittura::Fatto;
+    return scriviVoce(m, NomiFile::Gruppi, NomiFile::RecGruppi, m.TabGruppi, m.NumGruppi, n, g, GruppoNonSalvato);
 }
 
 EsitoScrittura ScriviNuovaCategoria(Modulo &m, const QString &codice, const QString &descrizione,
                                     const QString &gruppo) {
     if (m.NumCategorie >= Limiti::Categorie || m.NumCategorie + 1 >= int(m.TabCategorie.size()))
-        return EsitoScrittura::ArchivioPieno;
+        return rifiuta(m, EsitoScrittura::ArchivioPieno, TestiGruppi::CategoriePieno);
     if (codiceUsato(m.TabCategorie, m.NumCategorie, CodiceMemorizzato(codice), 0))
-        return EsitoScrittura::CodicePresente;
+        return rifiuta(m, EsitoScrittura::CodicePresente);
     const int n = m.NumCategorie + 1;
     DatiCategoria c;
     c.Numero = int16_t(n);
@@ -115,37 +143,34 @@ EsitoScrittura ScriviNuovaCategoria(Modulo &m, const QString &codice, const QStr
     c.Descrizione = descrizione;
     c.Stato = QStringLiteral("N");
     c.Gruppo = gruppo.trimmed();
-    m.TabCategorie[n] = c;
-    m.NumCategorie = int16_t(n);
-    scriviRecord(m.file, m.fileDati(NomiFile::Categorie), n, c);
-    scriviConteggio(m.file, m.fileDati(NomiFile::RecCategorie), m.NumCategorie);
-    return EsitoScrittura::Fatto;
+    return scriviVoce(m, NomiFile::Categorie, NomiFile::RecCategorie, m.TabCategorie, m.NumCategorie, n, c,
+                      CategoriaNonSalvata);
 }
 
 EsitoScrittura ScriviGruppoModificato(Modulo &m, int pos, const QString &codice, const QString &descrizione) {
     if (!posizioneValida(pos, m.NumGruppi)) return EsitoScrittura::Fatto;
-    if (codiceCambiatoInUsato(m.TabGruppi, m.NumGruppi, pos, codice)) return EsitoScrittura::CodicePresente;
-    DatiGruppo &g = m.TabGruppi[pos];
+    if (codiceCambiatoInUsato(m.TabGruppi, m.NumGruppi, pos, codice)) return rifiuta(m, EsitoScrittura::CodicePresente);
+    DatiGruppo g = m.TabGruppi[pos];
     g.Numero = int16_t(pos);
     g.Codice = codice;
     g.Descrizione = descrizione;
     g.Stato2 = QStringLiteral("N");
-    scriviRecord(m.file, m.fileDati(NomiFile::Gruppi), pos, g);
-    return EsitoScrittura::Fatto;
+    return scriviVoce(m, NomiFile::Gruppi, NomiFile::RecGruppi, m.TabGruppi, m.NumGruppi, pos, g, GruppoNonSalvato);
 }
 
 EsitoScrittura ScriviCategoriaModificata(Modulo &m, int pos, const QString &codice, const QString &descrizione,
                                          const QString &gruppo) {
     if (!posizioneValida(pos, m.NumCategorie)) return EsitoScrittura::Fatto;
-    if (codiceCambiatoInUsato(m.TabCategorie, m.NumCategorie, pos, codice)) return EsitoScrittura::CodicePresente;
-    DatiCategoria &c = m.TabCategorie[pos];
+    if (codiceCambiatoInUsato(m.TabCategorie, m.NumCategorie, pos, codice))
+        return rifiuta(m, EsitoScrittura::CodicePresente);
+    DatiCategoria c = m.TabCategorie[pos];
     c.Numero = int16_t(pos);
     c.Codice = codice;
     c.Descrizione = descrizione;
     c.Stato = QStringLiteral("N");
     c.Gruppo = gruppo.trimmed();
-    scriviRecord(m.file, m.fileDati(NomiFile::Categorie), pos, c);
-    return EsitoScrittura::Fatto;
+    return scriviVoce(m, NomiFile::Categorie, NomiFile::RecCategorie, m.TabCategorie, m.NumCategorie, pos, c,
+                      CategoriaNonSalvata);
 }
 
 int CategorieDelGruppo(const Modulo &m, int pos) {
@@ -169,6 +194,7 @@ int ContiDellaCategoria(const Modulo &m, int pos) {
 int CancellaGruppo(Modulo &m, int pos) {
     const int e = cancellaPerCompattazione(m.file, m.fileDati(NomiFile::Gruppi), m.fileDati(NomiFile::RecGruppi),
                                            m.TabGruppi, m.NumGruppi, pos);
+    if (e) MostraErroreScrittura(m.dialoghi, e, QStringLiteral("il gruppo non è stato cancellato."));
     m.CaricaTabellaGruppi();
     return e;
 }
@@ -176,6 +202,7 @@ int CancellaGruppo(Modulo &m, int pos) {
 int CancellaCategoria(Modulo &m, int pos) {
     const int e = cancellaPerCompattazione(m.file, m.fileDati(NomiFile::Categorie),
                                            m.fileDati(NomiFile::RecCategorie), m.TabCategorie, m.NumCategorie, pos);
+    if (e) MostraErroreScrittura(m.dialoghi, e, QStringLiteral("la categoria non è stata cancellata."));
     m.CaricaTabellaCategorie();
     return e;
 }

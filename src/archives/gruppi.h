@@ -47,11 +47,12 @@ QString CodiceMemorizzato(const QString &digitato);
 int GruppoDellaRiga(const Modulo &m, const QString &riga);
 int CategoriaDellaRiga(const Modulo &m, const QString &riga);
 
-enum class EsitoScrittura { Fatto, CodicePresente, ArchivioPieno };
+// Each refusal and failure is said in its box by the service itself.
+enum class EsitoScrittura { Fatto, CodicePresente, ArchivioPieno, ErroreScrittura };
 
-// Appends an entry after the last one (record and count file). A full table or a
-// code already stored refuse and write nothing. Write errors are not reported:
-// the table counts the entry even when its file could not take it.
+// Appends an entry after the last one (record and count file, one update). A full
+// table or a code already stored refuse and write nothing; a failed write leaves
+// files and table as they were.
 EsitoScrittura ScriviNuovoGruppo(Modulo &m, const QString &codice, const QString &descrizione);
 EsitoScrittura ScriviNuovaCategoria(Modulo &m, const QString &codice, const QString &descrizione,
                                     const QString &gruppo);
@@ -67,7 +68,7 @@ int CategorieDelGruppo(const Modulo &m, int pos);
 int ContiDellaCategoria(const Modulo &m, int pos);
 
 // Deletes entry `pos` by compaction and loads the table again. Returns the file
-// error of the rewrite (0 when done); on an error the old file stays whole.
+// error of the rewrite (0 when done), said in a box; on an error the old file stays whole.
 int CancellaGruppo(Modulo &m, int pos);
 int CancellaCategoria(Modulo &m, int pos);
 

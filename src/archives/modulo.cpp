@@ -45,7 +45,19 @@ int Modulo::CaricaContatoreRegistrazioni() {
     return leggiConteggio(file, fileDati(NomiFile::Registrazioni), ContatoreRegistrazioni);
 }
 
+bool Modulo::RecuperaAggiornamentoInterrotto() {
+    const int e = RecuperaGiornale(file, PercorsoDati);
+    if (e == 0) return true;
+    dialoghi.messaggio(QStringLiteral("Un aggiornamento dei dati interrotto non è stato annullato (errore %1): "
+                                      "i dati potrebbero non essere completi.")
+                           .arg(e),
+                       Stile::Esclamativo, QStringLiteral("ERRORE"));
+    return false;
+}
+
 void Modulo::AvvioArchivi() {
+    // Before anything reads the folder: an update that a stop left half done is put back.
+    RecuperaAggiornamentoInterrotto();
     // Each step goes on past a failing one; the file names are spelled as start-up spells them.
     leggiConteggio(file, fileDati(NomiFile::RecCategorie), NumCategorie);
     NumCategorie = conteggioSicuro(NumCategorie, Limiti::Categorie);

@@ -7,6 +7,7 @@
 #include "platform/core/dialoghi.h"
 #include "platform/core/filedati.h"
 #include "platform/core/orologio.h"
+#include "platform/core/transazione.h"
 
 #include <QString>
 #include <vector>
@@ -110,6 +111,12 @@ public:
     // causali and categories (the groups wait for the windows that need them).
     void AvvioArchivi();
 
+    // An update of data-folder files, carried out whole by its esegui().
+    Transazione aggiornamento() const { return Transazione(file, PercorsoDati); }
+    // Puts back an update that a stop of the program left half done in the data folder.
+    // Says so in one box when it cannot; false then.
+    bool RecuperaAggiornamentoInterrotto();
+
     // True when the folder (a path ending in the separator) exists; every error gives false.
     bool EsisteCartella(const QString &percorso);
 
@@ -152,6 +159,15 @@ private:
     void mostraSaldo(int indice, const QString &testo);
     void scriviSaldoConto();
     int32_t limita(int64_t v);
+    // The balance record AggiornaSaldi will keep for this movement, with the list's start date given;
+    // computed ahead so that it joins the update of the movement.
+    DatiSaldo saldoDopo(const QString &data, int32_t importo, const QString &dareAvere,
+                        const Testo<10> &inizioElenco) const;
+    // The start date the whole-ledger list will show for the movements tab[1..n].
+    Testo<10> inizioElencoCon(const std::vector<DatiMovimento> &tab, int n);
+    // Set while the balance record already went into the update that the running change belongs to.
+    bool saldoGiaScritto_ = false;
+    friend class SaldoNellAggiornamento;
 };
 
 // Puts the open account back when a walk over all accounts ends, whichever way it ends:

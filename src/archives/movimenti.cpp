@@ -1,5 +1,7 @@
 // Appending, loading for change, saving in place and deleting the open account's movements.
 #include "archives/dateimporti.h"
+#include "archives/elenco.h"
+#include "archives/errorifile.h"
 #include "archives/filerecord.h"
 #include "archives/modulo.h"
 
@@ -11,6 +13,7 @@ namespace corvalda {
 namespace {
 const QString Moc = QStringLiteral(".moc"), MocMaiuscolo = QStringLiteral(".MOC");
 const QString Mor = QStringLiteral(".mor"), MorMaiuscolo = QStringLiteral(".MOR");
+const QString Toc = QStringLiteral(".toc");
 
 QString senzaBlanchiFinali(QString s) {
     while (s.endsWith(QLatin1Char(' '))) s.chop(1);
@@ -49,14 +52,49 @@ bool Modulo::MovimentiScrivibili(bool perAggiunta) {
     return true;
 }
 
+// While the balance record already went into the movement's update, the running change that
+// follows does not write it a second time.
+class SaldoNellAggiornamento {
+public:
+    explicit SaldoNellAggiornamento(Modulo &m) : m_(m) { m_.saldoGiaScritto_ = true; }
+    ~SaldoNellAggiornamento() { m_.saldoGiaScritto_ = false; }
+    SaldoNellAggiornamento(const SaldoNellAggiornamento &) = delete;
+    SaldoNellAggiornamento &operator=(const SaldoNellAggiornamento &) = delete;
+
+private:
+    Modulo &m_;
+};
+
+Testo<10> Modulo::inizioElencoCon(const std::vector<DatiMovimento> &tab, int n) {
+    // Line 0 of the whole ledger: the carry-over, else the movement whose line sorts first.
+    if (HaRiporto(TabRiporti[1])) return Testo<10>(TabRiporti[1].Data.testo().leftJustified(10, QLatin1Char(' ')));
+    QString primo;
+    for (int i = 1; i <= n; ++i) {
+        const QString inizio = InizioRigaMovimento(tab[i]);
+        if (i == 1 || inizio < primo) primo = inizio;
+    }
+    return Testo<10>(n > 0 ? primo.mid(8, 10) : QString(10, QLatin1Char(' ')));
+}
+
 bool Modulo::AggiungiMovimento() {
     const int n = NumMovimenti;
     if (n < 1 || n > Limiti::Movimenti || MovimentiTroncati) return false;
     const DatiMovimento &mv = TabMovimenti[n];
-    scriviRecord(file, fileContoAttivo(MocMaiuscolo), n, mv);
-    scriviConteggio(file, fileContoAttivo(MorMaiuscolo), int16_t(n));
+    const int32_t importo = interi(mv.Importo);
+    // Record, count, counter and balance record: one update.
+    Transazione t = aggiornamento();
+    scriviRecord(t, fileContoAttivo(MocMaiuscolo), n, mv);
+    scriviConteggio(t, fileContoAttivo(MorMaiuscolo), int16_t(n));
+    scriviConteggio(t, fileDati(NomiFile::Registrazioni), int16_t(ContatoreRegistrazioni + 1));
+    scriviRecord(t, fileContoAttivo(Toc), 1,
+                 saldoDopo(mv.Data.testo(), importo, mv.DareAvere.trim(), inizioElencoCon(TabMovimenti, n)));
+    if (const int e = t.esegui()) {
+        NumMovimenti = int16_t(n - 1);
+        MostraErroreScrittura(dialoghi, e, QStringLiteral("il movimento non è stato salvato."));
+        return false;
+    }
     ContatoreRegistrazioni = int16_t(ContatoreRegistrazioni + 1);
-    scriviConteggio(file, fileDati(NomiFile::Registrazioni), ContatoreRegistrazioni);
+    SaldoNellAggiornamento saldo(*this);
     ElencoMovimentiDecimali();
     AggiornaSaldi(TabMovimenti[n].Data.testo(), interi(TabMovimenti[n].Importo), TabMovimenti[n].DareAvere.trim());
     return true;
@@ -114,6 +152,7 @@ bool Modulo::SalvaMovimentoModificato() {
         return false;
     }
     DatiMovimento &mv = TabMovimenti[p];
+    const DatiMovimento prima = mv;
     mv.Numero = int16_t(p);
     mv.Data = v.dataOperazione();
     mv.Causale = v.causale();
@@ -122,7 +161,17 @@ bool Modulo::SalvaMovimentoModificato() {
     mv.Descrizione = v.descrizione();
     mv.DareAvere = v.dareAvere();
     mv.Chiuso = QStringLiteral("N");
-    scriviRecord(file, fileContoAttivo(Moc), p, mv);
+    Transazione t = aggiornamento();
+    scriviRecord(t, fileContoAttivo(Moc), p, mv);
+    scriviRecord(t, fileContoAttivo(Toc), 1,
+                 saldoDopo(mv.Data.testo(), interi(mv.Importo), mv.DareAvere.trim(), DataInizioElenco));
+    if (const int e = t.esegui()) {
+        // The movement stays loaded and out of the balances: the user can try again or give up.
+        mv = prima;
+        MostraErroreScrittura(dialoghi, e, QStringLiteral("il movimento non è stato salvato."));
+        return false;
+    }
+    SaldoNellAggiornamento saldo(*this);
     ElencoMovimentiPeriodo();
     v.abilitaCancella(false);
     svuotaCampi(v);
@@ -145,23 +194,33 @@ bool Modulo::CancellaMovimento() {
                                        305, QStringLiteral("AVVERTIMENTO!")) == Risposta::Ok;
     bool cancellato = false;
     if (ok) {
-        // The records are rewritten whole, so a failure leaves the movements as they were.
-        cancellato = cancellaPerCompattazione(file, fileContoAttivo(Moc), fileContoAttivo(MorMaiuscolo), TabMovimenti,
-                                              NumMovimenti, p) == 0;
-        if (cancellato)
-            leggiRecords(file, fileContoAttivo(Moc), NumMovimenti, TabMovimenti);
-        else
-            dialoghi.messaggio(QStringLiteral("Errore di scrittura: il movimento non è stato cancellato."),
-                               Stile::Esclamativo, QStringLiteral("ERRORE"));
+        // Records, count and balance record are one update: a failure leaves the movements as they were.
+        const int e = cancellaPerCompattazione(
+            file, fileContoAttivo(Moc), fileContoAttivo(MorMaiuscolo), TabMovimenti, NumMovimenti, p,
+            [&](Transazione &t, const std::vector<DatiMovimento> &restano) {
+                std::vector<DatiMovimento> dopo(restano.size() + 1);
+                std::copy(restano.begin(), restano.end(), dopo.begin() + 1);
+                scriviRecord(t, fileContoAttivo(Toc), 1,
+                             saldoDopo(scelto.Data.testo(), 0, scelto.DareAvere.trim(),
+                                       inizioElencoCon(dopo, int(restano.size()))));
+            });
+        cancellato = e == 0;
+        if (cancellato) {
+            if (const int l = leggiRecords(file, fileContoAttivo(Moc), NumMovimenti, TabMovimenti))
+                MostraErroreScrittura(dialoghi, l, QStringLiteral("i movimenti non sono stati riletti."));
+        } else {
+            MostraErroreScrittura(dialoghi, e, QStringLiteral("il movimento non è stato cancellato."));
+        }
     }
     v.abilitaCancella(false);
     ElencoMovimentiInteri();
     v.impostaDataOperazione(orologio.oggi().toString(QStringLiteral("dd/MM/yyyy")));
     svuotaCampi(v);
     v.fuocoDataOperazione();
-    if (cancellato)
+    if (cancellato) {
+        SaldoNellAggiornamento saldo(*this);
         AggiornaSaldi(scelto.Data.testo(), 0, scelto.DareAvere.trim());
-    else
+    } else
         AggiornaSaldi(scelto.Data.testo(), interi(scelto.Importo), scelto.DareAvere.trim());
     PosMovimento = 0;
     return cancellato;

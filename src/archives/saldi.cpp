@@ -1,8 +1,11 @@
 // Running balances (whole units, one movement at a time) and recomputed balances (exact sums).
+#include "archives/conti.h"
 #include "archives/dateimporti.h"
+#include "archives/errorifile.h"
 #include "archives/filerecord.h"
 #include "archives/modulo.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace corvalda {
@@ -37,7 +40,28 @@ void Modulo::mostraSaldo(int indice, const QString &testo) {
     if (finestre) finestre->principale().impostaSaldo(indice, testo);
 }
 
-void Modulo::scriviSaldoConto() { scriviRecord(file, fileContoAttivo(EstensioneSaldo), 1, SaldoConto); }
+void Modulo::scriviSaldoConto() {
+    if (saldoGiaScritto_) return;
+    // No account, or a code that may not name a file: nothing to keep.
+    if (CodiceContoAttivo.trimmed().isEmpty() || !MotivoCodiceContoNonValido(CodiceContoAttivo).isEmpty()) return;
+    Transazione t = aggiornamento();
+    scriviRecord(t, fileContoAttivo(EstensioneSaldo), 1, SaldoConto);
+    if (const int e = t.esegui())
+        MostraErroreScrittura(dialoghi, e, QStringLiteral("il saldo del conto non è stato aggiornato."));
+}
+
+DatiSaldo Modulo::saldoDopo(const QString &data, int32_t importo, const QString &dareAvere,
+                            const Testo<10> &inizioElenco) const {
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+    const int64_t delta = dareAvere == QLatin1String("A") ? int64_t(importo) : -int64_t(importo);
+    const bool entro = NumeroGiorno(data) <= NumeroGiornoOggi();
+    DatiSaldo s = SaldoConto;
+    s.SaldoTotale = double(std::clamp<int64_t>(SaldoTotale + delta, lo, hi));
+    s.SaldoAdOggi = double(std::clamp<int64_t>(SaldoAdOggi + (entro ? delta : 0), lo, hi));
+    s.DataInizioElenco = inizioElenco;
+    s.DataUltimoMovimento = DataUltimoMovimento;
+    return s;
+}
 
 void Modulo::AggiornaSaldi(const QString &data, int32_t importo, const QString &dareAvere) {
     const int32_t oggi = NumeroGiornoOggi();

@@ -125,18 +125,16 @@ void FinestraTabella::mostraScelta() {
 
 void FinestraTabella::salvaModificata() {
     Modulo &m = p_.m;
-    if (scriviModificata(m.*t_.posizione, codice_->text(), descrizione_->text()) == EsitoScrittura::CodicePresente) {
-        m.dialoghi.messaggio(TestiGruppi::CodicePresente, Stile::Esclamativo, TestiGruppi::TitoloErrore);
-        codice_->setFocus();
-    } else {
-        riempiElenco();
+    switch (scriviModificata(m.*t_.posizione, codice_->text(), descrizione_->text())) {
+    case EsitoScrittura::CodicePresente: codice_->setFocus(); break;
+    case EsitoScrittura::ErroreScrittura: return;  // what was typed stays, to try again
+    default: riempiElenco();
     }
     m.*t_.posizione = 0;
     svuotaCampi();
 }
 
 void FinestraTabella::aggiungi() {
-    Modulo &m = p_.m;
     const QString codice = codice_->text(), descrizione = descrizione_->text();
     switch (scriviNuova(codice, descrizione)) {
     case EsitoScrittura::Fatto:
@@ -146,14 +144,11 @@ void FinestraTabella::aggiungi() {
         svuotaCampi();
         break;
     case EsitoScrittura::CodicePresente:
-        m.dialoghi.messaggio(TestiGruppi::CodicePresente, Stile::Esclamativo, TestiGruppi::TitoloErrore);
         svuotaCampi();
         codice_->setFocus();
         break;
     case EsitoScrittura::ArchivioPieno:
-        m.dialoghi.beep();
-        m.dialoghi.messaggio(t_.pieno, Stile::Esclamativo, TestiGruppi::TitoloErrore);
-        break;
+    case EsitoScrittura::ErroreScrittura: break;  // what was typed stays
     }
 }
 

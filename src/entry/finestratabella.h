@@ -41,7 +41,7 @@ protected:
         int (*chiLaNomina)(const Modulo &, int);
         QString (*inUso)(int);
         int (*cancella)(Modulo &, int);
-        const QString &pieno, &conferma;
+        const QString &conferma;
         // The groups window clears FlagOperazione after an append too; the categories window leaves it.
         bool aggiuntaAzzeraFlag;
     };

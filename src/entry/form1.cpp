@@ -20,7 +20,6 @@ const FinestraTabella::Tabella Form1::tabella_ = {
     .chiLaNomina = ContiDellaCategoria,
     .inUso = TestiGruppi::CategoriaInUso,
     .cancella = CancellaCategoria,
-    .pieno = TestiGruppi::CategoriePieno,
     .conferma = TestiGruppi::ConfermaCategoria,
     .aggiuntaAzzeraFlag = false,
 };

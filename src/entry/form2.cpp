@@ -265,7 +265,7 @@ void Form2::Conferma() {
             campi.Gruppo = m.TabCategorie[i].Gruppo.trim();
 
     if (m.PosConto > 0 && m.PosConto <= m.NumConti) {
-        SalvaContoModificato(m, campi, Combo1->currentText());
+        if (SalvaContoModificato(m, campi, Combo1->currentText())) return;  // said; what was typed stays
         riempiListe();
         m.PosConto = 0;
         CodConto->setEnabled(true);
@@ -278,7 +278,7 @@ void Form2::Conferma() {
         const int n = ++m.NumConti;
         campi.Numero = int16_t(n);
         m.TabConti[n] = campi;
-        AggiungiConto(m);
+        if (AggiungiConto(m)) return;  // said; what was typed stays
         const QString riga = RigaElencoConti(CodConto->text(), NomeConto->text(), LayoutRigaConto::Digitato);
         aggiungiOrdinato(listaconti, riga);
         if (MDIForm1 *mdi = p_.mdi()) {
@@ -307,14 +307,11 @@ void Form2::Cancella() {
         if (m.TabConti[p].Codice.trim() == selettore) {
             d.messaggio(QStringLiteral("Non si può cancellare il conto sul quale si lavora, devi prima chiudere il conto"),
                         Stile::SoloOk, QStringLiteral("attenzione"));
-        } else if (EliminaConto(m) == 0) {
+        } else if (EliminaConto(m) == 0) {  // a failure is said by the service
             riempiListe();
             if (Form10 *v = p_.form10SeEsiste())
                 for (QLineEdit *c : {v->CodConto, v->NomeConto, v->IndBanca, v->CapBanca, v->LocBanca, v->ProvBanca, v->Fido})
                     c->clear();
-        } else {
-            d.messaggio(QStringLiteral("Errore di scrittura: il conto non è stato cancellato."), Stile::Esclamativo,
-                        QStringLiteral("ERRORE"));
         }
     }
     nuovoConto();

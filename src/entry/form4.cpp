@@ -18,7 +18,6 @@ const FinestraTabella::Tabella Form4::tabella_ = {
     .chiLaNomina = CategorieDelGruppo,
     .inUso = TestiGruppi::GruppoInUso,
     .cancella = CancellaGruppo,
-    .pieno = TestiGruppi::GruppiPieno,
     .conferma = TestiGruppi::ConfermaGruppo,
     .aggiuntaAzzeraFlag = true,
 };

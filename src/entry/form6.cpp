@@ -175,6 +175,7 @@ void Form6::sceltaRiga(int riga) {
 void Form6::Conferma() {
     Modulo &m = p_.m;
     switch (ConfermaCausale(m, CodCausale->text(), DescCausale->text(), latoScelto())) {
+    case EsitoCausale::ErroreScrittura: return;  // said; what was typed stays
     case EsitoCausale::CampiMancanti:
         CodCausale->clear();
         CodCausale->setFocus();

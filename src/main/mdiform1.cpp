@@ -6,6 +6,7 @@
 #include "entry/form6.h"
 #include "entry/form9.h"
 #include "main/form5.h"
+#include "archives/errorifile.h"
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
@@ -451,7 +452,9 @@ void MDIForm1::caricamento() {
     QString cartella = p_.cartellaProgramma;
     if (!cartella.endsWith(QLatin1Char('/'))) cartella += QLatin1Char('/');
     m.PercorsoDati = cartella + QStringLiteral("dati/");
-    if (!m.EsisteCartella(m.PercorsoDati)) m.file.creaCartella(m.PercorsoDati);
+    if (!m.EsisteCartella(m.PercorsoDati))
+        if (const int e = m.file.creaCartella(m.PercorsoDati))
+            MostraErroreScrittura(m.dialoghi, e, QStringLiteral("la cartella dei dati non è stata creata."));
     DataOdierna->setText(m.orologio.oggi().toString(QStringLiteral("dd/MM/yyyy")));
     DataOdierna->adjustSize();
     m.AvvioArchivi();

@@ -205,7 +205,7 @@ int FileDati::leggi(const QString &percorso, int lunghezza, int primo, int quant
     return 0;
 }
 
-int FileDati::scrivi(const QString &percorso, int lunghezza, int primo, const QByteArray &dati) {
+int FileDati::scrivi(const QString &percorso, int lunghezza, int primo, const QByteArray &dati, bool sincronizza) {
     if (int g = guasto(Operazione::Scrivi, percorso)) return g;
     const QString p = risolvi(percorso);
     const bool nuovo = !esisteFile(p);
@@ -215,6 +215,7 @@ int FileDati::scrivi(const QString &percorso, int lunghezza, int primo, const QB
     if (nuovo) annotaCreato(p);
     if (int e = scriviTutto(fd, dati.constData(), dati.size(), qint64(std::max(primo, 1) - 1) * lunghezza))
         return erroreDaErrno(e);
+    if (sincronizza && ::fdatasync(fd) != 0) return erroreDaErrno(errno);
     return erroreDaErrno(d.chiudi());
 }
 
@@ -282,6 +283,53 @@ int FileDati::copia(const QString &da, const QString &a) {
     QByteArray dati;
     if (int e = leggiTutto(da, dati)) return e;
     return riscrivi(a, dati);
+}
+
+QStringList FileDati::varianti(const QString &percorso) {
+    const QString cartella = cartellaDi(percorso);
+    dimentica(cartella);
+    QStringList r;
+    if (Elenco *e = elencoDi(cartella))
+        for (const QString &n : e->tutti.value(nomeDi(percorso).toLower())) r << cartella + n;
+    return r;
+}
+
+int FileDati::tipo(const QString &percorsoEsatto, qint64 &byte) {
+    byte = 0;
+    struct stat st;
+    if (::lstat(nativo(percorsoEsatto).constData(), &st) != 0) return 0;
+    if (!S_ISREG(st.st_mode)) return 2;
+    byte = st.st_size;
+    return 1;
+}
+
+int FileDati::ripristina(const QString &percorsoEsatto, qint64 lunghezza, qint64 da, const QByteArray &vecchi) {
+    if (int g = guasto(Operazione::Ripristina, percorsoEsatto)) return g;
+    const int fd = ::open(nativo(percorsoEsatto).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return erroreDaErrno(errno);
+    Descrittore d(fd);
+    annotaCreato(percorsoEsatto);
+    if (int e = scriviTutto(fd, vecchi.constData(), vecchi.size(), da)) return erroreDaErrno(e);
+    if (::ftruncate(fd, off_t(lunghezza)) != 0) return erroreDaErrno(errno);
+    if (::fdatasync(fd) != 0) return erroreDaErrno(errno);
+    return erroreDaErrno(d.chiudi());
+}
+
+int FileDati::rimuovi(const QString &percorsoEsatto) {
+    if (int g = guasto(Operazione::Cancella, percorsoEsatto)) return g;
+    const int r = ::unlink(nativo(percorsoEsatto).constData());
+    const int e = errno;
+    dimentica(cartellaDi(percorsoEsatto));
+    return r == 0 || e == ENOENT ? 0 : erroreDaErrno(e);
+}
+
+int FileDati::sincronizzaCartella(const QString &cartella) {
+    if (int g = guasto(Operazione::Sincronizza, cartella)) return g;
+    const int fd = ::open(nativo(cartella).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return erroreDaErrno(errno);
+    Descrittore d(fd);
+    if (::fsync(fd) != 0 && errno != EINVAL) return erroreDaErrno(errno);
+    return 0;
 }
 
 int FileDati::cancella(const QString &percorso) {

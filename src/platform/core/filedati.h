@@ -33,7 +33,9 @@ int erroreDaErrno(int e);
 
 class FileDati {
 public:
-    enum class Operazione { Leggi, Scrivi, Riscrivi, RiscriviRinomina, Copia, Cancella, CreaCartella, Elenca };
+    enum class Operazione {
+        Leggi, Scrivi, Riscrivi, RiscriviRinomina, Copia, Cancella, CreaCartella, Elenca, Ripristina, Sincronizza
+    };
 
     virtual ~FileDati() = default;
 
@@ -46,22 +48,36 @@ public:
     // Whatever lies past the end reads as zero bytes. A missing file is created
     // empty when `crea` is set.
     int leggi(const QString &percorso, int lunghezza, int primo, int quanti, QByteArray &dati, bool crea = true);
-    // Writes `dati` (whole records) from record `primo`, in place.
-    int scrivi(const QString &percorso, int lunghezza, int primo, const QByteArray &dati);
+    // Writes `dati` (whole records) from record `primo`, in place; with `sincronizza`
+    // the bytes are on the disk when it returns.
+    [[nodiscard]] int scrivi(const QString &percorso, int lunghezza, int primo, const QByteArray &dati,
+                             bool sincronizza = false);
     // Replaces the whole file through a temporary file and a rename: a failure
     // leaves the old file as it was.
-    int riscrivi(const QString &percorso, const QByteArray &contenuto);
+    [[nodiscard]] int riscrivi(const QString &percorso, const QByteArray &contenuto);
     // Length in bytes; 0 for a missing file.
     int dimensione(const QString &percorso, qint64 &byte);
     int leggiTutto(const QString &percorso, QByteArray &dati);
     // Copies a whole file, atomically on the destination side.
-    int copia(const QString &da, const QString &a);
+    [[nodiscard]] int copia(const QString &da, const QString &a);
     // Deletes every file whose name equals the given one without regard to case.
-    int cancella(const QString &percorso);
-    int creaCartella(const QString &percorso);
+    [[nodiscard]] int cancella(const QString &percorso);
+    [[nodiscard]] int creaCartella(const QString &percorso);
     bool esisteCartella(const QString &percorso);
     // Names in a folder (files and folders, without "." and "..").
     int elenca(const QString &cartella, QStringList &nomi);
+
+    // The paths of every file whose name equals the given one without regard to case.
+    QStringList varianti(const QString &percorso);
+    // What is at the exact path: 0 nothing, 1 a regular file, 2 anything else.
+    int tipo(const QString &percorsoEsatto, qint64 &byte);
+    // Puts old bytes back: writes `vecchi` at byte `da` of the exact path (created if
+    // missing), cuts the file to `lunghezza` bytes and flushes it.
+    [[nodiscard]] int ripristina(const QString &percorsoEsatto, qint64 lunghezza, qint64 da, const QByteArray &vecchi);
+    // Removes the exact path; a missing file is no error.
+    [[nodiscard]] int rimuovi(const QString &percorsoEsatto);
+    // Makes the folder's entries (creations, renames, removals) durable.
+    [[nodiscard]] int sincronizzaCartella(const QString &cartella);
 
 protected:
     // A hook that tests use to fail an operation; returns an error number or 0.

@@ -1,0 +1,216 @@
+#include "platform/core/transazione.h"
+
+#include <QtEndian>
+#include <algorithm>
+
+namespace corvalda {
+
+namespace {
+
+// One region of one file as it was before the update.
+struct Voce {
+    QString nome;          // a name in the folder, never a path
+    bool esisteva = false; // false: the update created the file, so putting back removes it
+    qint64 lunghezza = 0;  // the file's length before
+    qint64 da = 0;
+    QByteArray vecchi;     // the bytes from `da` that the file held before
+};
+
+const QByteArray Firma = QByteArrayLiteral("CVJ1");
+
+quint64 impronta(const char *p, qsizetype n) {
+    quint64 h = 1469598103934665603ull;  // FNV-1a
+    for (qsizetype i = 0; i < n; ++i) {
+        h ^= quint8(p[i]);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+template <class T> void metti(QByteArray &b, T v) {
+    char t[sizeof(T)];
+    qToLittleEndian(v, t);
+    b.append(t, sizeof(T));
+}
+
+QByteArray componi(const std::vector<Voce> &voci) {
+    QByteArray b = Firma;
+    metti<quint32>(b, quint32(voci.size()));
+    for (const Voce &v : voci) {
+        const QByteArray nome = v.nome.toUtf8();
+        metti<quint32>(b, quint32(nome.size()));
+        b += nome;
+        metti<quint8>(b, v.esisteva ? 1 : 0);
+        metti<qint64>(b, v.lunghezza);
+        metti<qint64>(b, v.da);
+        metti<quint32>(b, quint32(v.vecchi.size()));
+        b += v.vecchi;
+    }
+    metti<quint64>(b, impronta(b.constData(), b.size()));
+    return b;
+}
+
+// Reads a journal; false when it is not one written whole by componi().
+bool scomponi(const QByteArray &b, std::vector<Voce> &voci) {
+    voci.clear();
+    if (b.size() < Firma.size() + 12 || !b.startsWith(Firma)) return false;
+    const qsizetype fine = b.size() - 8;
+    if (qFromLittleEndian<quint64>(b.constData() + fine) != impronta(b.constData(), fine)) return false;
+    qsizetype p = Firma.size();
+    auto prendi = [&](auto &v) {
+        using T = std::remove_reference_t<decltype(v)>;
+        if (fine - p < qsizetype(sizeof(T))) return false;
+        v = qFromLittleEndian<T>(b.constData() + p);
+        p += sizeof(T);
+        return true;
+    };
+    auto byte = [&](quint32 n, QByteArray &out) {
+        if (quint64(fine - p) < n) return false;
+        out = b.mid(p, n);
+        p += n;
+        return true;
+    };
+    quint32 quante = 0;
+    if (!prendi(quante)) return false;
+    for (quint32 i = 0; i < quante; ++i) {
+        Voce v;
+        quint32 n = 0;
+        quint8 esisteva = 0;
+        QByteArray nome;
+        if (!prendi(n) || !byte(n, nome) || !prendi(esisteva) || !prendi(v.lunghezza) || !prendi(v.da) ||
+            !prendi(n) || !byte(n, v.vecchi))
+            return false;
+        v.nome = QString::fromUtf8(nome);
+        v.esisteva = esisteva != 0;
+        // Only names in this folder: a journal never reaches outside it.
+        if (v.nome.isEmpty() || v.nome.contains(QLatin1Char('/')) || v.nome == QLatin1String(".") ||
+            v.nome == QLatin1String("..") || v.nome.contains(QChar(0)) || v.lunghezza < 0 || v.da < 0)
+            return false;
+        voci.push_back(std::move(v));
+    }
+    return p == fine;
+}
+
+// Puts every region back, the last first. Stops at the first failure.
+int rimetti(FileDati &f, const QString &cartella, const std::vector<Voce> &voci) {
+    for (auto it = voci.rbegin(); it != voci.rend(); ++it) {
+        const QString p = cartella + it->nome;
+        const int e = it->esisteva ? f.ripristina(p, it->lunghezza, it->da, it->vecchi) : f.rimuovi(p);
+        if (e) return e;
+    }
+    return f.sincronizzaCartella(cartella);
+}
+
+// Puts the regions back and, when that worked, removes the journal.
+int annulla(FileDati &f, const QString &cartella, const std::vector<Voce> &voci) {
+    if (int e = rimetti(f, cartella, voci)) return e;
+    if (int e = f.rimuovi(cartella + NomeGiornale)) return e;
+    return f.sincronizzaCartella(cartella);
+}
+
+}  // namespace
+
+Transazione::Transazione(FileDati &file, const QString &cartella) : file_(file), cartella_(cartella) {}
+
+void Transazione::scrivi(const QString &percorso, int lunghezza, int primo, const QByteArray &dati) {
+    passi_.push_back({Tipo::Scrivi, percorso, qint64(std::max(primo, 1) - 1) * lunghezza, dati});
+}
+
+void Transazione::riscrivi(const QString &percorso, const QByteArray &contenuto) {
+    passi_.push_back({Tipo::Riscrivi, percorso, 0, contenuto});
+}
+
+void Transazione::cancella(const QString &percorso) { passi_.push_back({Tipo::Cancella, percorso, 0, {}}); }
+
+int Transazione::esegui() {
+    if (passi_.empty()) return 0;
+    // An update left half done by an earlier stop is put back before anything else.
+    if (int e = RecuperaGiornale(file_, cartella_)) return e;
+
+    // The old state of every region, and the exact path each step will write.
+    std::vector<Voce> voci;
+    std::vector<QStringList> bersagli;
+    for (const Passo &p : passi_) {
+        if (cartellaDi(p.percorso) != cartella_) return ErroreFile::Interno;
+        QStringList percorsi =
+            p.tipo == Tipo::Cancella ? file_.varianti(p.percorso) : QStringList{file_.risolvi(p.percorso)};
+        for (const QString &percorso : percorsi) {
+            Voce v;
+            v.nome = nomeDi(percorso);
+            qint64 lunghezza = 0;
+            const int t = file_.tipo(percorso, lunghezza);
+            if (t == 2) return ErroreFile::AccessoNegato;  // a folder or a device where a file belongs
+            v.esisteva = t == 1;
+            v.lunghezza = lunghezza;
+            if (v.esisteva) {
+                QByteArray tutto;
+                if (p.tipo == Tipo::Scrivi) {
+                    const qint64 quanti = std::clamp<qint64>(lunghezza - p.da, 0, p.dati.size());
+                    if (quanti > 0) {
+                        if (int e = file_.leggi(percorso, 1, int(p.da + 1), int(quanti), tutto, false)) return e;
+                    }
+                    v.da = p.da;
+                } else if (int e = file_.leggiTutto(percorso, tutto)) {
+                    return e;
+                }
+                v.vecchi = tutto;
+            }
+            voci.push_back(std::move(v));
+        }
+        bersagli.push_back(percorsi);
+    }
+
+    const QString giornale = cartella_ + NomeGiornale;
+    if (int e = file_.riscrivi(giornale, componi(voci))) return e;
+    if (int e = file_.sincronizzaCartella(cartella_)) {
+        (void)annulla(file_, cartella_, voci);
+        return e;
+    }
+
+    for (size_t i = 0; i < passi_.size(); ++i) {
+        const Passo &p = passi_[i];
+        int e = 0;
+        switch (p.tipo) {
+        case Tipo::Scrivi: e = file_.scrivi(bersagli[i].first(), 1, int(p.da + 1), p.dati, true); break;
+        case Tipo::Riscrivi: e = file_.riscrivi(bersagli[i].first(), p.dati); break;
+        case Tipo::Cancella:
+            for (const QString &percorso : bersagli[i])
+                if (!e) e = file_.rimuovi(percorso);
+            break;
+        }
+        if (e) {
+            (void)annulla(file_, cartella_, voci);  // if this fails too, the journal stays for the next start
+            return e;
+        }
+    }
+    if (int e = file_.sincronizzaCartella(cartella_)) {
+        (void)annulla(file_, cartella_, voci);
+        return e;
+    }
+    // The update is done when the journal is gone.
+    if (int e = file_.rimuovi(giornale)) {
+        (void)annulla(file_, cartella_, voci);
+        return e;
+    }
+    (void)file_.sincronizzaCartella(cartella_);
+    return 0;
+}
+
+int RecuperaGiornale(FileDati &file, const QString &cartella) {
+    const QString giornale = cartella + NomeGiornale;
+    qint64 lunghezza = 0;
+    if (file.tipo(giornale, lunghezza) == 0) return 0;
+    QByteArray b;
+    if (int e = file.leggiTutto(giornale, b)) return e;
+    std::vector<Voce> voci;
+    if (!scomponi(b, voci)) {
+        // Not a journal this program wrote whole: keep it aside, touch nothing else.
+        const QString accanto = giornale + QStringLiteral(".danneggiato");
+        if (int e = file.riscrivi(accanto, b)) return e;
+        if (int e = file.rimuovi(giornale)) return e;
+        return ErroreFile::Interno;
+    }
+    return annulla(file, cartella, voci);
+}
+
+}  // namespace corvalda

@@ -1,0 +1,61 @@
+#pragma once
+// One update that touches several files of one folder, made whole or not at all.
+//
+// A rollback journal: before anything changes, the old bytes of every region about
+// to be written (the whole file for a rewrite or a deletion, with a mark for a file
+// that did not exist) go into a journal file in the folder, written whole through a
+// temporary file and a rename and flushed. Then the writes run and are flushed; the
+// update is done when the journal is removed. A failure on the way puts the old bytes
+// back at once; a stop of the program on the way leaves the journal, and the next
+// start puts them back (RecuperaGiornale). Putting back is idempotent, so a journal
+// can be replayed any number of times.
+#include "platform/core/filedati.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace corvalda {
+
+// The journal's name in the folder. It starts with a point, so no account code
+// (which is never empty) followed by a point and an extension can name it.
+inline const QString NomeGiornale = QStringLiteral(".corvalda-giornale");
+
+class Transazione {
+public:
+    // Every file of the update lies in `cartella` (a path ending in "/").
+    Transazione(FileDati &file, const QString &cartella);
+
+    // Nothing is written until esegui().
+    // Writes `dati` (whole records) from record `primo`, in place.
+    void scrivi(const QString &percorso, int lunghezza, int primo, const QByteArray &dati);
+    // Replaces the whole file.
+    void riscrivi(const QString &percorso, const QByteArray &contenuto);
+    // Deletes the file under every spelling; a missing file is no error.
+    void cancella(const QString &percorso);
+    bool vuota() const { return passi_.empty(); }
+
+    // Carries the update out. 0: done. Otherwise a file-error number, and the files
+    // are as before the update; when even putting them back failed, the journal stays
+    // and the next start (or the next update) puts them back.
+    [[nodiscard]] int esegui();
+
+private:
+    enum class Tipo { Scrivi, Riscrivi, Cancella };
+    struct Passo {
+        Tipo tipo;
+        QString percorso;
+        qint64 da = 0;
+        QByteArray dati;
+    };
+    FileDati &file_;
+    QString cartella_;
+    std::vector<Passo> passi_;
+};
+
+// Puts back a journal left in `cartella` by an update that did not end, then removes it.
+// 0 when there was none or it was put back. A journal that cannot be read is moved
+// aside (its name + ".danneggiato") and reported as ErroreFile::Interno.
+[[nodiscard]] int RecuperaGiornale(FileDati &file, const QString &cartella);
+
+}  // namespace corvalda
