@@ -146,7 +146,7 @@ int MovimentiConCausale(Modulo &m, const QString &codice) {
     for (int i = 1; i <= m.NumConti && i < int(m.TabConti.size()); ++i) {
         const QString conto = m.TabConti[i].Codice.trim();
         if (conto.isEmpty()) continue;  // no files are named by an empty code
-        m.RendiCorrente(conto);
+        if (m.RendiCorrente(conto)) return -1;
         for (int k = 1; k <= m.NumMovimenti; ++k)
             if (m.TabMovimenti[k].Causale.trim() == cercato) ++n;
     }
@@ -157,6 +157,10 @@ EsitoCancellazione CancellaCausale(Modulo &m) {
     const int p = m.PosCausale;
     if (!valida(m, p)) return EsitoCancellazione::NessunaScelta;
     const int n = MovimentiConCausale(m, m.TabCausali[p].Codice.testo());
+    if (n < 0) {
+        m.dialoghi.messaggio(TestiCausali::MovimentiIlleggibili, Stile::Esclamativo, TestiCausali::TitoloErrore);
+        return EsitoCancellazione::ErroreScrittura;
+    }
     if (n > 0) {
         m.dialoghi.messaggio(TestiCausali::InUsoPrima + QString::number(n) + TestiCausali::InUsoDopo, Stile::SoloOk);
         return EsitoCancellazione::InUso;

@@ -18,6 +18,8 @@ inline const QString InUsoDopo = QStringLiteral(" movimenti, pertanto, non è po
 inline const QString Conferma = QStringLiteral("Attenzione la causale selezionata verrà cancellata"
                                                " il dato verrà irrimediabilmente perso. Vuoi continuare ?");
 inline const QString TitoloErrore = QStringLiteral("ERRORE");
+inline const QString MovimentiIlleggibili = QStringLiteral(
+    "Non è stato possibile leggere i movimenti di tutti i conti: la causale non è stata cancellata.");
 inline const QString TitoloConferma = QStringLiteral("AVVERTIMENTO!");
 }  // namespace TestiCausali
 
@@ -67,8 +69,9 @@ EsitoCausale ConfermaCausale(Modulo &m, const QString &codice, const QString &de
 // trimmed description, side. False (nothing copied) when no causale has that code.
 bool ScegliCausaleMovimento(const Modulo &m, const QString &riga, VistaMovimenti &movimenti);
 
-// How many movements of all accounts use the code (both sides trimmed, case counts).
-// Each account is made current in turn; the open account is put back at the end.
+// How many movements of all accounts use the code (both sides trimmed, case counts);
+// -1 when an account's movements could not be read. Each account is made current in
+// turn; the open account is put back at the end.
 int MovimentiConCausale(Modulo &m, const QString &codice);
 
 enum class EsitoCancellazione {

@@ -12,12 +12,16 @@ const QString Riporto = QStringLiteral(".rip");
 const QString Saldo = QStringLiteral(".toc");
 }  // namespace Estensioni
 
-void Modulo::LeggiMovimentiConto() {
-    int16_t n = 0;
-    leggiConteggio(file, fileContoAttivo(Estensioni::Conteggio), n);
+int Modulo::LeggiMovimentiConto() {
+    // An unreadable count or movement file leaves what memory held.
+    int16_t n = NumMovimenti;
+    int e = leggiConteggio(file, fileContoAttivo(Estensioni::Conteggio), n);
+    if (!e) e = leggiRecords(file, fileContoAttivo(Estensioni::Movimenti), conteggioSicuro(n, Limiti::Movimenti), TabMovimenti);
+    MovimentiNonLetti = e != 0;
+    if (e) return e;
     MovimentiTroncati = n > Limiti::Movimenti;
     NumMovimenti = conteggioSicuro(n, Limiti::Movimenti);
-    leggiRecords(file, fileContoAttivo(Estensioni::Movimenti), NumMovimenti, TabMovimenti);
+    return 0;
 }
 
 void Modulo::CaricaDatiConto() {
@@ -50,12 +54,13 @@ void Modulo::ChiudiConto() {
     MovimentiAperti = 0;
     PosMovimento = 0;
     MovimentiTroncati = false;
+    MovimentiNonLetti = false;
 }
 
-void Modulo::RendiCorrente(const QString &codice) {
+int Modulo::RendiCorrente(const QString &codice) {
     CodiceContoAttivo = codice.trimmed();
-    LeggiMovimentiConto();
-    leggiRecord(file, fileContoAttivo(Estensioni::Riporto), 1, TabRiporti[1]);
+    if (const int e = LeggiMovimentiConto()) return e;
+    return leggiRecord(file, fileContoAttivo(Estensioni::Riporto), 1, TabRiporti[1]);
 }
 
 RipristinoContoAperto::~RipristinoContoAperto() {
@@ -67,8 +72,15 @@ RipristinoContoAperto::~RipristinoContoAperto() {
         m_.MovimentiTroncati = false;
         return;
     }
-    m_.RendiCorrente(codice_);
-    m_.RicalcolaSaldi();
+    if (m_.RendiCorrente(codice_) == 0) {
+        m_.RicalcolaSaldi();
+        return;
+    }
+    // The open account cannot be read back: show none of another account's movements, and
+    // write nothing until it is opened again.
+    m_.NumMovimenti = 0;
+    m_.TabRiporti[1] = DatiRiporto();
+    m_.MovimentiNonLetti = true;
 }
 
 }  // namespace corvalda

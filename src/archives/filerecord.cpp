@@ -5,7 +5,7 @@ namespace corvalda {
 int leggiConteggio(FileDati &f, const QString &percorso, int16_t &n) {
     QByteArray b;
     const int e = f.leggi(percorso, 2, 1, 1, b);
-    n = qFromLittleEndian<int16_t>(b.constData());
+    if (!e) n = qFromLittleEndian<int16_t>(b.constData());
     return e;
 }
 

@@ -12,11 +12,14 @@
 
 namespace corvalda {
 
+// Reads keep what memory held when the file cannot be read: zeros in its place would
+// later be written back over good records.
+
 // Record n (from 1) of a file of R records; past the end it reads as zero bytes.
 template <class R> int leggiRecord(FileDati &f, const QString &percorso, int n, R &r) {
     QByteArray b;
     const int e = f.leggi(percorso, R::Lunghezza, n, 1, b);
-    r = decodifica<R>(b.constData());
+    if (!e) r = decodifica<R>(b.constData());
     return e;
 }
 
@@ -30,11 +33,12 @@ template <class R> int leggiRecords(FileDati &f, const QString &percorso, int qu
     quanti = std::clamp<int>(quanti, 0, int(tab.size()) - 1);
     QByteArray b;
     const int e = f.leggi(percorso, R::Lunghezza, 1, quanti, b);
+    if (e) return e;
     for (int i = 1; i <= quanti; ++i) tab[i] = decodifica<R>(b.constData() + qint64(i - 1) * R::Lunghezza);
     return e;
 }
 
-// A count file: record 1, one 16-bit integer.
+// A count file: record 1, one 16-bit integer; `n` keeps its value when the file cannot be read.
 int leggiConteggio(FileDati &f, const QString &percorso, int16_t &n);
 void scriviConteggio(Transazione &t, const QString &percorso, int16_t n);
 

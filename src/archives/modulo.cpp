@@ -20,11 +20,13 @@ namespace {
 
 template <class R>
 int caricaTabella(Modulo &m, const QString &conteggio, const QString &tabella, std::vector<R> &tab, int16_t &num) {
-    int16_t n = 0;
-    const int e1 = leggiConteggio(m.file, m.fileDati(conteggio), n);
-    num = conteggioSicuro(n, int(tab.size()) - 1);
-    const int e2 = leggiRecords(m.file, m.fileDati(tabella), num, tab);
-    return e1 ? e1 : e2;
+    // An unreadable count or table leaves the table as it was.
+    int16_t n = num;
+    if (const int e = leggiConteggio(m.file, m.fileDati(conteggio), n)) return e;
+    n = conteggioSicuro(n, int(tab.size()) - 1);
+    if (const int e = leggiRecords(m.file, m.fileDati(tabella), n, tab)) return e;
+    num = n;
+    return 0;
 }
 
 }  // namespace
@@ -47,6 +49,7 @@ int Modulo::CaricaContatoreRegistrazioni() {
 
 bool Modulo::RecuperaAggiornamentoInterrotto() {
     const int e = RecuperaGiornale(file, PercorsoDati);
+    PulisciTemporanei(file, PercorsoDati);
     if (e == 0) return true;
     dialoghi.messaggio(QStringLiteral("Un aggiornamento dei dati interrotto non è stato annullato (errore %1): "
                                       "i dati potrebbero non essere completi.")

@@ -88,6 +88,9 @@ public:
     // Set when the account's count file claims more movements than the table holds:
     // the first ones are shown, and nothing is written until the count is sane again.
     bool MovimentiTroncati = false;
+    // Set while the current account's movements could not be read: memory is no account's
+    // whole state, so nothing is written from it until a read succeeds.
+    bool MovimentiNonLetti = false;
 
     int16_t ContatoreRegistrazioni = 0;
     int16_t FlagOperazione = 0;
@@ -128,9 +131,11 @@ public:
     void CaricaDatiConto();
     void ChiudiConto();
     // Makes an account current for a walk: its code, count, movements and carry-over.
-    void RendiCorrente(const QString &codice);
+    // A file error, or 0; on an error memory keeps what it held, which then is no account's whole state.
+    int RendiCorrente(const QString &codice);
     // Reads the current account's count and movements; the count is bounded by the table.
-    void LeggiMovimentiConto();
+    // A file error, or 0; on an error the count and table keep what they held.
+    int LeggiMovimentiConto();
 
     // --- Balances ---
     void AggiornaSaldi(const QString &data, int32_t importo, const QString &dareAvere);

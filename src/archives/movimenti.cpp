@@ -36,6 +36,12 @@ void svuotaCampi(VistaMovimenti &v) {
 }  // namespace
 
 bool Modulo::MovimentiScrivibili(bool perAggiunta) {
+    if (MovimentiNonLetti) {
+        dialoghi.messaggio(QStringLiteral("I movimenti del conto non sono stati letti: riaprire il conto prima di "
+                                          "modificarli."),
+                           Stile::Esclamativo, QStringLiteral("ERRORE"));
+        return false;
+    }
     if (MovimentiTroncati) {
         dialoghi.messaggio(QStringLiteral("Il conto ha più di %1 movimenti: non è possibile modificarli.")
                                .arg(Limiti::Movimenti),
@@ -78,7 +84,7 @@ Testo<10> Modulo::inizioElencoCon(const std::vector<DatiMovimento> &tab, int n) 
 
 bool Modulo::AggiungiMovimento() {
     const int n = NumMovimenti;
-    if (n < 1 || n > Limiti::Movimenti || MovimentiTroncati) return false;
+    if (n < 1 || n > Limiti::Movimenti || MovimentiTroncati || MovimentiNonLetti) return false;
     const DatiMovimento &mv = TabMovimenti[n];
     const int32_t importo = interi(mv.Importo);
     // Record, count, counter and balance record: one update.

@@ -133,7 +133,8 @@ void Modulo::UltimaDataMovimento() {
 void Modulo::RicalcolaSaldi() {
     UltimaDataMovimento();
     const int32_t oggi = NumeroGiornoOggi();
-    LeggiMovimentiConto();
+    // Balances are never computed, shown or kept from movements that could not be read.
+    if (LeggiMovimentiConto()) return;
     double avere = 0, dare = 0, avereOggi = 0, dareOggi = 0;
     for (int i = 1; i <= NumMovimenti; ++i) {
         const DatiMovimento &mv = TabMovimenti[i];

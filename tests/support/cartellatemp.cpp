@@ -1,5 +1,6 @@
 #include "support/cartellatemp.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -33,6 +34,16 @@ void CartellaTemp::scriviConteggio(const QString &nome, int16_t n) const {
     char b[2];
     qToLittleEndian(n, b);
     scriviByte(nome, QByteArray(b, 2));
+}
+
+std::map<QString, QByteArray> fotografia(const QString &cartella) {
+    std::map<QString, QByteArray> r;
+    const QDir d(cartella);
+    for (const QFileInfo &i : d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        QFile f(i.filePath());
+        r[i.fileName()] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArrayLiteral("<illeggibile>");
+    }
+    return r;
 }
 
 DatiConto conto(int numero, const QString &codice, const QString &nome) {

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <map>
+#include <set>
 #include <vector>
 
 #include <ostream>
@@ -13,6 +15,13 @@
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace corvalda::prova {
+
+// Every record of a file, as stored (a short tail is left out).
+template <class R> std::vector<R> recordDi(const QByteArray &b) {
+    std::vector<R> r;
+    for (qint64 o = 0; o + R::Lunghezza <= b.size(); o += R::Lunghezza) r.push_back(decodifica<R>(b.constData() + o));
+    return r;
+}
 
 class CartellaTemp {
 public:
@@ -24,6 +33,7 @@ public:
     // Writes a whole file at any path.
     static void scrivi(const QString &percorso, const QByteArray &b);
     QByteArray leggiByte(const QString &nome) const;
+    template <class R> std::vector<R> leggiRecords(const QString &nome) const { return recordDi<R>(leggiByte(nome)); }
     bool esiste(const QString &nome) const;
     qint64 lunghezza(const QString &nome) const;
     void scriviConteggio(const QString &nome, int16_t n) const;
@@ -46,14 +56,25 @@ public:
     int operazioni = 0;
     // Fails every operation on paths that contain this text.
     QString falliscoSu;
+    // Further operations that fail once each.
+    std::set<int> falliscoAnche;
+    // From this operation on every one fails, as if the program had stopped there; 0: never.
+    int arrestoDa = 0;
+    // Starts counting again with no failure set.
+    void sano() { falliscoAl = 0, arrestoDa = 0, operazioni = 0, falliscoSu.clear(), falliscoAnche.clear(); }
 
 protected:
     int guasto(Operazione, const QString &percorso) override {
         ++operazioni;
+        if (arrestoDa && operazioni >= arrestoDa) return errore;
         if (!falliscoSu.isEmpty() && percorso.contains(falliscoSu, Qt::CaseInsensitive)) return errore;
+        if (falliscoAnche.count(operazioni)) return errore;
         return operazioni == falliscoAl ? errore : 0;
     }
 };
+
+// Every regular file of a folder with its bytes, by name.
+std::map<QString, QByteArray> fotografia(const QString &cartella);
 
 DatiConto conto(int numero, const QString &codice, const QString &nome);
 

@@ -205,7 +205,9 @@ int FileDati::leggi(const QString &percorso, int lunghezza, int primo, int quant
     return 0;
 }
 
-int FileDati::scrivi(const QString &percorso, int lunghezza, int primo, const QByteArray &dati, bool sincronizza) {
+int FileDati::scrivi(const QString &percorso, int lunghezza, int primo, const QByteArray &dati, bool sincronizza,
+                     bool *toccato) {
+    if (toccato) *toccato = false;
     if (int g = guasto(Operazione::Scrivi, percorso)) return g;
     const QString p = risolvi(percorso);
     const bool nuovo = !esisteFile(p);
@@ -213,6 +215,7 @@ int FileDati::scrivi(const QString &percorso, int lunghezza, int primo, const QB
     if (fd < 0) return erroreDaErrno(errno);
     Descrittore d(fd);
     if (nuovo) annotaCreato(p);
+    if (toccato) *toccato = true;
     if (int e = scriviTutto(fd, dati.constData(), dati.size(), qint64(std::max(primo, 1) - 1) * lunghezza))
         return erroreDaErrno(e);
     if (sincronizza && ::fdatasync(fd) != 0) return erroreDaErrno(errno);
@@ -223,8 +226,9 @@ int FileDati::riscrivi(const QString &percorso, const QByteArray &contenuto) {
     if (int g = guasto(Operazione::Riscrivi, percorso)) return g;
     const QString p = risolvi(percorso);
     const QString cartella = cartellaDi(p);
-    QByteArray modello = nativo(cartella + QStringLiteral(".") + nomeDi(p) + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkostemp(modello.data(), O_CLOEXEC);
+    QByteArray modello = nativo(cartella + QStringLiteral(".") + nomeDi(p) + QStringLiteral(".XXXXXX") +
+                                SuffissoTemporaneo);
+    const int fd = ::mkostemps(modello.data(), int(nativo(SuffissoTemporaneo).size()), O_CLOEXEC);
     if (fd < 0) return erroreDaErrno(errno);
     Descrittore d(fd);
     auto rinuncia = [&](int errore) {

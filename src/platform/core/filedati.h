@@ -28,6 +28,10 @@ constexpr int AccessoNegato = 75;
 constexpr int PercorsoNonTrovato = 76;
 }  // namespace ErroreFile
 
+// The end of the name of a rewrite's temporary file (which also starts with a point);
+// one left behind by a stop of the program is removed at the next start.
+inline const QString SuffissoTemporaneo = QStringLiteral(".corvalda-tmp");
+
 // Maps a system error (errno) to the program's numbers.
 int erroreDaErrno(int e);
 
@@ -50,8 +54,10 @@ public:
     int leggi(const QString &percorso, int lunghezza, int primo, int quanti, QByteArray &dati, bool crea = true);
     // Writes `dati` (whole records) from record `primo`, in place; with `sincronizza`
     // the bytes are on the disk when it returns.
+    // the bytes are on the disk when it returns. `toccato`, when given, tells whether a
+    // failure may have changed the file.
     [[nodiscard]] int scrivi(const QString &percorso, int lunghezza, int primo, const QByteArray &dati,
-                             bool sincronizza = false);
+                             bool sincronizza = false, bool *toccato = nullptr);
     // Replaces the whole file through a temporary file and a rename: a failure
     // leaves the old file as it was.
     [[nodiscard]] int riscrivi(const QString &percorso, const QByteArray &contenuto);

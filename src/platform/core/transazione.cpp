@@ -91,9 +91,9 @@ bool scomponi(const QByteArray &b, std::vector<Voce> &voci) {
     return p == fine;
 }
 
-// Puts every region back, the last first. Stops at the first failure.
-int rimetti(FileDati &f, const QString &cartella, const std::vector<Voce> &voci) {
-    for (auto it = voci.rbegin(); it != voci.rend(); ++it) {
+// Puts the first `quante` regions back, the last first. Stops at the first failure.
+int rimetti(FileDati &f, const QString &cartella, const std::vector<Voce> &voci, size_t quante) {
+    for (auto it = voci.rend() - qsizetype(std::min(quante, voci.size())); it != voci.rend(); ++it) {
         const QString p = cartella + it->nome;
         const int e = it->esisteva ? f.ripristina(p, it->lunghezza, it->da, it->vecchi) : f.rimuovi(p);
         if (e) return e;
@@ -101,9 +101,10 @@ int rimetti(FileDati &f, const QString &cartella, const std::vector<Voce> &voci)
     return f.sincronizzaCartella(cartella);
 }
 
-// Puts the regions back and, when that worked, removes the journal.
-int annulla(FileDati &f, const QString &cartella, const std::vector<Voce> &voci) {
-    if (int e = rimetti(f, cartella, voci)) return e;
+// Puts the first `quante` regions back (those of the steps that may have changed a file)
+// and, when that worked, removes the journal.
+int annulla(FileDati &f, const QString &cartella, const std::vector<Voce> &voci, size_t quante) {
+    if (int e = rimetti(f, cartella, voci, quante)) return e;
     if (int e = f.rimuovi(cartella + NomeGiornale)) return e;
     return f.sincronizzaCartella(cartella);
 }
@@ -130,6 +131,7 @@ int Transazione::esegui() {
     // The old state of every region, and the exact path each step will write.
     std::vector<Voce> voci;
     std::vector<QStringList> bersagli;
+    std::vector<size_t> vociFinoA;  // the regions of steps 0..i are voci[0, vociFinoA[i])
     for (const Passo &p : passi_) {
         if (cartellaDi(p.percorso) != cartella_) return ErroreFile::Interno;
         QStringList percorsi =
@@ -158,42 +160,54 @@ int Transazione::esegui() {
             voci.push_back(std::move(v));
         }
         bersagli.push_back(percorsi);
+        vociFinoA.push_back(voci.size());
     }
 
     const QString giornale = cartella_ + NomeGiornale;
     if (int e = file_.riscrivi(giornale, componi(voci))) return e;
     if (int e = file_.sincronizzaCartella(cartella_)) {
-        (void)annulla(file_, cartella_, voci);
+        (void)annulla(file_, cartella_, voci, 0);
         return e;
     }
 
     for (size_t i = 0; i < passi_.size(); ++i) {
         const Passo &p = passi_[i];
         int e = 0;
+        // A rewrite and a removal that fail leave their file as it was; a write in place may not.
+        bool toccato = false;
         switch (p.tipo) {
-        case Tipo::Scrivi: e = file_.scrivi(bersagli[i].first(), 1, int(p.da + 1), p.dati, true); break;
+        case Tipo::Scrivi: e = file_.scrivi(bersagli[i].first(), 1, int(p.da + 1), p.dati, true, &toccato); break;
         case Tipo::Riscrivi: e = file_.riscrivi(bersagli[i].first(), p.dati); break;
         case Tipo::Cancella:
             for (const QString &percorso : bersagli[i])
-                if (!e) e = file_.rimuovi(percorso);
+                if (!e) e = file_.rimuovi(percorso), toccato = toccato || !e;
             break;
         }
         if (e) {
-            (void)annulla(file_, cartella_, voci);  // if this fails too, the journal stays for the next start
+            // If this fails too, the journal stays for the next start.
+            const size_t quante = toccato ? vociFinoA[i] : (i ? vociFinoA[i - 1] : 0);
+            (void)annulla(file_, cartella_, voci, quante);
             return e;
         }
     }
     if (int e = file_.sincronizzaCartella(cartella_)) {
-        (void)annulla(file_, cartella_, voci);
+        (void)annulla(file_, cartella_, voci, voci.size());
         return e;
     }
     // The update is done when the journal is gone.
     if (int e = file_.rimuovi(giornale)) {
-        (void)annulla(file_, cartella_, voci);
+        (void)annulla(file_, cartella_, voci, voci.size());
         return e;
     }
     (void)file_.sincronizzaCartella(cartella_);
     return 0;
+}
+
+void PulisciTemporanei(FileDati &file, const QString &cartella) {
+    QStringList nomi;
+    if (file.elenca(cartella, nomi)) return;
+    for (const QString &n : nomi)
+        if (n.startsWith(QLatin1Char('.')) && n.endsWith(SuffissoTemporaneo)) (void)file.rimuovi(cartella + n);
 }
 
 int RecuperaGiornale(FileDati &file, const QString &cartella) {
@@ -210,7 +224,7 @@ int RecuperaGiornale(FileDati &file, const QString &cartella) {
         if (int e = file.rimuovi(giornale)) return e;
         return ErroreFile::Interno;
     }
-    return annulla(file, cartella, voci);
+    return annulla(file, cartella, voci, voci.size());
 }
 
 }  // namespace corvalda

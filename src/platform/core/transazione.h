@@ -58,4 +58,8 @@ private:
 // aside (its name + ".danneggiato") and reported as ErroreFile::Interno.
 [[nodiscard]] int RecuperaGiornale(FileDati &file, const QString &cartella);
 
+// Removes the temporary files that rewrites left in `cartella` when the program stopped
+// halfway through them. Only at start-up: no rewrite is under way then.
+void PulisciTemporanei(FileDati &file, const QString &cartella);
+
 }  // namespace corvalda

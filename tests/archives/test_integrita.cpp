@@ -1,0 +1,358 @@
+// Every update of the program, stopped or broken at each of its file operations: the folder
+// is always as before or as after the update, the next start opens every account, and after a
+// failure memory says what the files hold.
+#include "archives/causali.h"
+#include "archives/conti.h"
+#include "archives/elenco.h"
+#include "archives/gruppi.h"
+#include "support/contofixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace corvalda;
+using namespace corvalda::prova;
+
+namespace {
+
+// Three accounts (the open one, one to delete, one whose name starts like it), causali,
+// groups and categories, movements and a carry-over.
+struct Banco : ContoFixture {
+    Banco() {
+        causali({causale(1, "ENT", "Entrate", "A"), causale(2, "USC", "Uscite", "D"), causale(3, "BON", "Bonifici", "D")});
+        movimenti({{"01/03/2024", "ENT", 1500, "A"}, {"05/03/2024", "USC", 200.5, "D"}, {"20/03/2024", "USC", 40, "D"}});
+        riporto("31/12/2023", -300);
+        movimenti({{"02/02/2024", "ENT", 10, "A"}}, "ALTRO");
+        movimenti({{"03/02/2024", "ENT", 20, "A"}}, "ALTROX");
+        d.scriviRecords("Conti.con", std::vector<DatiConto>{conto(1, codice, "Banca"), conto(2, "ALTRO", "Altro"),
+                                                            conto(3, "ALTROX", "Altro X")});
+        d.scriviConteggio("RecConti.con", 3);
+        DatiGruppo g1, g2;
+        g1.Numero = 1, g1.Codice = QStringLiteral("G1"), g1.Descrizione = QStringLiteral("Gruppo uno");
+        g2.Numero = 2, g2.Codice = QStringLiteral("G2"), g2.Descrizione = QStringLiteral("Gruppo due");
+        d.scriviRecords("Gruppi.con", std::vector<DatiGruppo>{g1, g2});
+        d.scriviConteggio("RecGruppi.con", 2);
+        DatiCategoria k1, k2;
+        k1.Numero = 1, k1.Codice = QStringLiteral("K1"), k1.Descrizione = QStringLiteral("Banche"), k1.Gruppo = QStringLiteral("Gruppo uno");
+        k2.Numero = 2, k2.Codice = QStringLiteral("K2"), k2.Descrizione = QStringLiteral("Casse"), k2.Gruppo = QStringLiteral("Gruppo uno");
+        d.scriviRecords("Tipo.con", std::vector<DatiCategoria>{k1, k2});
+        d.scriviConteggio("RecTipo.con", 2);
+        d.scriviConteggio("records.rer", 7);
+        m.AvvioArchivi();
+        m.CaricaTabellaGruppi();
+        aperto();
+        m.ElencoMovimentiDecimali();
+    }
+    void scegli(int numero) {
+        ASSERT_TRUE(finestre.movimentiF.scegliMovimento(numero));
+        ASSERT_TRUE(m.CaricaMovimentoModifica());
+    }
+};
+
+struct Caso {
+    const char *nome;
+    std::function<void(Banco &)> prepara;  // runs before the update, with no failure
+    std::function<void(Banco &)> aggiorna;
+    // What the user's giving up leaves, where a refused update is followed by its own step
+    // (a movement not deleted goes back into the running balances).
+    std::function<void(Banco &)> rinuncia = {};
+    // Files that reads and recomputations along the way create or refresh on their own
+    // (empty carry-overs of accounts walked, the open account's balance record): not the update's.
+    std::set<QString> derivati = {};
+};
+
+const std::vector<Caso> &casi() {
+    static const std::vector<Caso> c = {
+        {"aggiunta movimento", {},
+         [](Banco &b) {
+             const int n = ++b.m.NumMovimenti;
+             b.m.TabMovimenti[n] = movimento(n, {"10/03/2024", "BON", 75.25, "D", "DOC1", "Affitto"});
+             b.m.AggiungiMovimento();
+         }},
+        {"modifica movimento", [](Banco &b) { b.scegli(2); },
+         [](Banco &b) {
+             b.finestre.movimentiF.importoTesto = QStringLiteral("99,50");
+             b.finestre.movimentiF.dataoper = QStringLiteral("06/03/2024");
+             b.m.SalvaMovimentoModificato();
+         }},
+        {"cancellazione movimento", [](Banco &b) { b.scegli(2); },
+         [](Banco &b) {
+             b.dialoghi.rispondi(Risposta::Ok);
+             b.m.CancellaMovimento();
+         },
+         [](Banco &b) {
+             b.dialoghi.rispondi(Risposta::Cancel);
+             b.m.CancellaMovimento();
+         }},
+        {"aggiunta causale", {}, [](Banco &b) { AggiungiCausale(b.m, "NEW", "Nuova", "A"); }},
+        {"modifica causale", {},
+         [](Banco &b) {
+             b.m.PosCausale = 3;
+             SalvaCausaleModificata(b.m, "BON", "Bonifici esteri", "A");
+         }},
+        {"cancellazione causale", {},
+         [](Banco &b) {
+             b.m.PosCausale = 3;
+             b.dialoghi.rispondi(Risposta::Ok);
+             CancellaCausale(b.m);
+         },
+         // The check over all accounts puts the open account back and keeps its balances.
+         [](Banco &b) {
+             b.m.PosCausale = 3;
+             b.dialoghi.rispondi(Risposta::Cancel);
+             CancellaCausale(b.m);
+         },
+         {"BANCA.toc", "ALTRO.rip", "ALTROX.rip"}},
+        {"aggiunta gruppo", {}, [](Banco &b) { ScriviNuovoGruppo(b.m, "G3", "Gruppo tre"); }},
+        {"modifica gruppo", {}, [](Banco &b) { ScriviGruppoModificato(b.m, 2, "G2", "Gruppo secondo"); }},
+        {"cancellazione gruppo", {}, [](Banco &b) { (void)CancellaGruppo(b.m, 2); }},
+        {"aggiunta categoria", {}, [](Banco &b) { ScriviNuovaCategoria(b.m, "K3", "Carte", "Gruppo due"); }},
+        {"modifica categoria", {}, [](Banco &b) { ScriviCategoriaModificata(b.m, 2, "K2", "Contanti", "Gruppo due"); }},
+        {"cancellazione categoria", {}, [](Banco &b) { (void)CancellaCategoria(b.m, 2); }},
+        {"aggiunta conto", {},
+         [](Banco &b) {
+             const int n = ++b.m.NumConti;
+             b.m.TabConti[n] = conto(n, "NUOVO", "Nuovo conto");
+             (void)AggiungiConto(b.m);
+         }},
+        {"modifica conto", {},
+         [](Banco &b) {
+             b.m.PosConto = 2;
+             (void)SalvaContoModificato(b.m, conto(2, "ALTRO", "Altro rinominato"), "Casse");
+         }},
+        {"cancellazione conto con i suoi file", {},
+         [](Banco &b) {
+             b.m.PosConto = 2;
+             (void)EliminaConto(b.m);
+         }},
+    };
+    return c;
+}
+
+// The names whose bytes differ between two folders, for a readable failure.
+std::string differenze(const std::map<QString, QByteArray> &a, const std::map<QString, QByteArray> &b) {
+    QStringList r;
+    for (const auto &[n, v] : a)
+        if (!b.count(n) || b.at(n) != v) r << n;
+    for (const auto &[n, v] : b)
+        if (!a.count(n)) r << n;
+    return r.join(", ").toStdString();
+}
+
+std::map<QString, QByteArray> senza(std::map<QString, QByteArray> f, const std::set<QString> &nomi) {
+    for (const QString &n : nomi) f.erase(n);
+    return f;
+}
+
+struct Esito {
+    std::map<QString, QByteArray> prima, dopo, rinuncia;
+    std::set<QString> derivati;
+    int operazioni = 0;
+    bool comeDopo(const std::map<QString, QByteArray> &ora) const {
+        return senza(ora, derivati) == senza(dopo, derivati);
+    }
+    bool ammesso(const std::map<QString, QByteArray> &ora) const {
+        const auto o = senza(ora, derivati);
+        return o == senza(prima, derivati) || comeDopo(ora) || (!rinuncia.empty() && o == senza(rinuncia, derivati));
+    }
+};
+
+Esito esitoPulito(const Caso &c) {
+    Banco b;
+    if (c.prepara) c.prepara(b);
+    Esito e;
+    e.derivati = c.derivati;
+    e.prima = fotografia(b.d.percorso());
+    b.file.sano();
+    c.aggiorna(b);
+    e.operazioni = b.file.operazioni;
+    e.dopo = fotografia(b.d.percorso());
+    EXPECT_NE(e.prima, e.dopo) << c.nome << ": the update changes the folder";
+    if (c.rinuncia) {
+        Banco r;
+        if (c.prepara) c.prepara(r);
+        c.rinuncia(r);
+        e.rinuncia = fotografia(r.d.percorso());
+    }
+    return e;
+}
+
+// A new start on the folder: it puts back what was left half done, then every account opens.
+void nuovoAvvio(const CartellaTemp &d) {
+    FileDatiGuasto file;
+    DialoghiScriptati dialoghi;
+    OrologioFisso orologio{QDate(2024, 3, 15)};
+    Modulo m{file, dialoghi, orologio};
+    m.PercorsoDati = d.percorso();
+    m.AvvioArchivi();
+    EXPECT_TRUE(dialoghi.boxes.empty()) << dialoghi.eventi.join(" | ").toStdString();
+    for (int i = 1; i <= m.NumConti; ++i) {
+        m.CodiceContoAttivo = m.TabConti[i].Codice.trim();
+        m.PosConto = int16_t(i);
+        m.CaricaDatiConto();
+        const QByteArray n = d.leggiByte(m.CodiceContoAttivo + ".mor");
+        EXPECT_EQ(m.NumMovimenti, n.size() >= 2 ? qFromLittleEndian<int16_t>(n.constData()) : 0) << "account " << i;
+    }
+}
+
+// What memory holds equals what the files hold.
+void memoriaComeIFile(const Banco &b, const char *nome, int k) {
+    const Modulo &m = b.m;
+    auto conteggio = [&](const char *f) { return b.conteggioSuFile(QString::fromUtf8(f)); };
+    EXPECT_EQ(m.NumConti, conteggio("RecConti.con")) << nome << " " << k;
+    EXPECT_EQ(m.NumCausali, conteggio("RecCausa.CAP")) << nome << " " << k;
+    EXPECT_EQ(m.NumGruppi, conteggio("RecGruppi.con")) << nome << " " << k;
+    EXPECT_EQ(m.NumCategorie, conteggio("RecTipo.con")) << nome << " " << k;
+    EXPECT_EQ(m.ContatoreRegistrazioni, conteggio("records.rer")) << nome << " " << k;
+    const auto conti = b.d.leggiRecords<DatiConto>("Conti.con");
+    for (int i = 1; i <= m.NumConti; ++i) EXPECT_TRUE(m.TabConti[i] == conti.at(i - 1)) << nome << " " << k;
+    const auto causali = b.d.leggiRecords<DatiCausale>("Causali.CAP");
+    for (int i = 1; i <= m.NumCausali; ++i) EXPECT_TRUE(m.TabCausali[i] == causali.at(i - 1)) << nome << " " << k;
+    const auto categorie = b.d.leggiRecords<DatiCategoria>("Tipo.con");
+    for (int i = 1; i <= m.NumCategorie; ++i) EXPECT_TRUE(m.TabCategorie[i] == categorie.at(i - 1)) << nome << " " << k;
+    if (!m.CodiceContoAttivo.isEmpty() && !m.MovimentiNonLetti) {
+        EXPECT_EQ(m.NumMovimenti, b.conteggioSuFile(b.codice + ".mor")) << nome << " " << k;
+        const auto mov = b.movimentiSuFile();
+        for (int i = 1; i <= m.NumMovimenti; ++i) {
+            // The loaded movement keeps what was typed until it is saved.
+            if (i == m.PosMovimento) continue;
+            EXPECT_TRUE(m.TabMovimenti[i] == mov.at(i - 1)) << nome << " " << k << " movement " << i;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(Integrita, UnGuastoAdOgniPassoLasciaCartellaEMemoriaCoerenti) {
+    int provati = 0;
+    for (const Caso &c : casi()) {
+        const Esito pulito = esitoPulito(c);
+        for (int k = 1; k <= pulito.operazioni; ++k) {
+            Banco b;
+            if (c.prepara) c.prepara(b);
+            b.file.sano();
+            b.dialoghi.azzera();
+            b.file.falliscoAl = k;
+            c.aggiorna(b);
+            const auto ora = fotografia(b.d.percorso());
+            EXPECT_TRUE(pulito.ammesso(ora)) << c.nome << ": failure at operation " << k << "; differs from before in "
+                                             << differenze(ora, pulito.prima) << "; from after in "
+                                             << differenze(ora, pulito.dopo);
+            if (!pulito.comeDopo(ora)) {
+                // Refused: said once, in an error box (after the confirmation, where one is asked).
+                int errori = 0;
+                for (const auto &box : b.dialoghi.boxes) errori += box.titolo == "ERRORE";
+                EXPECT_EQ(errori, 1) << c.nome << " " << k << ": " << b.dialoghi.eventi.join(" | ").toStdString();
+            }
+            memoriaComeIFile(b, c.nome, k);
+            ++provati;
+        }
+    }
+    EXPECT_GT(provati, 150);
+}
+
+TEST(Integrita, ArrestoODoppioGuastoSiRecuperanoAlNuovoAvvio) {
+    // A stop of the program after each operation, and a failure whose undo fails too.
+    int provati = 0;
+    for (const Caso &c : casi()) {
+        const Esito pulito = esitoPulito(c);
+        for (int k = 1; k <= pulito.operazioni; ++k) {
+            for (int j = k; j <= k + 6; ++j) {
+                Banco b;
+                if (c.prepara) c.prepara(b);
+                b.file.sano();
+                if (j == k)
+                    b.file.arrestoDa = k;
+                else
+                    b.file.falliscoAl = k, b.file.falliscoAnche = {j};
+                c.aggiorna(b);
+                {
+                    // The next start, before anything reads the folder.
+                    FileDati sano;
+                    DialoghiScriptati dialoghi;
+                    Modulo m{sano, dialoghi, b.orologio};
+                    m.PercorsoDati = b.d.percorso();
+                    EXPECT_TRUE(m.RecuperaAggiornamentoInterrotto());
+                }
+                const auto ora = fotografia(b.d.percorso());
+                EXPECT_TRUE(pulito.ammesso(ora))
+                    << c.nome << (j == k ? ": stop at operation " : ": double failure at ") << k << "/" << j;
+                nuovoAvvio(b.d);
+                ++provati;
+            }
+        }
+    }
+    std::cout << "[ crash points and double failures tried: " << provati << " ]\n";
+    EXPECT_GT(provati, 1000);
+}
+
+TEST(Integrita, AggiuntaMovimentoFallitaNonCambiaNulla) {
+    Banco b;
+    const auto prima = fotografia(b.d.percorso());
+    const QStringList elenco = b.finestre.movimentiF.elenco;
+    const auto saldi = b.finestre.principaleF.saldi;
+    b.file.falliscoSu = QStringLiteral(".MOC");
+    const int n = ++b.m.NumMovimenti;
+    b.m.TabMovimenti[n] = movimento(n, {"10/03/2024", "BON", 75.25, "D"});
+    EXPECT_FALSE(b.m.AggiungiMovimento());
+    ASSERT_EQ(b.dialoghi.boxes.size(), 1u);
+    EXPECT_EQ(b.dialoghi.boxes[0].testo, "Errore di scrittura (disco pieno): il movimento non è stato salvato.");
+    EXPECT_EQ(b.dialoghi.boxes[0].titolo, "ERRORE");
+    EXPECT_EQ(b.m.NumMovimenti, 3);
+    EXPECT_EQ(b.m.ContatoreRegistrazioni, 7);
+    EXPECT_EQ(fotografia(b.d.percorso()), prima);
+    EXPECT_EQ(b.finestre.movimentiF.elenco, elenco);
+    EXPECT_EQ(b.finestre.principaleF.saldi, saldi);
+}
+
+TEST(Integrita, AggiuntaAlleTabelleFallitaNonCambiaNulla) {
+    struct Tabella {
+        const char *file;
+        std::function<bool(Banco &)> aggiungi;  // true when it says it was done
+        std::function<int(const Banco &)> quante;
+        int attese;
+        const char *esito;
+    };
+    const Tabella tabelle[] = {
+        {"Causali.CAP", [](Banco &b) { return AggiungiCausale(b.m, "NEW", "Nuova", "A") == EsitoCausale::Aggiunta; },
+         [](const Banco &b) { return int(b.m.NumCausali); }, 3, "la causale non è stata salvata."},
+        {"Gruppi.con", [](Banco &b) { return ScriviNuovoGruppo(b.m, "G3", "Tre") == EsitoScrittura::Fatto; },
+         [](const Banco &b) { return int(b.m.NumGruppi); }, 2, "il gruppo non è stato salvato."},
+        {"Tipo.con", [](Banco &b) { return ScriviNuovaCategoria(b.m, "K3", "Tre", "Gruppo uno") == EsitoScrittura::Fatto; },
+         [](const Banco &b) { return int(b.m.NumCategorie); }, 2, "la categoria non è stata salvata."},
+        {"Conti.con",
+         [](Banco &b) {
+             const int n = ++b.m.NumConti;
+             b.m.TabConti[n] = conto(n, "NUOVO", "Nuovo");
+             return AggiungiConto(b.m) == 0;
+         },
+         [](const Banco &b) { return int(b.m.NumConti); }, 3, "il conto non è stato salvato."},
+    };
+    for (const Tabella &t : tabelle) {
+        Banco b;
+        const auto prima = fotografia(b.d.percorso());
+        b.file.falliscoSu = QString::fromUtf8(t.file);
+        EXPECT_FALSE(t.aggiungi(b)) << t.file;
+        EXPECT_EQ(t.quante(b), t.attese) << t.file;
+        EXPECT_EQ(fotografia(b.d.percorso()), prima) << t.file;
+        ASSERT_EQ(b.dialoghi.boxes.size(), 1u) << t.file;
+        EXPECT_EQ(b.dialoghi.boxes[0].testo, "Errore di scrittura (disco pieno): " + QString::fromUtf8(t.esito));
+    }
+}
+
+TEST(Integrita, MovimentiInUnaCartellaRifiutati) {
+    Banco b;
+    QFile::remove(b.d.file(b.codice + ".moc"));
+    QDir(b.d.percorso()).mkdir(b.codice + ".moc");
+    const auto prima = fotografia(b.d.percorso());
+    const int n = ++b.m.NumMovimenti;
+    b.m.TabMovimenti[n] = movimento(n, {"10/03/2024", "BON", 75.25, "D"});
+    EXPECT_FALSE(b.m.AggiungiMovimento());
+    ASSERT_EQ(b.dialoghi.boxes.size(), 1u);
+    EXPECT_EQ(b.dialoghi.boxes[0].testo, "Errore di scrittura (accesso negato): il movimento non è stato salvato.");
+    EXPECT_EQ(fotografia(b.d.percorso()), prima) << "count and records.rer unchanged";
+    EXPECT_EQ(b.m.ContatoreRegistrazioni, 7);
+}

@@ -1,0 +1,174 @@
+// Updates of several files made whole or not at all: failures, stops, journals left behind.
+#include "platform/core/transazione.h"
+#include "support/cartellatemp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace corvalda;
+using namespace corvalda::prova;
+
+namespace {
+
+// A folder with a file written in place, one created, one rewritten and one deleted
+// under two spellings.
+void prepara(const CartellaTemp &d) {
+    d.scriviByte("a.moc", "0123456789");
+    d.scriviByte("c.con", "vecchio contenuto");
+    d.scriviByte("d.moc", "primo");
+    d.scriviByte("D.MOC", "secondo");
+    d.scriviByte("estraneo.txt", "non toccare");
+}
+
+int aggiorna(FileDati &f, const CartellaTemp &d) {
+    Transazione t(f, d.percorso());
+    t.scrivi(d.file("A.MOC"), 2, 3, "xyzw");   // bytes 4-7, in place
+    t.scrivi(d.file("a.moc"), 2, 7, "!!");     // past the end: the file grows
+    t.scrivi(d.file("b.mor"), 2, 1, QByteArray("\x05\x00", 2));
+    t.riscrivi(d.file("C.CON"), "nuovo");
+    t.cancella(d.file("d.moc"));
+    return t.esegui();
+}
+
+struct Stati {
+    std::map<QString, QByteArray> prima, dopo;
+    int operazioni = 0;
+};
+
+Stati stati() {
+    CartellaTemp d;
+    prepara(d);
+    Stati s;
+    s.prima = fotografia(d.percorso());
+    FileDatiGuasto f;
+    EXPECT_EQ(aggiorna(f, d), 0);
+    s.operazioni = f.operazioni;
+    s.dopo = fotografia(d.percorso());
+    return s;
+}
+
+}  // namespace
+
+TEST(Transazione, ScriveTuttoInsieme) {
+    const Stati s = stati();
+    EXPECT_EQ(s.dopo.at("a.moc"), QByteArray("0123xyzw89\0\0!!", 14));
+    EXPECT_EQ(s.dopo.at("b.mor"), QByteArray("\x05\x00", 2));
+    EXPECT_EQ(s.dopo.at("c.con"), "nuovo");
+    EXPECT_FALSE(s.dopo.count("d.moc") || s.dopo.count("D.MOC"));
+    EXPECT_EQ(s.dopo.at("estraneo.txt"), "non toccare");
+    EXPECT_FALSE(s.dopo.count(NomeGiornale)) << "the journal goes when the update is done";
+    EXPECT_EQ(s.dopo.size(), 4u) << "no temporary file stays";
+}
+
+TEST(Transazione, UnGuastoRimetteTuttoComePrima) {
+    // Each operation fails in turn; the files are as before (or, past the last write, as after),
+    // and no journal stays when putting back worked.
+    const Stati s = stati();
+    for (int k = 1; k <= s.operazioni; ++k) {
+        CartellaTemp d;
+        prepara(d);
+        FileDatiGuasto f;
+        f.falliscoAl = k;
+        const int e = aggiorna(f, d);
+        const auto ora = fotografia(d.percorso());
+        if (e)
+            EXPECT_EQ(ora, s.prima) << "failure at operation " << k;
+        else
+            EXPECT_EQ(ora, s.dopo) << "failure at operation " << k;
+    }
+}
+
+TEST(Transazione, ArrestoEDoppioGuastoSiRecuperanoAllAvvio) {
+    // A stop after each operation, and a failure followed by a failure of its undo: the journal
+    // left behind puts the folder back at the next start.
+    const Stati s = stati();
+    int provati = 0;
+    for (int k = 1; k <= s.operazioni + 1; ++k) {
+        for (int j = k; j <= k + 10; ++j) {
+            CartellaTemp d;
+            prepara(d);
+            FileDatiGuasto f;
+            if (j == k)
+                f.arrestoDa = k;
+            else
+                f.falliscoAl = k, f.falliscoAnche = {j};
+            (void)aggiorna(f, d);
+            FileDati nuovo;
+            ASSERT_EQ(RecuperaGiornale(nuovo, d.percorso()), 0) << k << "/" << j;
+            PulisciTemporanei(nuovo, d.percorso());
+            const auto ora = fotografia(d.percorso());
+            EXPECT_TRUE(ora == s.prima || ora == s.dopo) << "stop or double failure at " << k << "/" << j;
+            ++provati;
+        }
+    }
+    EXPECT_GT(provati, 100);
+}
+
+TEST(Transazione, UnAggiornamentoLasciatoAMetaSiRimetteAlProssimo) {
+    const Stati s = stati();
+    CartellaTemp d;
+    prepara(d);
+    FileDatiGuasto f;
+    f.falliscoAl = 9;  // a write fails...
+    f.falliscoAnche = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};  // ...and so does putting back
+    ASSERT_NE(aggiorna(f, d), 0);
+    ASSERT_TRUE(d.esiste(NomeGiornale));
+    f.sano();
+    Transazione t(f, d.percorso());
+    t.scrivi(d.file("estraneo.txt"), 1, 1, "N");
+    ASSERT_EQ(t.esegui(), 0);
+    auto attesa = s.prima;
+    attesa["estraneo.txt"] = "Non toccare";
+    EXPECT_EQ(fotografia(d.percorso()), attesa);
+}
+
+TEST(Transazione, UnaCartellaAlPostoDelFileNonVieneToccata) {
+    CartellaTemp d;
+    prepara(d);
+    QDir(d.percorso()).mkdir("b.mor");
+    const auto prima = fotografia(d.percorso());
+    FileDati f;
+    EXPECT_EQ(aggiorna(f, d), ErroreFile::AccessoNegato);
+    EXPECT_EQ(fotografia(d.percorso()), prima);
+    EXPECT_TRUE(QFileInfo(d.file("b.mor")).isDir());
+}
+
+TEST(Transazione, GiornaliDanneggiatiOOstiliNonToccanoNulla) {
+    // A journal this program did not write whole (or one naming files elsewhere) is put aside.
+    CartellaTemp fuori;
+    fuori.scriviByte("vittima", "intatta");
+    CartellaTemp d;
+    prepara(d);
+    // A well-formed journal of another folder's file, built by running a real update there.
+    CartellaTemp altra;
+    altra.scriviByte("x", "vecchio");
+    {
+        FileDatiGuasto f;
+        f.arrestoDa = 7;  // stop after the journal is written
+        Transazione t(f, altra.percorso());
+        t.riscrivi(altra.file("x"), "nuovo");
+        (void)t.esegui();
+    }
+    QByteArray buono = altra.leggiByte(NomeGiornale);
+    ASSERT_FALSE(buono.isEmpty());
+    const QString ostile = "../" + QFileInfo(fuori.percorso().chopped(1)).fileName() + "/vittima";
+    const QByteArray casi[] = {
+        QByteArray("non un giornale"),
+        buono.left(buono.size() - 3),
+        QByteArray(buono).replace(QByteArray("x"), ostile.toUtf8()),  // the checksum no longer fits
+    };
+    for (const QByteArray &b : casi) {
+        d.scriviByte(NomeGiornale, b);
+        const auto prima = fotografia(d.percorso());
+        FileDati f;
+        EXPECT_EQ(RecuperaGiornale(f, d.percorso()), ErroreFile::Interno);
+        auto attesa = prima;
+        attesa.erase(NomeGiornale);
+        attesa[NomeGiornale + ".danneggiato"] = b;
+        EXPECT_EQ(fotografia(d.percorso()), attesa);
+        EXPECT_EQ(fuori.leggiByte("vittima"), "intatta");
+        QFile::remove(d.file(NomeGiornale + ".danneggiato"));
+    }
+}
