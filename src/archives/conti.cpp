@@ -2,13 +2,39 @@
 
 #include "archives/filerecord.h"
 
+#include <algorithm>
+#include <array>
+
 namespace corvalda {
+
+namespace {
+
+bool controllo(char16_t u) { return u < 0x20 || (u >= 0x7F && u < 0xA0); }
+
+// A stored code as read (up to a zero byte), blanks trimmed, without building a string:
+// a walk looks an account up for every account of the table.
+struct CodiceLetto {
+    std::array<QChar, Testo<10>::Larghezza> c;
+    int n = 0;
+    explicit CodiceLetto(const Testo<10> &t) {
+        while (n < Testo<10>::Larghezza && t.byte[n] != '\0') c[n] = daCp1252(uchar(t.byte[n])), ++n;
+    }
+    QStringView vista() const { return QStringView(c.data(), n).trimmed(); }
+};
+
+}  // namespace
 
 QString MotivoCodiceContoNonValido(const QString &codice) {
     const QString c = codice.trimmed();
-    for (const QChar ch : c) {
-        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+    if (c.isEmpty()) return QStringLiteral("Il nr. di conto non può essere vuoto.");
+    for (const QChar ch : codice) {
+        if (controllo(ch.unicode()))
             return QStringLiteral("Il nr. di conto non può contenere caratteri di controllo.");
+        // The files hold Windows-1252: anything else would be stored as another character.
+        if (daCp1252(uchar(aCp1252(ch))) != ch)
+            return ch.isPrint() && !ch.isSurrogate()
+                       ? QStringLiteral("Il nr. di conto non può contenere il carattere \"%1\".").arg(ch)
+                       : QStringLiteral("Il nr. di conto contiene un carattere non ammesso.");
         if (QStringLiteral("/\\*?[]").contains(ch))
             return QStringLiteral("Il nr. di conto non può contenere i caratteri / \\ * ? [ ]");
     }
@@ -16,11 +42,22 @@ QString MotivoCodiceContoNonValido(const QString &codice) {
     return QString();
 }
 
+QString MotivoCodiceContoNonValido(const Testo<10> &codice) {
+    int n = Testo<10>::Larghezza;
+    while (n > 0 && (codice.byte[n - 1] == '\0' || codice.byte[n - 1] == ' ')) --n;
+    return MotivoCodiceContoNonValido(decodificaCp1252(QByteArray(codice.byte.data(), n)));
+}
+
+int ContoConCodice(const Modulo &m, const QString &codice, Qt::CaseSensitivity cs, int da) {
+    const QString cercato = codice.trimmed();
+    const int n = std::min<int>(m.NumConti, int(m.TabConti.size()) - 1);
+    for (int i = std::max(da, 1); i <= n; ++i)
+        if (CodiceLetto(m.TabConti[i].Codice).vista().compare(cercato, cs) == 0) return i;
+    return 0;
+}
+
 bool CodiceContoPresente(const Modulo &m, const QString &codice) {
-    const QString memorizzato = Testo<10>(codice).trim();
-    for (int i = 1; i <= m.NumConti; ++i)
-        if (m.TabConti[i].Codice.trim() == memorizzato) return true;
-    return false;
+    return ContoConCodice(m, Testo<10>(codice).trim()) != 0;
 }
 
 QStringList RigheConti(const Modulo &m) {
@@ -57,6 +94,7 @@ int SalvaContoModificato(Modulo &m, const DatiConto &campi, const QString &testo
 }
 
 QStringList FileDelConto(Modulo &m, const QString &codice) {
+    if (!CodiceContoUsabile(codice)) return {};  // such a code names no file of its own
     const QString prefisso = codice.trimmed().toLower() + QLatin1Char('.');
     QStringList nomi, trovati;
     m.file.elenca(m.PercorsoDati, nomi);

@@ -8,8 +8,17 @@
 namespace corvalda {
 
 // An account code names the account's files: a code that could reach outside the data
-// folder or match other files is refused. Returns the reason, empty when the code is fine.
+// folder or match other files is refused, and so is an empty one and a character the files
+// cannot hold. Returns the reason, empty when the code is fine.
 QString MotivoCodiceContoNonValido(const QString &codice);
+// The same rule on a code as stored: every byte counts, so a zero byte inside the field
+// (where the text as read stops) refuses it; trailing blanks and zero bytes are padding.
+QString MotivoCodiceContoNonValido(const Testo<10> &codice);
+inline bool CodiceContoUsabile(const QString &codice) { return MotivoCodiceContoNonValido(codice).isEmpty(); }
+
+// The index in TabConti of the first account from `da` on whose code, blanks trimmed, equals
+// `codice` trimmed; 0 when none. Letter case counts unless `cs` says otherwise.
+int ContoConCodice(const Modulo &m, const QString &codice, Qt::CaseSensitivity cs = Qt::CaseSensitive, int da = 1);
 
 // True when an account already has this code as it would be stored (cut to its width, blanks trimmed).
 bool CodiceContoPresente(const Modulo &m, const QString &codice);

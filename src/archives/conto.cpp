@@ -1,4 +1,5 @@
-// The open account: loading, closing, and the switch that walks over all accounts use.
+// The open account: opening by code, loading, closing, and the switch that walks over all accounts use.
+#include "archives/conti.h"
 #include "archives/dateimporti.h"
 #include "archives/filerecord.h"
 #include "archives/modulo.h"
@@ -12,15 +13,70 @@ const QString Riporto = QStringLiteral(".rip");
 const QString Saldo = QStringLiteral(".toc");
 }  // namespace Estensioni
 
+namespace {
+
+// The current account when its code names no file: nothing read, nothing to show.
+void svuota(Modulo &m) {
+    m.CodiceContoAttivo.clear();
+    m.NumMovimenti = 0;
+    m.TabRiporti[1] = DatiRiporto();
+    m.MovimentiTroncati = false;
+}
+
+}  // namespace
+
+void Modulo::LeggiTabellaMovimenti(const QString &estensione) {
+    if (!CodiceContoUsabile(CodiceContoAttivo)) {
+        NumMovimenti = 0;
+        return;
+    }
+    leggiRecords(file, fileContoAttivo(estensione), NumMovimenti, TabMovimenti);
+}
+
 void Modulo::LeggiMovimentiConto() {
+    if (!CodiceContoUsabile(CodiceContoAttivo)) {
+        NumMovimenti = 0;
+        MovimentiTroncati = false;
+        return;
+    }
     int16_t n = 0;
     leggiConteggio(file, fileContoAttivo(Estensioni::Conteggio), n);
     MovimentiTroncati = n > Limiti::Movimenti;
     NumMovimenti = conteggioSicuro(n, Limiti::Movimenti);
-    leggiRecords(file, fileContoAttivo(Estensioni::Movimenti), NumMovimenti, TabMovimenti);
+    LeggiTabellaMovimenti(Estensioni::Movimenti);
+}
+
+bool Modulo::ContoApribile(int pos) {
+    if (pos < 1 || pos > NumConti || pos >= int(TabConti.size())) return false;
+    const DatiConto &conto = TabConti[pos];
+    const QString motivo = MotivoCodiceContoNonValido(conto.Codice);
+    if (motivo.isEmpty()) return true;
+    const QString nome = conto.Nome.trim();
+    const QString chi = nome.isEmpty() ? QStringLiteral("Il conto") : QStringLiteral("Il conto \"%1\"").arg(nome);
+    dialoghi.messaggio(chi + QStringLiteral(" non può essere aperto: il suo nr. di conto non è valido.\n") + motivo,
+                       Stile::Esclamativo, QStringLiteral("ERRORE"));
+    return false;
+}
+
+bool Modulo::ApriConto(const QString &codice, const std::function<void(const DatiConto &)> &primaDelCaricamento) {
+    const int pos = ContoConCodice(*this, codice);
+    if (!pos || !ContoApribile(pos)) return false;
+    PosConto = int16_t(pos);
+    RigaRiporto = 0;
+    CodiceContoAttivo = TabConti[pos].Codice.trim();
+    if (primaDelCaricamento) primaDelCaricamento(TabConti[pos]);
+    CaricaDatiConto();
+    return true;
 }
 
 void Modulo::CaricaDatiConto() {
+    if (!CodiceContoUsabile(CodiceContoAttivo)) {
+        svuota(*this);
+        SaldoConto = DatiSaldo();
+        SaldoAdOggi = SaldoTotale = 0;
+        DataInizioElenco = DataUltimoMovimento = QString();
+        return;
+    }
     LeggiMovimentiConto();
     leggiRecord(file, fileContoAttivo(Estensioni::Riporto), 1, TabRiporti[1]);
     leggiRecord(file, fileContoAttivo(Estensioni::Saldo), 1, SaldoConto);
@@ -53,18 +109,24 @@ void Modulo::ChiudiConto() {
 }
 
 void Modulo::RendiCorrente(const QString &codice) {
-    CodiceContoAttivo = codice.trimmed();
+    const QString c = codice.trimmed();
+    // A code that cannot name files, as given or as its account stores it, gives an account with
+    // nothing in it: no walk reads or creates a file for it.
+    const bool usabile = CodiceContoUsabile(c);
+    const int pos = usabile ? ContoConCodice(*this, c) : 0;
+    if (!usabile || (pos && !MotivoCodiceContoNonValido(TabConti[pos].Codice).isEmpty())) {
+        svuota(*this);
+        return;
+    }
+    CodiceContoAttivo = c;
     LeggiMovimentiConto();
     leggiRecord(file, fileContoAttivo(Estensioni::Riporto), 1, TabRiporti[1]);
 }
 
 RipristinoContoAperto::~RipristinoContoAperto() {
-    if (codice_.trimmed().isEmpty()) {
-        // No account was open: nothing to read back, and no file named by an empty code.
-        m_.CodiceContoAttivo = codice_;
-        m_.NumMovimenti = 0;
-        m_.TabRiporti[1] = DatiRiporto();
-        m_.MovimentiTroncati = false;
+    if (!CodiceContoUsabile(codice_)) {
+        // No account was open (or none that names files): nothing to read back.
+        svuota(m_);
         return;
     }
     m_.RendiCorrente(codice_);

@@ -127,7 +127,7 @@ namespace {
 
 void rileggiMovimenti(Modulo &m) {
     // The count in memory decides; the count file is not read again.
-    leggiRecords(m.file, m.fileContoAttivo(QStringLiteral(".MOC")), m.NumMovimenti, m.TabMovimenti);
+    m.LeggiTabellaMovimenti(QStringLiteral(".MOC"));
 }
 
 void costruisciIntero(Modulo &m, VarianteElenco variante) {

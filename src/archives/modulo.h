@@ -9,6 +9,7 @@
 #include "platform/core/orologio.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace corvalda {
@@ -124,6 +125,15 @@ public:
     void RendiCorrente(const QString &codice);
     // Reads the current account's count and movements; the count is bounded by the table.
     void LeggiMovimentiConto();
+    // Records 1 to NumMovimenti of the current account's movement file (extension as spelled)
+    // into TabMovimenti; none when the code names no file.
+    void LeggiTabellaMovimenti(const QString &estensione);
+    // False, after saying why, when the account at `pos` has a stored code that cannot name files.
+    bool ContoApribile(int pos);
+    // Opens the account with this code (trimmed, exact): PosConto, RigaRiporto, CodiceContoAttivo,
+    // then `primaDelCaricamento` (where a window writes its captions), then CaricaDatiConto.
+    // False, with nothing changed, when no account has the code or ContoApribile refuses it.
+    bool ApriConto(const QString &codice, const std::function<void(const DatiConto &)> &primaDelCaricamento = {});
 
     // --- Balances ---
     void AggiornaSaldi(const QString &data, int32_t importo, const QString &dareAvere);

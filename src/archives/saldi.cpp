@@ -1,4 +1,5 @@
 // Running balances (whole units, one movement at a time) and recomputed balances (exact sums).
+#include "archives/conti.h"
 #include "archives/dateimporti.h"
 #include "archives/filerecord.h"
 #include "archives/modulo.h"
@@ -52,7 +53,7 @@ void Modulo::AggiornaSaldi(const QString &data, int32_t importo, const QString &
     SaldoConto.SaldoTotale = SaldoTotale;
     SaldoConto.DataInizioElenco = DataInizioElenco;
     SaldoConto.DataUltimoMovimento = DataUltimoMovimento;
-    scriviSaldoConto();
+    if (CodiceContoUsabile(CodiceContoAttivo)) scriviSaldoConto();  // a code that names no file keeps none
 }
 
 void Modulo::StornaMovimentoSaldi(const QString &data, int32_t importo, const QString &dareAvere) {
@@ -64,7 +65,7 @@ void Modulo::StornaMovimentoSaldi(const QString &data, int32_t importo, const QS
     SaldoConto.SaldoTotale = SaldoTotale;
     SaldoConto.DataInizioElenco = DataInizioElenco;
     SaldoConto.DataUltimoMovimento = DataUltimoMovimento;
-    scriviSaldoConto();
+    if (CodiceContoUsabile(CodiceContoAttivo)) scriviSaldoConto();
 }
 
 void Modulo::UltimaDataMovimento() {
@@ -136,7 +137,7 @@ void Modulo::RicalcolaSaldi() {
     SaldoConto.SaldoTotale = saldoTotale;
     SaldoConto.DataInizioElenco = DataInizioElenco;
     SaldoConto.DataUltimoMovimento = DataUltimoMovimento;
-    scriviSaldoConto();
+    if (CodiceContoUsabile(CodiceContoAttivo)) scriviSaldoConto();
 }
 
 }  // namespace corvalda

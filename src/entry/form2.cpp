@@ -190,14 +190,12 @@ void Form2::riempiListe() {
 void Form2::MostraConto(const QString &riga) {
     Modulo &m = p_.m;
     CodConto->setEnabled(false);
-    const QString codice = riga.left(10).trimmed();
-    int16_t pos = 1;
-    while (pos <= m.NumConti && m.TabConti[pos].Codice.testo().trimmed() != codice) ++pos;
-    if (pos > m.NumConti) {  // a line no list of the program makes
+    const int pos = ContoConCodice(m, riga.left(10));
+    if (!pos) {  // a line no list of the program makes
         CodConto->setEnabled(true);
         return;
     }
-    m.PosConto = pos;
+    m.PosConto = int16_t(pos);
     const DatiConto &c = m.TabConti[pos];
     auto senzaBlanchi = [](QString s) {
         while (s.endsWith(QLatin1Char(' '))) s.chop(1);
