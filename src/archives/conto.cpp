@@ -4,6 +4,8 @@
 #include "archives/filerecord.h"
 #include "archives/modulo.h"
 
+#include <cmath>
+
 namespace corvalda {
 
 namespace Estensioni {
@@ -21,22 +23,45 @@ void svuota(Modulo &m) {
     m.NumMovimenti = 0;
     m.TabRiporti[1] = DatiRiporto();
     m.MovimentiTroncati = false;
+    m.ImportiNonValidi.clear();
+}
+
+double finito(double v) { return std::isfinite(v) ? v : 0.0; }
+
+QString messaggioImportiNonValidi(const std::vector<int> &numeri) {
+    constexpr size_t Mostrati = 20;  // a whole damaged file must still fit in a box
+    QStringList n;
+    for (size_t i = 0; i < std::min(numeri.size(), Mostrati); ++i) n << QString::number(numeri[i]);
+    QString elenco = n.join(QStringLiteral(", "));
+    if (numeri.size() > Mostrati) elenco += QStringLiteral(" e altri %1").arg(numeri.size() - Mostrati);
+    return numeri.size() == 1
+               ? QStringLiteral("Il conto contiene un importo non valido nel movimento n. %1: è considerato 0.").arg(elenco)
+               : QStringLiteral("Il conto contiene importi non validi nei movimenti n. %1: sono considerati 0.").arg(elenco);
 }
 
 }  // namespace
 
 void Modulo::LeggiTabellaMovimenti(const QString &estensione) {
+    ImportiNonValidi.clear();
     if (!CodiceContoUsabile(CodiceContoAttivo)) {
         NumMovimenti = 0;
         return;
     }
     leggiRecords(file, fileContoAttivo(estensione), NumMovimenti, TabMovimenti);
+    const int n = std::min<int>(NumMovimenti, int(TabMovimenti.size()) - 1);
+    for (int i = 1; i <= n; ++i) {
+        DatiMovimento &mv = TabMovimenti[i];
+        if (std::isfinite(mv.Importo)) continue;
+        mv.Importo = 0;
+        ImportiNonValidi.push_back(mv.Numero);
+    }
 }
 
 void Modulo::LeggiMovimentiConto() {
     if (!CodiceContoUsabile(CodiceContoAttivo)) {
         NumMovimenti = 0;
         MovimentiTroncati = false;
+        ImportiNonValidi.clear();
         return;
     }
     int16_t n = 0;
@@ -78,8 +103,11 @@ void Modulo::CaricaDatiConto() {
         return;
     }
     LeggiMovimentiConto();
+    const std::vector<int> nonValidi = ImportiNonValidi;
     leggiRecord(file, fileContoAttivo(Estensioni::Riporto), 1, TabRiporti[1]);
     leggiRecord(file, fileContoAttivo(Estensioni::Saldo), 1, SaldoConto);
+    SaldoConto.SaldoAdOggi = finito(SaldoConto.SaldoAdOggi);
+    SaldoConto.SaldoTotale = finito(SaldoConto.SaldoTotale);
     SaldoAdOggi = limita(ArrotondaUnita(SaldoConto.SaldoAdOggi));
     SaldoTotale = limita(ArrotondaUnita(SaldoConto.SaldoTotale));
     DataInizioElenco = SaldoConto.DataInizioElenco;
@@ -89,6 +117,7 @@ void Modulo::CaricaDatiConto() {
                                           "è possibile modificarli.")
                                .arg(Limiti::Movimenti),
                            Stile::Esclamativo, QStringLiteral("ERRORE"));
+    if (!nonValidi.empty()) dialoghi.messaggio(messaggioImportiNonValidi(nonValidi), Stile::Esclamativo, QStringLiteral("ERRORE"));
     RicalcolaSaldi();
 }
 

@@ -126,8 +126,10 @@ public:
     // Reads the current account's count and movements; the count is bounded by the table.
     void LeggiMovimentiConto();
     // Records 1 to NumMovimenti of the current account's movement file (extension as spelled)
-    // into TabMovimenti; none when the code names no file.
+    // into TabMovimenti. An amount that is not a finite number reads as 0 and its movement
+    // number goes into ImportiNonValidi.
     void LeggiTabellaMovimenti(const QString &estensione);
+    std::vector<int> ImportiNonValidi;
     // False, after saying why, when the account at `pos` has a stored code that cannot name files.
     bool ContoApribile(int pos);
     // Opens the account with this code (trimmed, exact): PosConto, RigaRiporto, CodiceContoAttivo,

@@ -4,6 +4,7 @@
 #include "archives/filerecord.h"
 #include "archives/modulo.h"
 
+#include <cmath>
 #include <limits>
 
 namespace corvalda {
@@ -124,8 +125,10 @@ void Modulo::RicalcolaSaldi() {
         }
     }
     const double riporto = TabRiporti[1].Importo;
-    const double saldoOggi = avereOggi - dareOggi - riporto;
-    const double saldoTotale = avere - dare - riporto;
+    // Huge stored amounts can add up past the largest double: no balance is shown or kept as one.
+    auto finito = [](double v) { return std::isfinite(v) ? v : 0.0; };
+    const double saldoOggi = finito(avereOggi - dareOggi - riporto);
+    const double saldoTotale = finito(avere - dare - riporto);
     if (FlagOperazione == 0 && finestre) {
         VistaPrincipale &v = finestre->principale();
         v.impostaSaldo(1, FormattaImporto(saldoOggi, FormatoImporti));
