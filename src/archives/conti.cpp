@@ -2,6 +2,7 @@
 
 #include "archives/filerecord.h"
 
+#include <QHash>
 #include <algorithm>
 #include <array>
 
@@ -56,8 +57,32 @@ int ContoConCodice(const Modulo &m, const QString &codice, Qt::CaseSensitivity c
     return 0;
 }
 
-bool CodiceContoPresente(const Modulo &m, const QString &codice) {
-    return ContoConCodice(m, Testo<10>(codice).trim()) != 0;
+bool CodiceContoPresente(const Modulo &m, const QString &codice, int escluso) {
+    const QString memorizzato = Testo<10>(codice).trim();
+    for (int i = ContoConCodice(m, memorizzato, Qt::CaseInsensitive); i;
+         i = ContoConCodice(m, memorizzato, Qt::CaseInsensitive, i + 1))
+        if (i != escluso) return true;
+    return false;
+}
+
+QList<QStringList> CodiciContoCondivisi(const Modulo &m) {
+    QList<QStringList> gruppi;
+    QHash<QString, qsizetype> perMinuscolo;  // as the file layer compares names
+    const int n = std::min<int>(m.NumConti, int(m.TabConti.size()) - 1);
+    for (int i = 1; i <= n; ++i) {
+        const Testo<10> &codice = m.TabConti[i].Codice;
+        if (!MotivoCodiceContoNonValido(codice).isEmpty()) continue;
+        const QString c = codice.trim();
+        const auto it = perMinuscolo.constFind(c.toLower());
+        if (it == perMinuscolo.constEnd()) {
+            perMinuscolo.insert(c.toLower(), gruppi.size());
+            gruppi.append(QStringList{c});
+        } else {
+            gruppi[*it] << c;
+        }
+    }
+    gruppi.removeIf([](const QStringList &g) { return g.size() < 2; });
+    return gruppi;
 }
 
 QStringList RigheConti(const Modulo &m) {

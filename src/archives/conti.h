@@ -20,8 +20,13 @@ inline bool CodiceContoUsabile(const QString &codice) { return MotivoCodiceConto
 // `codice` trimmed; 0 when none. Letter case counts unless `cs` says otherwise.
 int ContoConCodice(const Modulo &m, const QString &codice, Qt::CaseSensitivity cs = Qt::CaseSensitive, int da = 1);
 
-// True when an account already has this code as it would be stored (cut to its width, blanks trimmed).
-bool CodiceContoPresente(const Modulo &m, const QString &codice);
+// True when an account other than `escluso` already has this code as it would be stored (cut to
+// its width, blanks trimmed), letter case ignored: the files are found under any spelling.
+bool CodiceContoPresente(const Modulo &m, const QString &codice, int escluso = 0);
+
+// The accounts that would share their files: codes equal but for letter case, each group in
+// table order. Codes that name no file are left out.
+QList<QStringList> CodiciContoCondivisi(const Modulo &m);
 
 // Lines of the selector and of the accounts list, one per account, as start-up builds them.
 QStringList RigheConti(const Modulo &m);

@@ -84,11 +84,21 @@ TEST(Conti, DoppioneConfrontatoComeVieneMemorizzato) {
     f.m.CaricaTabellaConti();
     struct Caso {
         const char *codice;
+        int escluso;
         bool presente;
     };
-    for (const Caso &c : {Caso{"12", true}, Caso{"12 ", true}, Caso{"  12", true}, Caso{"ABCDEFGHIJK", true},
-                          Caso{"abcdefghij", false}, Caso{"123", false}, Caso{"1", false}})
-        EXPECT_EQ(CodiceContoPresente(f.m, c.codice), c.presente) << c.codice;
+    // Files are found under any spelling, so a code that differs only in case is taken.
+    for (const Caso &c : {Caso{"12", 0, true}, Caso{"12 ", 0, true}, Caso{"  12", 0, true}, Caso{"ABCDEFGHIJK", 0, true},
+                          Caso{"abcdefghij", 0, true}, Caso{"123", 0, false}, Caso{"1", 0, false},
+                          Caso{"abcdefghij", 2, false}, Caso{"abcdefghij", 1, true}, Caso{"12", 1, false}})
+        EXPECT_EQ(CodiceContoPresente(f.m, c.codice, c.escluso), c.presente) << c.codice << " without " << c.escluso;
+}
+
+TEST(Conti, CodiciCheCondividonoIFile) {
+    ContoFixture f;
+    contiGrezzi(f, {"AB", "X", "ab", "../y", "Ab", "x", "../Y", "C", QByteArray(10, '\0'), QByteArray(10, '\0')});
+    EXPECT_EQ(CodiciContoCondivisi(f.m), (QList<QStringList>{{"AB", "ab", "Ab"}, {"X", "x"}}))
+        << "codes that name no file share nothing";
 }
 
 TEST(Conti, FileDelContoConCodiceNonValidoNessuno) {
