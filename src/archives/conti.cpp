@@ -3,13 +3,40 @@
 #include "archives/errorifile.h"
 #include "archives/filerecord.h"
 
+#include <QHash>
+#include <algorithm>
+#include <array>
+
 namespace corvalda {
+
+namespace {
+
+bool controllo(char16_t u) { return u < 0x20 || (u >= 0x7F && u < 0xA0); }
+
+// A stored code as read (up to a zero byte), blanks trimmed, without building a string:
+// a walk looks an account up for every account of the table.
+struct CodiceLetto {
+    std::array<QChar, Testo<10>::Larghezza> c;
+    int n = 0;
+    explicit CodiceLetto(const Testo<10> &t) {
+        while (n < Testo<10>::Larghezza && t.byte[n] != '\0') c[n] = daCp1252(uchar(t.byte[n])), ++n;
+    }
+    QStringView vista() const { return QStringView(c.data(), n).trimmed(); }
+};
+
+}  // namespace
 
 QString MotivoCodiceContoNonValido(const QString &codice) {
     const QString c = codice.trimmed();
-    for (const QChar ch : c) {
-        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+    if (c.isEmpty()) return QStringLiteral("Il nr. di conto non può essere vuoto.");
+    for (const QChar ch : codice) {
+        if (controllo(ch.unicode()))
             return QStringLiteral("Il nr. di conto non può contenere caratteri di controllo.");
+        // The files hold Windows-1252: anything else would be stored as another character.
+        if (daCp1252(uchar(aCp1252(ch))) != ch)
+            return ch.isPrint() && !ch.isSurrogate()
+                       ? QStringLiteral("Il nr. di conto non può contenere il carattere \"%1\".").arg(ch)
+                       : QStringLiteral("Il nr. di conto contiene un carattere non ammesso.");
         if (QStringLiteral("/\\*?[]").contains(ch))
             return QStringLiteral("Il nr. di conto non può contenere i caratteri / \\ * ? [ ]");
     }
@@ -17,11 +44,46 @@ QString MotivoCodiceContoNonValido(const QString &codice) {
     return QString();
 }
 
-bool CodiceContoPresente(const Modulo &m, const QString &codice) {
+QString MotivoCodiceContoNonValido(const Testo<10> &codice) {
+    int n = Testo<10>::Larghezza;
+    while (n > 0 && (codice.byte[n - 1] == '\0' || codice.byte[n - 1] == ' ')) --n;
+    return MotivoCodiceContoNonValido(decodificaCp1252(QByteArray(codice.byte.data(), n)));
+}
+
+int ContoConCodice(const Modulo &m, const QString &codice, Qt::CaseSensitivity cs, int da) {
+    const QString cercato = codice.trimmed();
+    const int n = std::min<int>(m.NumConti, int(m.TabConti.size()) - 1);
+    for (int i = std::max(da, 1); i <= n; ++i)
+        if (CodiceLetto(m.TabConti[i].Codice).vista().compare(cercato, cs) == 0) return i;
+    return 0;
+}
+
+bool CodiceContoPresente(const Modulo &m, const QString &codice, int escluso) {
     const QString memorizzato = Testo<10>(codice).trim();
-    for (int i = 1; i <= m.NumConti; ++i)
-        if (m.TabConti[i].Codice.trim() == memorizzato) return true;
+    for (int i = ContoConCodice(m, memorizzato, Qt::CaseInsensitive); i;
+         i = ContoConCodice(m, memorizzato, Qt::CaseInsensitive, i + 1))
+        if (i != escluso) return true;
     return false;
+}
+
+QList<QStringList> CodiciContoCondivisi(const Modulo &m) {
+    QList<QStringList> gruppi;
+    QHash<QString, qsizetype> perMinuscolo;  // as the file layer compares names
+    const int n = std::min<int>(m.NumConti, int(m.TabConti.size()) - 1);
+    for (int i = 1; i <= n; ++i) {
+        const Testo<10> &codice = m.TabConti[i].Codice;
+        if (!MotivoCodiceContoNonValido(codice).isEmpty()) continue;
+        const QString c = codice.trim();
+        const auto it = perMinuscolo.constFind(c.toLower());
+        if (it == perMinuscolo.constEnd()) {
+            perMinuscolo.insert(c.toLower(), gruppi.size());
+            gruppi.append(QStringList{c});
+        } else {
+            gruppi[*it] << c;
+        }
+    }
+    gruppi.removeIf([](const QStringList &g) { return g.size() < 2; });
+    return gruppi;
 }
 
 QStringList RigheConti(const Modulo &m) {
@@ -70,10 +132,12 @@ int SalvaContoModificato(Modulo &m, const DatiConto &campi, const QString &testo
     return 0;
 }
 
-QStringList FileDelConto(Modulo &m, const QString &codice) {
+int FileDelConto(Modulo &m, const QString &codice, QStringList &trovati) {
+    trovati.clear();
+    if (!CodiceContoUsabile(codice)) return 0;  // such a code names no file of its own
     const QString prefisso = codice.trimmed().toLower() + QLatin1Char('.');
-    QStringList nomi, trovati;
-    m.file.elenca(m.PercorsoDati, nomi);
+    QStringList nomi;
+    if (const int e = m.file.elenca(m.PercorsoDati, nomi)) return e;
     for (const QString &n : nomi) {
         const QString minuscolo = n.toLower();
         // The code, a point, an extension: "AB" owns AB.moc, not ABC.moc nor AB.C.moc.
@@ -81,15 +145,24 @@ QStringList FileDelConto(Modulo &m, const QString &codice) {
             minuscolo.size() > prefisso.size())
             trovati << n;
     }
-    return trovati;
+    return 0;
 }
 
 int EliminaConto(Modulo &m) {
     const int p = m.PosConto;
     if (p < 1 || p > m.NumConti) return ErroreFile::Interno;
     const QString codice = m.TabConti[p].Codice.trim();
-    // The record, the count and the account's own files go in one update.
-    const QStringList suoi = codice.isEmpty() ? QStringList() : FileDelConto(m, codice);
+    // The record, the count and the account's own files go in one update. Files that another
+    // account's code also names (it differs only in letter case) stay: they are that account's too.
+    QStringList suoi;
+    const int primo = ContoConCodice(m, codice, Qt::CaseInsensitive);
+    const bool condivisi = (primo != p ? primo : ContoConCodice(m, codice, Qt::CaseInsensitive, p + 1)) != 0;
+    if (!condivisi) {
+        if (const int e = FileDelConto(m, codice, suoi)) {
+            MostraErroreScrittura(m.dialoghi, e, QStringLiteral("il conto non è stato cancellato."));
+            return e;
+        }
+    }
     const int e = cancellaPerCompattazione(m.file, m.fileDati(NomiFile::Conti), m.fileDati(NomiFile::RecConti),
                                            m.TabConti, m.NumConti, p,
                                            [&](Transazione &t, const std::vector<DatiConto> &) {

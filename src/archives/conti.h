@@ -8,11 +8,25 @@
 namespace corvalda {
 
 // An account code names the account's files: a code that could reach outside the data
-// folder or match other files is refused. Returns the reason, empty when the code is fine.
+// folder or match other files is refused, and so is an empty one and a character the files
+// cannot hold. Returns the reason, empty when the code is fine.
 QString MotivoCodiceContoNonValido(const QString &codice);
+// The same rule on a code as stored: every byte counts, so a zero byte inside the field
+// (where the text as read stops) refuses it; trailing blanks and zero bytes are padding.
+QString MotivoCodiceContoNonValido(const Testo<10> &codice);
+inline bool CodiceContoUsabile(const QString &codice) { return MotivoCodiceContoNonValido(codice).isEmpty(); }
 
-// True when an account already has this code as it would be stored (cut to its width, blanks trimmed).
-bool CodiceContoPresente(const Modulo &m, const QString &codice);
+// The index in TabConti of the first account from `da` on whose code, blanks trimmed, equals
+// `codice` trimmed; 0 when none. Letter case counts unless `cs` says otherwise.
+int ContoConCodice(const Modulo &m, const QString &codice, Qt::CaseSensitivity cs = Qt::CaseSensitive, int da = 1);
+
+// True when an account other than `escluso` already has this code as it would be stored (cut to
+// its width, blanks trimmed), letter case ignored: the files are found under any spelling.
+bool CodiceContoPresente(const Modulo &m, const QString &codice, int escluso = 0);
+
+// The accounts that would share their files: codes equal but for letter case, each group in
+// table order. Codes that name no file are left out.
+QList<QStringList> CodiciContoCondivisi(const Modulo &m);
 
 // Lines of the selector and of the accounts list, one per account, as start-up builds them.
 QStringList RigheConti(const Modulo &m);
@@ -29,6 +43,7 @@ int SalvaContoModificato(Modulo &m, const DatiConto &campi, const QString &testo
 int EliminaConto(Modulo &m);
 
 // The account's own files in the data folder: code, a point and an extension, matched without regard to case.
-QStringList FileDelConto(Modulo &m, const QString &codice);
+// A file error of the folder listing, or 0.
+int FileDelConto(Modulo &m, const QString &codice, QStringList &trovati);
 
 }  // namespace corvalda

@@ -1,7 +1,10 @@
-// The open account: loading, closing, and the switch that walks over all accounts use.
+// The open account: opening by code, loading, closing, and the switch that walks over all accounts use.
+#include "archives/conti.h"
 #include "archives/dateimporti.h"
 #include "archives/filerecord.h"
 #include "archives/modulo.h"
+
+#include <cmath>
 
 namespace corvalda {
 
@@ -12,11 +15,63 @@ const QString Riporto = QStringLiteral(".rip");
 const QString Saldo = QStringLiteral(".toc");
 }  // namespace Estensioni
 
+namespace {
+
+// The current account when its code names no file: nothing read, nothing to show.
+void svuota(Modulo &m) {
+    m.CodiceContoAttivo.clear();
+    m.NumMovimenti = 0;
+    m.TabRiporti[1] = DatiRiporto();
+    m.MovimentiTroncati = false;
+    m.MovimentiNonLetti = false;
+    m.ImportiNonValidi.clear();
+}
+
+double finito(double v) { return std::isfinite(v) ? v : 0.0; }
+
+QString messaggioImportiNonValidi(const std::vector<int> &numeri) {
+    constexpr size_t Mostrati = 20;  // a whole damaged file must still fit in a box
+    QStringList n;
+    for (size_t i = 0; i < std::min(numeri.size(), Mostrati); ++i) n << QString::number(numeri[i]);
+    QString elenco = n.join(QStringLiteral(", "));
+    if (numeri.size() > Mostrati) elenco += QStringLiteral(" e altri %1").arg(numeri.size() - Mostrati);
+    return numeri.size() == 1
+               ? QStringLiteral("Il conto contiene un importo non valido nel movimento n. %1: è considerato 0.").arg(elenco)
+               : QStringLiteral("Il conto contiene importi non validi nei movimenti n. %1: sono considerati 0.").arg(elenco);
+}
+
+}  // namespace
+
+int Modulo::LeggiTabellaMovimenti(const QString &estensione, int quanti) {
+    if (!CodiceContoUsabile(CodiceContoAttivo)) {
+        NumMovimenti = 0;
+        ImportiNonValidi.clear();
+        return 0;
+    }
+    if (const int e = leggiRecords(file, fileContoAttivo(estensione), quanti, TabMovimenti)) return e;
+    ImportiNonValidi.clear();
+    const int n = std::min<int>(quanti, int(TabMovimenti.size()) - 1);
+    for (int i = 1; i <= n; ++i) {
+        DatiMovimento &mv = TabMovimenti[i];
+        if (std::isfinite(mv.Importo)) continue;
+        mv.Importo = 0;
+        ImportiNonValidi.push_back(mv.Numero);
+    }
+    return 0;
+}
+
 int Modulo::LeggiMovimentiConto() {
+    if (!CodiceContoUsabile(CodiceContoAttivo)) {
+        NumMovimenti = 0;
+        MovimentiTroncati = false;
+        MovimentiNonLetti = false;
+        ImportiNonValidi.clear();
+        return 0;
+    }
     // An unreadable count or movement file leaves what memory held.
     int16_t n = NumMovimenti;
     int e = leggiConteggio(file, fileContoAttivo(Estensioni::Conteggio), n);
-    if (!e) e = leggiRecords(file, fileContoAttivo(Estensioni::Movimenti), conteggioSicuro(n, Limiti::Movimenti), TabMovimenti);
+    if (!e) e = LeggiTabellaMovimenti(Estensioni::Movimenti, conteggioSicuro(n, Limiti::Movimenti));
     MovimentiNonLetti = e != 0;
     if (e) return e;
     MovimentiTroncati = n > Limiti::Movimenti;
@@ -24,10 +79,43 @@ int Modulo::LeggiMovimentiConto() {
     return 0;
 }
 
+bool Modulo::ContoApribile(int pos) {
+    if (pos < 1 || pos > NumConti || pos >= int(TabConti.size())) return false;
+    const DatiConto &conto = TabConti[pos];
+    const QString motivo = MotivoCodiceContoNonValido(conto.Codice);
+    if (motivo.isEmpty()) return true;
+    const QString nome = conto.Nome.trim();
+    const QString chi = nome.isEmpty() ? QStringLiteral("Il conto") : QStringLiteral("Il conto \"%1\"").arg(nome);
+    dialoghi.messaggio(chi + QStringLiteral(" non può essere aperto: il suo nr. di conto non è valido.\n") + motivo,
+                       Stile::Esclamativo, QStringLiteral("ERRORE"));
+    return false;
+}
+
+bool Modulo::ApriConto(const QString &codice, const std::function<void(const DatiConto &)> &primaDelCaricamento) {
+    const int pos = ContoConCodice(*this, codice);
+    if (!pos || !ContoApribile(pos)) return false;
+    PosConto = int16_t(pos);
+    RigaRiporto = 0;
+    CodiceContoAttivo = TabConti[pos].Codice.trim();
+    if (primaDelCaricamento) primaDelCaricamento(TabConti[pos]);
+    CaricaDatiConto();
+    return true;
+}
+
 void Modulo::CaricaDatiConto() {
+    if (!CodiceContoUsabile(CodiceContoAttivo)) {
+        svuota(*this);
+        SaldoConto = DatiSaldo();
+        SaldoAdOggi = SaldoTotale = 0;
+        DataInizioElenco = DataUltimoMovimento = QString();
+        return;
+    }
     LeggiMovimentiConto();
+    const std::vector<int> nonValidi = ImportiNonValidi;
     leggiRecord(file, fileContoAttivo(Estensioni::Riporto), 1, TabRiporti[1]);
     leggiRecord(file, fileContoAttivo(Estensioni::Saldo), 1, SaldoConto);
+    SaldoConto.SaldoAdOggi = finito(SaldoConto.SaldoAdOggi);
+    SaldoConto.SaldoTotale = finito(SaldoConto.SaldoTotale);
     SaldoAdOggi = limita(ArrotondaUnita(SaldoConto.SaldoAdOggi));
     SaldoTotale = limita(ArrotondaUnita(SaldoConto.SaldoTotale));
     DataInizioElenco = SaldoConto.DataInizioElenco;
@@ -37,6 +125,7 @@ void Modulo::CaricaDatiConto() {
                                           "è possibile modificarli.")
                                .arg(Limiti::Movimenti),
                            Stile::Esclamativo, QStringLiteral("ERRORE"));
+    if (!nonValidi.empty()) dialoghi.messaggio(messaggioImportiNonValidi(nonValidi), Stile::Esclamativo, QStringLiteral("ERRORE"));
     RicalcolaSaldi();
 }
 
@@ -58,18 +147,24 @@ void Modulo::ChiudiConto() {
 }
 
 int Modulo::RendiCorrente(const QString &codice) {
-    CodiceContoAttivo = codice.trimmed();
+    const QString c = codice.trimmed();
+    // A code that cannot name files, as given or as its account stores it, gives an account with
+    // nothing in it: no walk reads or creates a file for it.
+    const bool usabile = CodiceContoUsabile(c);
+    const int pos = usabile ? ContoConCodice(*this, c) : 0;
+    if (!usabile || (pos && !MotivoCodiceContoNonValido(TabConti[pos].Codice).isEmpty())) {
+        svuota(*this);
+        return 0;
+    }
+    CodiceContoAttivo = c;
     if (const int e = LeggiMovimentiConto()) return e;
     return leggiRecord(file, fileContoAttivo(Estensioni::Riporto), 1, TabRiporti[1]);
 }
 
 RipristinoContoAperto::~RipristinoContoAperto() {
-    if (codice_.trimmed().isEmpty()) {
-        // No account was open: nothing to read back, and no file named by an empty code.
-        m_.CodiceContoAttivo = codice_;
-        m_.NumMovimenti = 0;
-        m_.TabRiporti[1] = DatiRiporto();
-        m_.MovimentiTroncati = false;
+    if (!CodiceContoUsabile(codice_)) {
+        // No account was open (or none that names files): nothing to read back.
+        svuota(m_);
         return;
     }
     if (m_.RendiCorrente(codice_) == 0) {

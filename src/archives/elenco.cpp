@@ -81,22 +81,24 @@ ElencoMovimenti CostruisciElenco(const Modulo &m, VarianteElenco variante, const
         const DatiMovimento &mv = m.TabMovimenti[i];
         const QString data = mv.Data.testo();
         const bool avere = mv.DareAvere.byte[0] == 'A';
+        // The reading puts 0 for an amount that is no number; a table filled another way gets the same.
+        const double importo = std::isfinite(mv.Importo) ? mv.Importo : 0.0;
         if (variante == VarianteElenco::Periodo) {
             const int32_t g = NumeroGiornoRapido(mv.Data);
             const bool dentro = g >= filtro.dal && g <= filtro.al && (filtro.tutte || mv.Causale.trim() == filtro.codice);
             if (!dentro) {
-                e.fuoriLista += avere ? mv.Importo : -mv.Importo;
+                e.fuoriLista += avere ? importo : -importo;
                 continue;
             }
         }
         QString riga = InizioRigaMovimento(mv);
-        const QString campo = CampoImporto(mv.Importo, f.movimento, 13);
+        const QString campo = CampoImporto(importo, f.movimento, 13);
         if (avere) {
             riga += QString(14, QLatin1Char(' ')) + campo;
-            e.totaleAvere += mv.Importo;
+            e.totaleAvere += importo;
         } else {
             riga += QLatin1Char(' ') + campo + tredici;
-            e.totaleDare += mv.Importo;
+            e.totaleDare += importo;
         }
         riga += QLatin1Char(' ') + descrizioneCausale(m, mv.Causale).trimmed().left(18) + QLatin1Char('-') +
                 mv.NumDocumento.trim() + QLatin1Char('-') + mv.Descrizione.testo().leftJustified(30, QLatin1Char(' '));
@@ -131,7 +133,7 @@ namespace {
 
 void rileggiMovimenti(Modulo &m) {
     // The count in memory decides; the count file is not read again.
-    leggiRecords(m.file, m.fileContoAttivo(QStringLiteral(".MOC")), m.NumMovimenti, m.TabMovimenti);
+    (void)m.LeggiTabellaMovimenti(QStringLiteral(".MOC"), m.NumMovimenti);  // unreadable: the table stays
 }
 
 void costruisciIntero(Modulo &m, VarianteElenco variante) {

@@ -10,6 +10,7 @@
 #include "platform/core/transazione.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace corvalda {
@@ -136,6 +137,17 @@ public:
     // Reads the current account's count and movements; the count is bounded by the table.
     // A file error, or 0; on an error the count and table keep what they held.
     int LeggiMovimentiConto();
+    // Records 1 to `quanti` of the current account's movement file (extension as spelled)
+    // into TabMovimenti; a file error, or 0 (the table kept as it was on an error). An amount
+    // that is not a finite number reads as 0 and its movement number goes into ImportiNonValidi.
+    int LeggiTabellaMovimenti(const QString &estensione, int quanti);
+    std::vector<int> ImportiNonValidi;
+    // False, after saying why, when the account at `pos` has a stored code that cannot name files.
+    bool ContoApribile(int pos);
+    // Opens the account with this code (trimmed, exact): PosConto, RigaRiporto, CodiceContoAttivo,
+    // then `primaDelCaricamento` (where a window writes its captions), then CaricaDatiConto.
+    // False, with nothing changed, when no account has the code or ContoApribile refuses it.
+    bool ApriConto(const QString &codice, const std::function<void(const DatiConto &)> &primaDelCaricamento = {});
 
     // --- Balances ---
     void AggiornaSaldi(const QString &data, int32_t importo, const QString &dareAvere);

@@ -6,6 +6,7 @@
 #include "archives/modulo.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace corvalda {
@@ -43,7 +44,7 @@ void Modulo::mostraSaldo(int indice, const QString &testo) {
 void Modulo::scriviSaldoConto() {
     if (saldoGiaScritto_) return;
     // No account, or a code that may not name a file: nothing to keep.
-    if (CodiceContoAttivo.trimmed().isEmpty() || !MotivoCodiceContoNonValido(CodiceContoAttivo).isEmpty()) return;
+    if (!CodiceContoUsabile(CodiceContoAttivo)) return;
     Transazione t = aggiornamento();
     scriviRecord(t, fileContoAttivo(EstensioneSaldo), 1, SaldoConto);
     if (const int e = t.esegui())
@@ -76,7 +77,7 @@ void Modulo::AggiornaSaldi(const QString &data, int32_t importo, const QString &
     SaldoConto.SaldoTotale = SaldoTotale;
     SaldoConto.DataInizioElenco = DataInizioElenco;
     SaldoConto.DataUltimoMovimento = DataUltimoMovimento;
-    scriviSaldoConto();
+    scriviSaldoConto();  // a code that names no file keeps none
 }
 
 void Modulo::StornaMovimentoSaldi(const QString &data, int32_t importo, const QString &dareAvere) {
@@ -148,8 +149,10 @@ void Modulo::RicalcolaSaldi() {
         }
     }
     const double riporto = TabRiporti[1].Importo;
-    const double saldoOggi = avereOggi - dareOggi - riporto;
-    const double saldoTotale = avere - dare - riporto;
+    // Huge stored amounts can add up past the largest double: no balance is shown or kept as one.
+    auto finito = [](double v) { return std::isfinite(v) ? v : 0.0; };
+    const double saldoOggi = finito(avereOggi - dareOggi - riporto);
+    const double saldoTotale = finito(avere - dare - riporto);
     if (FlagOperazione == 0 && finestre) {
         VistaPrincipale &v = finestre->principale();
         v.impostaSaldo(1, FormattaImporto(saldoOggi, FormatoImporti));

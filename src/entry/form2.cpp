@@ -118,6 +118,16 @@ void Form2::caricamento() {
     del->setEnabled(false);
     m.CaricaTabellaConti();
     aggiungiOrdinati(listaconti, RigheConti(m));
+    // A folder made elsewhere may hold such accounts: they still open, but they share their files.
+    const QList<QStringList> condivisi = CodiciContoCondivisi(m);
+    if (!condivisi.isEmpty()) {
+        QStringList gruppi;
+        for (const QStringList &g : condivisi) gruppi << g.join(QStringLiteral(" e "));
+        m.dialoghi.messaggio(QStringLiteral("Questi conti hanno lo stesso nr. di conto a meno di maiuscole e "
+                                            "minuscole e usano quindi gli stessi file dei movimenti: ") +
+                                 gruppi.join(QStringLiteral("; ")) + QLatin1Char('.'),
+                             Stile::Esclamativo, QStringLiteral("ATTENZIONE"));
+    }
 }
 
 void Form2::showEvent(QShowEvent *e) {
@@ -190,14 +200,12 @@ void Form2::riempiListe() {
 void Form2::MostraConto(const QString &riga) {
     Modulo &m = p_.m;
     CodConto->setEnabled(false);
-    const QString codice = riga.left(10).trimmed();
-    int16_t pos = 1;
-    while (pos <= m.NumConti && m.TabConti[pos].Codice.testo().trimmed() != codice) ++pos;
-    if (pos > m.NumConti) {  // a line no list of the program makes
+    const int pos = ContoConCodice(m, riga.left(10));
+    if (!pos) {  // a line no list of the program makes
         CodConto->setEnabled(true);
         return;
     }
-    m.PosConto = pos;
+    m.PosConto = int16_t(pos);
     const DatiConto &c = m.TabConti[pos];
     auto senzaBlanchi = [](QString s) {
         while (s.endsWith(QLatin1Char(' '))) s.chop(1);
@@ -226,7 +234,10 @@ void Form2::Conferma() {
         CodConto->setFocus();
         return;
     }
-    if (CodConto->isEnabled()) {
+    // A new or changed code names files; the account's own code, unchanged, always passes.
+    const int proprio = m.PosConto > 0 && m.PosConto <= m.NumConti ? m.PosConto : 0;
+    const bool invariato = proprio && Testo<10>(CodConto->text()).trim() == m.TabConti[proprio].Codice.trim();
+    if (!invariato) {
         // The code names the account's files: nothing that could reach other files.
         const QString motivo = MotivoCodiceContoNonValido(CodConto->text());
         if (!motivo.isEmpty()) {
@@ -236,7 +247,8 @@ void Form2::Conferma() {
             CodConto->setFocus();
             return;
         }
-        if (CodiceContoPresente(m, CodConto->text())) {
+        // Files are found under any spelling: "ab" would share those of "AB".
+        if (CodiceContoPresente(m, CodConto->text(), proprio)) {
             d.messaggio(QStringLiteral("Si è inserito un numero di conto già esistente, i dati inseriti non possono "
                                        "essere salvati. Cambiare il nr. di conto e riprovare."),
                         Stile::Esclamativo, QStringLiteral("ERRORE"));

@@ -1,5 +1,6 @@
 #include "main/programma.h"
 
+#include "archives/conti.h"
 #include "archives/dateimporti.h"
 #include "entry/form1.h"
 #include "entry/form10.h"
@@ -17,6 +18,8 @@
 #include <QMdiSubWindow>
 #include <QPageSize>
 #include <QPrinter>
+#include <QSignalBlocker>
+#include <optional>
 
 // The pictures live in a static library: register them before the first window needs one.
 static void registraRisorse() { Q_INIT_RESOURCE(corvalda); }
@@ -140,32 +143,37 @@ void scriviCategoriaEGruppo(Modulo &m, MDIForm1 &mdi, const DatiConto &conto) {
 
 void Programma::sceltaSelettore(const QString &riga) {
     if (riga.isEmpty()) return;
+    const int pos = ContoConCodice(m, riga.left(10));
+    if (!pos) return;  // a line no list of the program makes
+    if (!m.ContoApribile(pos)) {
+        // Nothing opens: the selector goes back to the account that is open, if any.
+        if (m.CodiceContoAttivo.isEmpty()) {
+            const QSignalBlocker blocco(mdi_->Combo1);
+            mdi_->Combo1->setCurrentIndex(-1);
+        } else {
+            mdi_->selezionaContoSenzaAprire(m.CodiceContoAttivo);
+        }
+        return;
+    }
     // An edit in progress belongs to the account it was made on: drop it there first.
     if (Form9 *f = form9SeEsiste(); f && m.PosMovimento > 0) {
         if (!f->codiceConto.isEmpty()) m.CodiceContoAttivo = f->codiceConto;
         f->abbandonaModifica();
     }
-    const QString codice = riga.left(10);
-    int16_t pos = 1;
-    const int16_t n = m.NumConti;
-    while (pos <= n && m.TabConti[pos].Codice.testo().trimmed() != codice.trimmed()) ++pos;
-    if (pos > n) return;  // a line no list of the program makes
-    m.PosConto = pos;
-    m.RigaRiporto = 0;
     Form10 &vista = form10();
     vista.riempi(m.TabConti[pos]);
     if (mdi_->VisuDati->isChecked()) {
-        vista.exec();
+        vista.exec();  // its "Conferma" opens the account
         return;
     }
     Clessidra attesa;
-    mdi_->impostaSaldo(2, FormattaImporto(vista.Fido->text().trimmed(), QStringLiteral("###,###,###.00")));
-    mdi_->Stampe->setEnabled(true);
-    mdi_->abilitaManutenzione(true);
-    const DatiConto &conto = m.TabConti[pos];
-    m.CodiceContoAttivo = vista.CodConto->text().trimmed();
-    scriviCategoriaEGruppo(m, *mdi_, conto);
-    m.CaricaDatiConto();
+    const bool aperto = m.ApriConto(vista.CodConto->text(), [&](const DatiConto &conto) {
+        mdi_->impostaSaldo(2, FormattaImporto(vista.Fido->text().trimmed(), QStringLiteral("###,###,###.00")));
+        mdi_->Stampe->setEnabled(true);
+        mdi_->abilitaManutenzione(true);
+        scriviCategoriaEGruppo(m, *mdi_, conto);
+    });
+    if (!aperto) return;
     form9().codiceConto = m.CodiceContoAttivo;
     mostraForm9();
     m.ElencoMovimentiDecimali();
@@ -174,25 +182,26 @@ void Programma::sceltaSelettore(const QString &riga) {
 void Programma::confermaVistaConto(Form10 &vista) {
     // The number may have been edited in the view: it must name an account of the table.
     const QString codice = vista.CodConto->text().trimmed();
-    int16_t pos = 0;
-    for (int16_t i = 1; i <= m.NumConti && !pos; ++i)
-        if (m.TabConti[i].Codice.trim() == codice) pos = i;
-    if (!pos) {
+    if (!ContoConCodice(m, codice)) {
         m.dialoghi.messaggio(QStringLiteral("CONTO NON PRESENTE!"), Stile::Esclamativo, QStringLiteral("ERRORE"));
         vista.CodConto->setFocus();
         return;
     }
-    vista.hide();
-    Clessidra attesa;
-    QString fido = vista.Fido->text();
-    while (fido.endsWith(QLatin1Char(' '))) fido.chop(1);
-    mdi_->impostaSaldo(2, FormattaImporto(fido, QStringLiteral("###,###,###,###")));
-    mdi_->Stampe->setEnabled(true);
-    mdi_->abilitaManutenzione(true);
-    m.PosConto = pos;
-    m.CodiceContoAttivo = codice;
-    scriviCategoriaEGruppo(m, *mdi_, m.TabConti[pos]);
-    m.CaricaDatiConto();
+    std::optional<Clessidra> attesa;
+    const bool aperto = m.ApriConto(codice, [&](const DatiConto &conto) {
+        vista.hide();
+        attesa.emplace();
+        QString fido = vista.Fido->text();
+        while (fido.endsWith(QLatin1Char(' '))) fido.chop(1);
+        mdi_->impostaSaldo(2, FormattaImporto(fido, QStringLiteral("###,###,###,###")));
+        mdi_->Stampe->setEnabled(true);
+        mdi_->abilitaManutenzione(true);
+        scriviCategoriaEGruppo(m, *mdi_, conto);
+    });
+    if (!aperto) {
+        vista.CodConto->setFocus();
+        return;
+    }
     mdi_->update();
     vista.close();
     vista.deleteLater();

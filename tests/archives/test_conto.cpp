@@ -2,6 +2,9 @@
 #include "archives/dateimporti.h"
 #include "support/contofixture.h"
 
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace corvalda;
@@ -384,4 +387,53 @@ TEST_F(Conto, ChiudiConto) {
     EXPECT_EQ(m.MovimentiAperti, 0);
     m.ChiudiConto();  // nothing open: only the captions and the state again
     EXPECT_EQ(finestre.scaricamenti, 2);
+}
+
+TEST_F(Conto, ImportiNonNumericiContanoZero) {
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    conti();
+    causali({causale(1, "1", "Versamento", "A")});
+    movimenti({{"01/03/2024", "1", 100, "A"},
+               {"02/03/2024", "1", std::nan(""), "A"},
+               {"03/03/2024", "1", 30, "D"},
+               {"04/03/2024", "1", Inf, "A"},
+               {"05/03/2024", "1", -Inf, "D"}});
+    DatiSaldo rovinato;
+    rovinato.SaldoAdOggi = std::nan("");
+    rovinato.SaldoTotale = Inf;
+    d.scriviRecords(codice + ".toc", std::vector<DatiSaldo>{rovinato});
+    aperto();
+    ASSERT_EQ(dialoghi.boxes.size(), 1u) << "one box, and no overflow of the running balances";
+    EXPECT_EQ(dialoghi.boxes[0].testo,
+              QStringLiteral("Il conto contiene importi non validi nei movimenti n. 2, 4, 5: sono considerati 0."));
+    EXPECT_EQ(dialoghi.boxes[0].stile, Stile::Esclamativo);
+    EXPECT_EQ(m.SaldoAdOggi, 0);
+    EXPECT_EQ(m.SaldoTotale, 0);
+
+    QStringList mostrato;
+    m.ElencoMovimentiInteri();
+    mostrato << form9().elenco;
+    m.ElencoMovimentiPeriodo();
+    mostrato << form9().elenco;
+    m.ElencoMovimentiDecimali();
+    mostrato << form9().elenco << saldi().values() << finestre.principaleF.ultimaData;
+    for (const QString &t : mostrato) {
+        EXPECT_FALSE(t.contains("nan", Qt::CaseInsensitive)) << t.toStdString();
+        EXPECT_FALSE(t.contains("inf", Qt::CaseInsensitive)) << t.toStdString();
+    }
+    EXPECT_TRUE(form9().elenco.last().endsWith(QStringLiteral(" 70,00 Nr. Movimenti: 5"))) << form9().elenco.last().toStdString();
+    EXPECT_EQ(saldi()[4], QStringLiteral("70,00"));
+    const DatiSaldo s = saldoSuFile();
+    EXPECT_DOUBLE_EQ(s.SaldoAdOggi, 70);
+    EXPECT_DOUBLE_EQ(s.SaldoTotale, 70);
+
+    // A walk reads the same zeros and says nothing.
+    dialoghi.azzera();
+    {
+        RipristinoContoAperto ripristino(m);
+        m.RendiCorrente(codice);
+        EXPECT_EQ(m.TabMovimenti[2].Importo, 0.0);
+    }
+    EXPECT_TRUE(dialoghi.boxes.empty());
+    EXPECT_TRUE(std::isfinite(saldoSuFile().SaldoTotale));
 }

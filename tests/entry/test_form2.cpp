@@ -68,17 +68,26 @@ TEST_F(Conti, AggiuntaEDoppioni) {
     EXPECT_EQ(dialoghi.beeps, 0);
     EXPECT_EQ(conteggioSuFile("RecConti.con"), 2);
 
+    // Files are found under any spelling: "c1" would share the files of "C1".
     dialoghi.azzera();
     nuovo("c1", "Minuscolo");
+    ASSERT_EQ(dialoghi.boxes.size(), 1u);
+    EXPECT_EQ(dialoghi.boxes[0].testo, QStringLiteral("Si è inserito un numero di conto già esistente, i dati inseriti "
+                                                      "non possono essere salvati. Cambiare il nr. di conto e riprovare."));
+    EXPECT_TRUE(f->CodConto->text().isEmpty());
+    EXPECT_EQ(conteggioSuFile("RecConti.con"), 2);
+
+    dialoghi.azzera();
+    nuovo("c3", "Minuscolo");
     EXPECT_TRUE(dialoghi.boxes.empty());
     EXPECT_EQ(conteggioSuFile("RecConti.con"), 3);
     const auto conti = suFile();
     ASSERT_EQ(conti.size(), 3u);
-    EXPECT_EQ(conti[2].Codice.trim(), QStringLiteral("c1"));
+    EXPECT_EQ(conti[2].Codice.trim(), QStringLiteral("c3"));
     EXPECT_EQ(conti[2].Categoria.trim(), QStringLiteral("Banche"));
     EXPECT_EQ(conti[2].Gruppo.trim(), QStringLiteral("Liquidità"));
     EXPECT_EQ(conti[2].Numero, 3);
-    const QString riga = QStringLiteral("c1         Minuscolo");
+    const QString riga = QStringLiteral("c3         Minuscolo");
     EXPECT_TRUE(lista().contains(riga));
     EXPECT_TRUE(selettore().contains(riga));
     EXPECT_EQ(lista(), [&] { QStringList s = lista(); s.sort(); return s; }()) << "kept sorted";
@@ -204,4 +213,23 @@ TEST_F(Conti, GestioneContoChiudeIlContoAperto) {
     EXPECT_TRUE(p->m.CodiceContoAttivo.isEmpty());
     EXPECT_FALSE(mdi->Manut->menuAction()->isEnabled());
     f = &p->form2();  // "Esci" destroyed it; the next use makes a new one
+}
+
+TEST(ContiCondivisi, CartellaConCodiciDiversiSoloPerMaiuscoleSiApreEAvvisaUnaVolta) {
+    ProgrammaFixture f;
+    DatiConto ab = conto(2, "AB", "Maiuscolo"), ab2 = conto(3, "ab", "Minuscolo");
+    CartellaTemp::scrivi(f.dati + "Conti.con", codifica(conto(1, "C1", "Banca Uno")) + codifica(ab) + codifica(ab2));
+    CartellaTemp::scrivi(f.dati + "RecConti.con", ProgrammaFixture::conteggio(3));
+    f.avvia();
+    ASSERT_EQ(f.dialoghi.boxes.size(), 1u);
+    EXPECT_EQ(f.dialoghi.boxes[0].stile, Stile::Esclamativo);
+    EXPECT_TRUE(f.dialoghi.boxes[0].testo.contains("AB e ab")) << f.dialoghi.boxes[0].testo.toStdString();
+    f.scegli("AB");
+    EXPECT_EQ(f.p->m.CodiceContoAttivo, QStringLiteral("AB"));
+    f.scegli("ab");
+    EXPECT_EQ(f.p->m.CodiceContoAttivo, QStringLiteral("ab"));
+    f.p->form2().show();
+    QApplication::processEvents();
+    f.p->form2().hide();
+    EXPECT_EQ(f.dialoghi.boxes.size(), 1u) << "said once";
 }
