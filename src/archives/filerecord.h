@@ -48,15 +48,16 @@ inline int16_t conteggioSicuro(int16_t n, int limite) { return int16_t(std::clam
 // Deletes the element numbered p from tab[1..conteggio] by compaction: the
 // others are renumbered from 1 and written in order, the file keeps its length
 // (the old last record stays behind the new count), and the count goes down by
-// one. Records and count are one update, with whatever `altro` adds to it; memory
-// changes only when the update is done, so a failure leaves files and table as before.
+// one. Records and count are one update, with whatever `altro` adds to it; only
+// the records whose bytes change are written. Memory changes only when the update
+// is done, so a failure leaves files and table as before.
 template <class R>
-[[nodiscard]] int cancellaPerCompattazione(FileDati &f, const QString &percorso, const QString &percorsoConteggio,
-                                           std::vector<R> &tab, int16_t &conteggio, int p,
-                                           const std::type_identity_t<std::function<void(Transazione &, const std::vector<R> &)>> &altro = {}) {
+[[nodiscard]] int cancellaPerCompattazione(
+    FileDati &f, const QString &percorso, const QString &percorsoConteggio, std::vector<R> &tab, int16_t &conteggio,
+    int p, const std::type_identity_t<std::function<void(Transazione &, const std::vector<R> &)>> &altro = {}) {
     const int n = std::clamp<int>(conteggio, 0, int(tab.size()) - 1);
-    QByteArray nuovo;
-    int e = f.leggiTutto(percorso, nuovo);
+    QByteArray vecchio;
+    int e = f.leggiTutto(percorso, vecchio);
     if (e && e != ErroreFile::FileNonTrovato) return e;
     std::vector<R> compatti;
     compatti.reserve(n);
@@ -66,12 +67,18 @@ template <class R>
         r.Numero = int16_t(compatti.size() + 1);
         compatti.push_back(r);
     }
+    QByteArray nuovo = vecchio;
     const qint64 serve = qint64(compatti.size()) * R::Lunghezza;
     if (nuovo.size() < serve) nuovo.resize(serve, '\0');
     for (size_t k = 0; k < compatti.size(); ++k) codifica(compatti[k], nuovo.data() + qint64(k) * R::Lunghezza);
+    // The span of records that change.
+    qint64 da = 0, a = nuovo.size();
+    while (da < a && da < vecchio.size() && nuovo[da] == vecchio[da]) ++da;
+    while (a > da && a <= vecchio.size() && nuovo[a - 1] == vecchio[a - 1]) --a;
+    da -= da % R::Lunghezza;
     const int16_t nuovoConteggio = int16_t(compatti.size());
     Transazione t(f, cartellaDi(percorso));
-    t.riscrivi(percorso, nuovo);
+    if (a > da) t.scrivi(percorso, R::Lunghezza, int(da / R::Lunghezza) + 1, nuovo.mid(da, a - da));
     scriviConteggio(t, percorsoConteggio, nuovoConteggio);
     if (altro) altro(t, compatti);
     if ((e = t.esegui())) return e;

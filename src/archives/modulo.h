@@ -184,6 +184,7 @@ private:
     Testo<10> inizioElencoCon(const std::vector<DatiMovimento> &tab, int n);
     // Set while the balance record already went into the update that the running change belongs to.
     bool saldoGiaScritto_ = false;
+    bool erroreSaldoDetto_ = false;
     friend class SaldoNellAggiornamento;
 };
 

@@ -45,10 +45,13 @@ void Modulo::scriviSaldoConto() {
     if (saldoGiaScritto_) return;
     // No account, or a code that may not name a file: nothing to keep.
     if (!CodiceContoUsabile(CodiceContoAttivo)) return;
-    Transazione t = aggiornamento();
-    scriviRecord(t, fileContoAttivo(EstensioneSaldo), 1, SaldoConto);
-    if (const int e = t.esegui())
+    // One small record that every opening recomputes: written in place, without a journal or a
+    // flush, so that a walk over a thousand accounts stays quick. A failure is said once until
+    // a write succeeds again.
+    const int e = file.scrivi(fileContoAttivo(EstensioneSaldo), DatiSaldo::Lunghezza, 1, codifica(SaldoConto));
+    if (e && !erroreSaldoDetto_)
         MostraErroreScrittura(dialoghi, e, QStringLiteral("il saldo del conto non è stato aggiornato."));
+    erroreSaldoDetto_ = e != 0;
 }
 
 DatiSaldo Modulo::saldoDopo(const QString &data, int32_t importo, const QString &dareAvere,

@@ -278,11 +278,11 @@ TEST_F(Causali, CancellazioneConfermata) {
 
 namespace {
 
-// Fails only the rename that completes a whole-file rewrite of the causali.
+// Fails only the write of the causali records.
 class RiscritturaGuasta : public FileDati {
 protected:
     int guasto(Operazione o, const QString &percorso) override {
-        return o == Operazione::RiscriviRinomina && percorso.contains("Causali.CAP", Qt::CaseInsensitive)
+        return o == Operazione::Scrivi && percorso.contains("Causali.CAP", Qt::CaseInsensitive)
                    ? ErroreFile::DiscoPieno
                    : 0;
     }

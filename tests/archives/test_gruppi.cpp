@@ -10,14 +10,14 @@ using namespace corvalda::prova;
 
 namespace {
 
-// Fails only the whole-file rewrite of one file, so reads and the count file still work.
+// Fails only the writes of one file, so reads and the count file still work.
 class RiscritturaGuasta : public FileDati {
 public:
     QString nome;
 
 protected:
     int guasto(Operazione o, const QString &percorso) override {
-        return o == Operazione::Riscrivi && nomeDi(percorso).compare(nome, Qt::CaseInsensitive) == 0
+        return o == Operazione::Scrivi && nomeDi(percorso).compare(nome, Qt::CaseInsensitive) == 0
                    ? ErroreFile::DiscoPieno
                    : 0;
     }

@@ -3,6 +3,7 @@
 // failure memory says what the files hold.
 #include "archives/causali.h"
 #include "archives/conti.h"
+#include "archives/dateimporti.h"
 #include "archives/elenco.h"
 #include "archives/gruppi.h"
 #include "support/contofixture.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QtEndian>
 #include <functional>
+#include <random>
 #include <gtest/gtest.h>
 
 using namespace corvalda;
@@ -226,9 +228,12 @@ void memoriaComeIFile(const Banco &b, const char *nome, int k) {
 
 }  // namespace
 
-TEST(Integrita, UnGuastoAdOgniPassoLasciaCartellaEMemoriaCoerenti) {
+class IntegritaPerCaso : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(IntegritaPerCaso, UnGuastoAdOgniPassoLasciaCartellaEMemoriaCoerenti) {
     int provati = 0;
-    for (const Caso &c : casi()) {
+    {
+        const Caso &c = casi()[GetParam()];
         const Esito pulito = esitoPulito(c);
         for (int k = 1; k <= pulito.operazioni; ++k) {
             Banco b;
@@ -251,13 +256,14 @@ TEST(Integrita, UnGuastoAdOgniPassoLasciaCartellaEMemoriaCoerenti) {
             ++provati;
         }
     }
-    EXPECT_GT(provati, 150);
+    EXPECT_GT(provati, 3);
 }
 
-TEST(Integrita, ArrestoODoppioGuastoSiRecuperanoAlNuovoAvvio) {
+TEST_P(IntegritaPerCaso, ArrestoODoppioGuastoSiRecuperanoAlNuovoAvvio) {
     // A stop of the program after each operation, and a failure whose undo fails too.
     int provati = 0;
-    for (const Caso &c : casi()) {
+    {
+        const Caso &c = casi()[GetParam()];
         const Esito pulito = esitoPulito(c);
         for (int k = 1; k <= pulito.operazioni; ++k) {
             for (int j = k; j <= k + 6; ++j) {
@@ -285,9 +291,12 @@ TEST(Integrita, ArrestoODoppioGuastoSiRecuperanoAlNuovoAvvio) {
             }
         }
     }
-    std::cout << "[ crash points and double failures tried: " << provati << " ]\n";
-    EXPECT_GT(provati, 1000);
+    std::cout << "[ " << casi()[GetParam()].nome << ": crash points and double failures tried: " << provati << " ]\n";
+    EXPECT_GT(provati, 20);
 }
+
+INSTANTIATE_TEST_SUITE_P(Aggiornamenti, IntegritaPerCaso, ::testing::Range<size_t>(0, 15),
+                         [](const ::testing::TestParamInfo<size_t> &i) { return "caso" + std::to_string(i.param); });
 
 TEST(Integrita, AggiuntaMovimentoFallitaNonCambiaNulla) {
     Banco b;
@@ -355,4 +364,253 @@ TEST(Integrita, MovimentiInUnaCartellaRifiutati) {
     EXPECT_EQ(b.dialoghi.boxes[0].testo, "Errore di scrittura (accesso negato): il movimento non è stato salvato.");
     EXPECT_EQ(fotografia(b.d.percorso()), prima) << "count and records.rer unchanged";
     EXPECT_EQ(b.m.ContatoreRegistrazioni, 7);
+}
+
+namespace {
+
+// What the files must hold: the records up to each count, the counts, the movement counter.
+struct Modello {
+    std::vector<DatiCausale> causali;
+    std::vector<DatiGruppo> gruppi;
+    std::vector<DatiCategoria> categorie;
+    std::vector<DatiConto> conti;
+    std::map<QString, std::vector<DatiMovimento>> movimenti;
+    int16_t registrazioni = 0;
+};
+
+template <class R> std::vector<R> primi(const CartellaTemp &d, const QString &file, const QString &conteggio) {
+    const QByteArray c = d.leggiByte(conteggio);
+    const int n = c.size() >= 2 ? qFromLittleEndian<int16_t>(c.constData()) : 0;
+    std::vector<R> r = d.leggiRecords<R>(file);
+    EXPECT_GE(int(r.size()), n) << file.toStdString() << ": the count is above the records";
+    r.resize(std::min<size_t>(r.size(), size_t(std::max(n, 0))));
+    return r;
+}
+
+Modello daiFile(const Banco &b) {
+    Modello m;
+    m.causali = primi<DatiCausale>(b.d, "Causali.CAP", "RecCausa.CAP");
+    m.gruppi = primi<DatiGruppo>(b.d, "Gruppi.con", "RecGruppi.con");
+    m.categorie = primi<DatiCategoria>(b.d, "Tipo.con", "RecTipo.con");
+    m.conti = primi<DatiConto>(b.d, "Conti.con", "RecConti.con");
+    for (const char *c : {"BANCA", "ALTRO"}) m.movimenti[c] = primi<DatiMovimento>(b.d, QString(c) + ".moc", QString(c) + ".mor");
+    m.registrazioni = b.conteggioSuFile("records.rer");
+    return m;
+}
+
+template <class R> void rinumera(std::vector<R> &v) {
+    for (size_t i = 0; i < v.size(); ++i) v[i].Numero = int16_t(i + 1);
+}
+
+template <class R> bool uguali(const std::vector<R> &a, const std::vector<R> &b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+}  // namespace
+
+TEST(Integrita, OperazioniACasoConGuastiACasoSeguonoIlModello) {
+    // Appends, changes and deletions in the four tables and in the movements of two accounts,
+    // with failures injected at random file operations (now and then two at once, or a failing
+    // undo that leaves the journal to the next start). After each step the files hold exactly
+    // what the model says, and memory holds what the files hold.
+    Banco b;
+    std::mt19937 caso(20261214);
+    auto tra = [&](int a, int z) { return std::uniform_int_distribution<int>(a, z)(caso); };
+    Modello atteso = daiFile(b);
+    QString aperto = b.codice;
+    int guasti = 0, riusciti = 0, nuovoCodice = 0;
+    const int Passi = 3000;
+    for (int passo = 0; passo < Passi; ++passo) {
+        b.file.sano();
+        b.dialoghi.azzera();
+        if (tra(1, 3) == 1) {
+            b.file.falliscoAl = tra(1, 25);
+            if (tra(1, 6) == 1) b.file.falliscoAnche = {b.file.falliscoAl + tra(1, 6)};
+            ++guasti;
+        }
+        const QString cod = QStringLiteral("C%1").arg(tra(0, 12));
+        const int tipo = tra(0, 13);
+        bool fatto = false;
+        Modello dopo = atteso;
+        switch (tipo) {
+        case 0: {  // causale appended
+            const bool presente = std::any_of(atteso.causali.begin(), atteso.causali.end(),
+                                              [&](const DatiCausale &c) { return c.Codice.trim() == cod; });
+            const EsitoCausale e = AggiungiCausale(b.m, cod, "Causale " + cod, tra(0, 1) ? "A" : "D");
+            if (presente || atteso.causali.size() >= 100) EXPECT_TRUE(e != EsitoCausale::Aggiunta) << passo;
+            fatto = e == EsitoCausale::Aggiunta;
+            if (fatto) dopo.causali.push_back(b.m.TabCausali[b.m.NumCausali]);
+            if (fatto) EXPECT_EQ(dopo.causali.back().Codice.trim(), cod);
+            break;
+        }
+        case 1: {  // causale changed
+            if (atteso.causali.empty()) continue;
+            const int p = tra(1, int(atteso.causali.size()));
+            b.m.PosCausale = int16_t(p);
+            const QString descrizione = QStringLiteral("Cambiata %1").arg(passo);
+            fatto = SalvaCausaleModificata(b.m, atteso.causali[p - 1].Codice.trim(), descrizione, "A") ==
+                    EsitoCausale::Salvata;
+            if (fatto) dopo.causali[p - 1].Descrizione = descrizione, dopo.causali[p - 1].DareAvere = QStringLiteral("A");
+            break;
+        }
+        case 2: {  // causale deleted, unless a movement uses it
+            if (atteso.causali.empty()) continue;
+            const int p = tra(1, int(atteso.causali.size()));
+            bool usata = false;
+            for (const auto &[conto, mov] : atteso.movimenti)
+                for (const DatiMovimento &mv : mov) usata = usata || mv.Causale.trim() == atteso.causali[p - 1].Codice.trim();
+            b.m.PosCausale = int16_t(p);
+            b.dialoghi.rispondi(Risposta::Ok);
+            const EsitoCancellazione e = CancellaCausale(b.m);
+            if (usata) EXPECT_TRUE(e != EsitoCancellazione::Cancellata) << passo;
+            fatto = e == EsitoCancellazione::Cancellata;
+            if (fatto) dopo.causali.erase(dopo.causali.begin() + (p - 1)), rinumera(dopo.causali);
+            break;
+        }
+        case 3:
+        case 4: {  // group or category appended
+            if (tipo == 3) {
+                fatto = ScriviNuovoGruppo(b.m, cod, "Gruppo " + cod) == EsitoScrittura::Fatto;
+                if (fatto) dopo.gruppi.push_back(b.m.TabGruppi[b.m.NumGruppi]);
+            } else {
+                fatto = ScriviNuovaCategoria(b.m, cod, "Categoria " + cod, "Gruppo uno") == EsitoScrittura::Fatto;
+                if (fatto) dopo.categorie.push_back(b.m.TabCategorie[b.m.NumCategorie]);
+            }
+            break;
+        }
+        case 5: {  // group or category changed
+            const bool gruppo = tra(0, 1);
+            const int n = int(gruppo ? atteso.gruppi.size() : atteso.categorie.size());
+            if (n == 0) continue;
+            const int p = tra(1, n);
+            const QString descrizione = QStringLiteral("Nuova %1").arg(passo);
+            if (gruppo) {
+                fatto = ScriviGruppoModificato(b.m, p, atteso.gruppi[p - 1].Codice.trim(), descrizione) == EsitoScrittura::Fatto;
+                if (fatto) dopo.gruppi[p - 1] = b.m.TabGruppi[p];
+            } else {
+                fatto = ScriviCategoriaModificata(b.m, p, atteso.categorie[p - 1].Codice.trim(), descrizione, "Gruppo due") ==
+                        EsitoScrittura::Fatto;
+                if (fatto) dopo.categorie[p - 1] = b.m.TabCategorie[p];
+            }
+            if (fatto) EXPECT_EQ((gruppo ? b.m.TabGruppi[p].Descrizione : b.m.TabCategorie[p].Descrizione).trim(), descrizione);
+            break;
+        }
+        case 6: {  // group or category deleted
+            const bool gruppo = tra(0, 1);
+            const int n = int(gruppo ? atteso.gruppi.size() : atteso.categorie.size());
+            if (n == 0) continue;
+            const int p = tra(1, n);
+            fatto = (gruppo ? CancellaGruppo(b.m, p) : CancellaCategoria(b.m, p)) == 0;
+            if (fatto && gruppo) dopo.gruppi.erase(dopo.gruppi.begin() + (p - 1)), rinumera(dopo.gruppi);
+            if (fatto && !gruppo) dopo.categorie.erase(dopo.categorie.begin() + (p - 1)), rinumera(dopo.categorie);
+            break;
+        }
+        case 7: {  // an account appended, or one without movements deleted
+            if (tra(0, 1) || atteso.conti.size() <= 3) {
+                if (atteso.conti.size() >= 30) continue;
+                const int n = ++b.m.NumConti;
+                b.m.TabConti[n] = conto(n, QStringLiteral("X%1").arg(++nuovoCodice), "Conto nuovo");
+                fatto = AggiungiConto(b.m) == 0;
+                if (fatto) dopo.conti.push_back(b.m.TabConti[n]);
+            } else {
+                const int p = tra(4, int(atteso.conti.size()));
+                b.m.PosConto = int16_t(p);
+                fatto = EliminaConto(b.m) == 0;
+                if (fatto) dopo.conti.erase(dopo.conti.begin() + (p - 1)), rinumera(dopo.conti);
+                // The open account's position moved with the deletion.
+                b.m.PosConto = int16_t(ContoConCodice(b.m, aperto));
+            }
+            break;
+        }
+        case 8: {  // another account opened
+            aperto = aperto == "BANCA" ? QStringLiteral("ALTRO") : QStringLiteral("BANCA");
+            b.codice = aperto;
+            b.m.ApriConto(aperto);
+            b.m.ElencoMovimentiDecimali();
+            continue;  // nothing the model counts changes
+        }
+        case 9:
+        case 10: {  // a movement appended
+            if (!b.m.MovimentiScrivibili(true)) break;
+            const int n = ++b.m.NumMovimenti;
+            DatiMovimento mv = movimento(n, {"10/03/2024", "ENT", 1.25 * tra(1, 1000), tra(0, 1) ? "A" : "D"});
+            mv.Data = QStringLiteral("%1/03/2024").arg(tra(1, 28), 2, 10, QLatin1Char('0'));
+            mv.Causale = atteso.causali.empty() ? QString() : atteso.causali[tra(0, int(atteso.causali.size()) - 1)].Codice.trim();
+            b.m.TabMovimenti[n] = mv;
+            fatto = b.m.AggiungiMovimento();
+            if (!fatto) EXPECT_EQ(b.m.NumMovimenti, n - 1) << passo;
+            if (fatto) dopo.movimenti[aperto].push_back(mv), ++dopo.registrazioni;
+            break;
+        }
+        case 11:
+        case 12: {  // a movement changed or deleted
+            auto &mov = atteso.movimenti[aperto];
+            if (mov.empty() || b.m.MovimentiNonLetti) continue;
+            const int p = tra(1, int(mov.size()));
+            b.file.sano();  // choosing is not what is tried here
+            b.m.ElencoMovimentiDecimali();
+            if (!b.finestre.movimentiF.scegliMovimento(p) || !b.m.CaricaMovimentoModifica()) continue;
+            b.dialoghi.azzera();
+            if (tra(1, 3) == 1) b.file.falliscoAl = tra(1, 25);
+            if (tipo == 11) {
+                MovimentiFinta &v = b.finestre.movimentiF;
+                const QString importo = QStringLiteral("%1,50").arg(tra(1, 999));
+                const QString data = QStringLiteral("%1/02/2024").arg(tra(1, 28), 2, 10, QLatin1Char('0'));
+                v.importoTesto = importo;
+                v.dataoper = data;
+                const DatiMovimento prima = b.m.TabMovimenti[p];
+                fatto = b.m.SalvaMovimentoModificato();
+                if (fatto) {
+                    DatiMovimento &mv = dopo.movimenti[aperto][p - 1];
+                    mv = b.m.TabMovimenti[p];
+                    EXPECT_EQ(mv.Data.trim(), data) << passo;
+                    EXPECT_EQ(mv.Importo, ImportoDigitato(importo).value_or(-1)) << passo;
+                } else {
+                    EXPECT_TRUE(b.m.TabMovimenti[p] == prima) << passo;
+                    // Given up, as "Annulla immissione" does.
+                    b.m.AggiornaSaldi(prima.Data.trim(), int32_t(ArrotondaUnita(prima.Importo)), prima.DareAvere.trim());
+                    b.m.PosMovimento = 0;
+                }
+            } else {
+                b.dialoghi.rispondi(Risposta::Ok);
+                fatto = b.m.CancellaMovimento();
+                if (fatto) {
+                    auto &v = dopo.movimenti[aperto];
+                    v.erase(v.begin() + (p - 1));
+                    rinumera(v);
+                }
+            }
+            break;
+        }
+        default: continue;
+        }
+        b.file.sano();
+        if (b.d.esiste(NomeGiornale)) {
+            // Left by a failing undo: the next start puts it back, then the program reads the folder again.
+            FileDati f;
+            ASSERT_EQ(RecuperaGiornale(f, b.d.percorso()), 0) << passo;
+            b.m.AvvioArchivi();
+            b.m.CaricaTabellaGruppi();
+            b.m.ApriConto(aperto);
+            b.m.ElencoMovimentiDecimali();
+        }
+        if (!fatto && b.m.MovimentiNonLetti) {
+            b.m.ApriConto(aperto);  // the user opens the account again
+            b.m.ElencoMovimentiDecimali();
+        }
+        riusciti += fatto;
+        atteso = fatto ? dopo : atteso;
+        const Modello ora = daiFile(b);
+        ASSERT_TRUE(uguali(ora.causali, atteso.causali)) << "step " << passo << " kind " << tipo;
+        ASSERT_TRUE(uguali(ora.gruppi, atteso.gruppi)) << "step " << passo << " kind " << tipo;
+        ASSERT_TRUE(uguali(ora.categorie, atteso.categorie)) << "step " << passo << " kind " << tipo;
+        ASSERT_TRUE(uguali(ora.conti, atteso.conti)) << "step " << passo << " kind " << tipo;
+        for (const auto &[conto, mov] : atteso.movimenti)
+            ASSERT_TRUE(uguali(ora.movimenti.at(conto), mov)) << "step " << passo << " kind " << tipo << " " << conto.toStdString();
+        ASSERT_EQ(ora.registrazioni, atteso.registrazioni) << "step " << passo;
+        memoriaComeIFile(b, "random", passo);
+        if (HasFatalFailure()) return;
+    }
+    std::cout << "[ " << Passi << " steps, " << riusciti << " updates done, " << guasti << " with failures injected ]\n";
+    EXPECT_GT(riusciti, Passi / 3);
 }

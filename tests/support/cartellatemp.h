@@ -51,6 +51,7 @@ private:
 // A file layer that fails the n-th operation (counting from 1) with an error number.
 class FileDatiGuasto : public FileDati {
 public:
+    FileDatiGuasto() { durevole = false; }
     int falliscoAl = 0;  // 0: never
     int errore = ErroreFile::DiscoPieno;
     int operazioni = 0;

@@ -218,7 +218,7 @@ int FileDati::scrivi(const QString &percorso, int lunghezza, int primo, const QB
     if (toccato) *toccato = true;
     if (int e = scriviTutto(fd, dati.constData(), dati.size(), qint64(std::max(primo, 1) - 1) * lunghezza))
         return erroreDaErrno(e);
-    if (sincronizza && ::fdatasync(fd) != 0) return erroreDaErrno(errno);
+    if (sincronizza && durevole && ::fdatasync(fd) != 0) return erroreDaErrno(errno);
     return erroreDaErrno(d.chiudi());
 }
 
@@ -241,7 +241,7 @@ int FileDati::riscrivi(const QString &percorso, const QByteArray &contenuto) {
     const mode_t modo = ::stat(nativo(p).constData(), &st) == 0 ? (st.st_mode & 07777) : 0644;
     ::fchmod(fd, modo);
     if (int e = scriviTutto(fd, contenuto.constData(), contenuto.size(), 0)) return rinuncia(erroreDaErrno(e));
-    if (::fsync(fd) != 0) return rinuncia(erroreDaErrno(errno));
+    if (durevole && ::fsync(fd) != 0) return rinuncia(erroreDaErrno(errno));
     if (int e = d.chiudi()) {
         ::unlink(modello.constData());
         return erroreDaErrno(e);
@@ -315,7 +315,7 @@ int FileDati::ripristina(const QString &percorsoEsatto, qint64 lunghezza, qint64
     annotaCreato(percorsoEsatto);
     if (int e = scriviTutto(fd, vecchi.constData(), vecchi.size(), da)) return erroreDaErrno(e);
     if (::ftruncate(fd, off_t(lunghezza)) != 0) return erroreDaErrno(errno);
-    if (::fdatasync(fd) != 0) return erroreDaErrno(errno);
+    if (durevole && ::fdatasync(fd) != 0) return erroreDaErrno(errno);
     return erroreDaErrno(d.chiudi());
 }
 
@@ -329,6 +329,7 @@ int FileDati::rimuovi(const QString &percorsoEsatto) {
 
 int FileDati::sincronizzaCartella(const QString &cartella) {
     if (int g = guasto(Operazione::Sincronizza, cartella)) return g;
+    if (!durevole) return 0;
     const int fd = ::open(nativo(cartella).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return erroreDaErrno(errno);
     Descrittore d(fd);

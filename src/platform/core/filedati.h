@@ -43,6 +43,10 @@ public:
 
     virtual ~FileDati() = default;
 
+    // Whether writes wait until the disk holds them. Only tests, whose folders no power
+    // cut can reach, turn it off to run faster; every step and hook runs all the same.
+    bool durevole = true;
+
     // The path of the existing file whose name matches `percorso`'s without regard
     // to case; `percorso` itself when there is none.
     QString risolvi(const QString &percorso);
