@@ -28,13 +28,6 @@ EsitoCausale rifiuta(Modulo &m, EsitoCausale esito) {
 
 }  // namespace
 
-// Only blanks, as the fields are padded on file.
-QString SenzaBlanchiFinali(QString s) {
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-    s.truncate(n);
-    return s;
-}
 
 QString RigaElencoCausali(const DatiCausale &c) {
     return comeMemorizzato(c.Codice) + QLatin1Char(' ') + comeMemorizzato(c.Descrizione) + QLatin1Char(' ') +

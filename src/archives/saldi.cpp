@@ -13,9 +13,6 @@ namespace corvalda {
 
 namespace {
 const QString FormatoProgressivo = QStringLiteral("###,###,##0.00");
-const QString EstensioneSaldo = QStringLiteral(".toc");
-const QString EstensioneConteggio = QStringLiteral(".mor");
-const QString EstensioneMovimenti = QStringLiteral(".moc");
 bool eAvere(const Testo<1> &lato) { return lato.byte[0] == 'A'; }
 }  // namespace
 
@@ -46,7 +43,7 @@ void Modulo::scriviSaldoConto() {
     // No account, or a code that may not name a file: nothing to keep.
     if (!CodiceContoUsabile(CodiceContoAttivo)) return;
     Transazione t = aggiornamento();
-    scriviRecord(t, fileContoAttivo(EstensioneSaldo), 1, SaldoConto);
+    scriviRecord(t, fileContoAttivo(Estensioni::Saldo), 1, SaldoConto);
     if (const int e = t.esegui())
         MostraErroreScrittura(dialoghi, e, QStringLiteral("il saldo del conto non è stato aggiornato."));
 }
@@ -101,10 +98,7 @@ void Modulo::UltimaDataMovimento() {
     auto comeData = [](const Testo<10> &t) -> std::optional<int> {
         int g, me, a;
         if (PartiDataFissa(t, g, me, a)) {
-            static constexpr int giorni[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-            const bool bisestile = a % 4 == 0 && (a % 100 != 0 || a % 400 == 0);
-            if (a == 0 || me < 1 || me > 12 || g < 1 || g > giorni[me - 1] || (me == 2 && g == 29 && !bisestile))
-                return std::nullopt;
+            if (a == 0 || me < 1 || me > 12 || g < 1 || g > GiorniDelMese(me, a)) return std::nullopt;
         } else {
             const QString testo = t.trim();
             QDate d = QDate::fromString(testo, QStringLiteral("d/M/yyyy"));

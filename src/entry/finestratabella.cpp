@@ -27,11 +27,6 @@ FinestraTabella::FinestraTabella(Programma &p, QWidget *padre, Qt::WindowFlags s
     setFont(carattere(QStringLiteral("MS Sans Serif"), 8.25, true));
 }
 
-QString FinestraTabella::senzaBlanchiFinali(QString s) {
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    return s;
-}
-
 void FinestraTabella::etichetta(const QString &testo, int left, int top, int width) {
     auto *l = new QLabel(testo, this);
     posiziona(l, left, top, width, 210);

@@ -3,7 +3,6 @@
 #include "entry/form12.h"
 
 #include "archives/dateimporti.h"
-#include "archives/filerecord.h"
 #include "main/mdiform1.h"
 #include "main/programma.h"
 #include "platform/core/twips.h"
@@ -340,11 +339,7 @@ void Form9::controlloCausale() {
 
 void Form9::fuocoSuData() {
     Modulo &m = p_.m;
-    int16_t n = 0;
-    if (leggiConteggio(m.file, m.fileContoAttivo(QStringLiteral(".mor")), n) == 0) {
-        m.MovimentiTroncati = n > Limiti::Movimenti;
-        m.NumMovimenti = conteggioSicuro(n, Limiti::Movimenti);
-    }
+    (void)m.LeggiConteggioConto();  // unreadable: the count in memory is shown
     nroper->setText(QString::number(m.NumMovimenti + 1));
 }
 

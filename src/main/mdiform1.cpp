@@ -448,7 +448,6 @@ void MDIForm1::caricamento() {
     m.PercorsoProgramma = p_.cartellaProgramma.endsWith(QLatin1Char('/')) ? p_.cartellaProgramma
                                                                           : p_.cartellaProgramma + QLatin1Char('/');
     p_.form5().show();
-    m.FormatoImporti = QStringLiteral("##,###,##0.00");
     QString cartella = p_.cartellaProgramma;
     if (!cartella.endsWith(QLatin1Char('/'))) cartella += QLatin1Char('/');
     m.PercorsoDati = cartella + QStringLiteral("dati/");

@@ -250,3 +250,13 @@ TEST(DateNumeroGiorno, CampoMemorizzatoComeTesto) {
                   corvalda::NumeroGiorno(QStringView(QString(t).leftJustified(10))))
             << t;
 }
+
+TEST(DateGiorniDelMese, MesiEFebbraio) {
+    const int comuni[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    for (int mese = 1; mese <= 12; ++mese) {
+        EXPECT_EQ(corvalda::GiorniDelMese(mese, 2023), comuni[mese - 1]) << mese;
+        EXPECT_EQ(corvalda::GiorniDelMese(mese, 2024), comuni[mese - 1] + (mese == 2)) << mese;
+    }
+    EXPECT_EQ(corvalda::GiorniDelMese(2, 1900), 28);
+    EXPECT_EQ(corvalda::GiorniDelMese(2, 2000), 29);
+}
