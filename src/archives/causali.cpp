@@ -158,7 +158,7 @@ EsitoCancellazione CancellaCausale(Modulo &m) {
         m.dialoghi.messaggio(TestiCausali::InUsoPrima + QString::number(n) + TestiCausali::InUsoDopo, Stile::SoloOk);
         return EsitoCancellazione::InUso;
     }
-    const int stile = Stile::OkCancel | Stile::Esclamativo | Stile::SecondoPredefinito;
+    const int stile = Stile::ChiediConferma;
     if (m.dialoghi.messaggio(TestiCausali::Conferma, stile, TestiCausali::TitoloConferma) != Risposta::Ok)
         return EsitoCancellazione::Annullata;
     if (const int e = cancellaPerCompattazione(m.file, m.fileDati(NomiFile::Causali), m.fileDati(NomiFile::RecCausali),

@@ -234,7 +234,7 @@ bool ControllaData(Dialoghi &dialoghi, double giorno, double mese, double anno, 
         buona = !(mese == 2 && giorno > febbraio) && giorno <= 31;
     }
     if (!buona) {
-        dialoghi.messaggio(MessaggioDataErrata, Stile::SoloOk | Stile::Esclamativo, TitoloDataErrata);
+        dialoghi.messaggio(MessaggioDataErrata, Stile::Avviso, TitoloDataErrata);
         esito = 0;
     }
     return buona;

@@ -11,7 +11,7 @@ struct MessaggioErrore {
 
 // 52 and 64 share their text, as they always have.
 const MessaggioErrore *messaggioDi(int32_t numero) {
-    constexpr int Ok = Stile::Esclamativo | Stile::SoloOk;
+    constexpr int Ok = Stile::Avviso;
     constexpr int Ari = Stile::Esclamativo | Stile::AbortRetryIgnore;
     constexpr int Rc = Stile::Esclamativo | Stile::RetryCancel;
     static const MessaggioErrore m52{u"Nome o numero di file non valido", Ok};

@@ -189,7 +189,7 @@ bool Modulo::CancellaMovimento() {
     const DatiMovimento scelto = TabMovimenti[p];
     const bool ok = dialoghi.messaggio(QStringLiteral("Attenzione il movimento selezionato verrà cancellato,") +
                                            QStringLiteral(" ...Vuoi Continuare?"),
-                                       305, QStringLiteral("AVVERTIMENTO!")) == Risposta::Ok;
+                                       Stile::ChiediConferma, QStringLiteral("AVVERTIMENTO!")) == Risposta::Ok;
     bool cancellato = false;
     if (ok) {
         // Records, count and balance record are one update: a failure leaves the movements as they were.

@@ -192,7 +192,7 @@ void FinestraTabella::Cancella() {
         m.dialoghi.messaggio(t_.inUso(n), Stile::SoloOk);
         return;
     }
-    if (m.dialoghi.messaggio(t_.conferma, Stile::OkCancel | Stile::Esclamativo | Stile::SecondoPredefinito,
+    if (m.dialoghi.messaggio(t_.conferma, Stile::ChiediConferma,
                              TestiGruppi::TitoloAvvertimento) != Risposta::Ok)
         return;
     t_.cancella(m, pos);  // a failed rewrite leaves the old file, which the list then shows

@@ -313,7 +313,7 @@ void Form2::Cancella() {
     const int p = m.PosConto;
     const bool ok = d.messaggio(QStringLiteral("Attenzione il conto selezionato verrà cancellato") +
                                     QStringLiteral(" tutti i dati verranno irrimediabilmente persi. Vuoi continuare ?"),
-                                305, QStringLiteral("AVVERTIMENTO!")) == Risposta::Ok;
+                                Stile::ChiediConferma, QStringLiteral("AVVERTIMENTO!")) == Risposta::Ok;
     if (ok && p >= 1 && p <= m.NumConti) {
         const QString selettore = p_.mdi() ? p_.mdi()->Combo1->currentText().left(10).trimmed() : QString();
         if (m.TabConti[p].Codice.trim() == selettore) {

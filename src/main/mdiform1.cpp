@@ -266,7 +266,7 @@ void MDIForm1::costruisciMenu() {
 }
 
 bool MDIForm1::Esci() {
-    if (p_.m.dialoghi.messaggio(QStringLiteral("Sei Sicuro di Voler Uscire?"), 305, QStringLiteral("AVVERTIMENTO!")) !=
+    if (p_.m.dialoghi.messaggio(QStringLiteral("Sei Sicuro di Voler Uscire?"), Stile::ChiediConferma, QStringLiteral("AVVERTIMENTO!")) !=
         Risposta::Ok)
         return false;
     termina();
