@@ -1,7 +1,6 @@
 #include "entry/form10.h"
 
 #include "archives/record.h"
-#include "main/mdiform1.h"
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"

@@ -4,7 +4,6 @@
 #include "archives/dateimporti.h"
 #include "entry/form1.h"
 #include "entry/form10.h"
-#include "main/mdiform1.h"
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
@@ -190,11 +189,7 @@ void Form2::riempiListe() {
     const QStringList righe = RigheConti(p_.m);
     listaconti->clear();
     aggiungiOrdinati(listaconti, righe);
-    if (MDIForm1 *mdi = p_.mdi()) {
-        mdi->Combo1->clear();
-        aggiungiOrdinati(mdi->Combo1, righe);
-        mdi->Combo1->setCurrentIndex(-1);
-    }
+    if (VistaPrincipale *v = p_.principaleSeEsiste()) v->riempiSelettore(righe);
 }
 
 void Form2::MostraConto(const QString &riga) {
@@ -207,21 +202,17 @@ void Form2::MostraConto(const QString &riga) {
     }
     m.PosConto = int16_t(pos);
     const DatiConto &c = m.TabConti[pos];
-    auto senzaBlanchi = [](QString s) {
-        while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-        return s;
-    };
-    CodConto->setText(senzaBlanchi(c.Codice.testo()));
+    CodConto->setText(SenzaBlanchiFinali(c.Codice.testo()));
     // As many entries as the categories window lists (reaching it may create it, hidden).
     const int righe = std::min(p_.form1().ElencoMovimenti->count(), Combo1->count());
     for (int j = 0; j < righe; ++j)
         if (Combo1->itemText(j).trimmed() == c.Categoria.trim()) Combo1->setCurrentIndex(j);
-    NomeConto->setText(senzaBlanchi(c.Nome.testo()));
-    IndBanca->setText(senzaBlanchi(c.Indirizzo.testo()));
-    CapBanca->setText(senzaBlanchi(c.Cap.testo()));
-    LocBanca->setText(senzaBlanchi(c.Localita.testo()));
-    ProvBanca->setText(senzaBlanchi(c.Provincia.testo()));
-    Fido->setText(senzaBlanchi(c.Fido.testo()));
+    NomeConto->setText(SenzaBlanchiFinali(c.Nome.testo()));
+    IndBanca->setText(SenzaBlanchiFinali(c.Indirizzo.testo()));
+    CapBanca->setText(SenzaBlanchiFinali(c.Cap.testo()));
+    LocBanca->setText(SenzaBlanchiFinali(c.Localita.testo()));
+    ProvBanca->setText(SenzaBlanchiFinali(c.Provincia.testo()));
+    Fido->setText(SenzaBlanchiFinali(c.Fido.testo()));
     del->setEnabled(true);
 }
 
@@ -293,12 +284,7 @@ void Form2::Conferma() {
         if (AggiungiConto(m)) return;  // said; what was typed stays
         const QString riga = RigaElencoConti(CodConto->text(), NomeConto->text(), LayoutRigaConto::Digitato);
         aggiungiOrdinato(listaconti, riga);
-        if (MDIForm1 *mdi = p_.mdi()) {
-            const QSignalBlocker blocco(mdi->Combo1);
-            const QString scelta = mdi->Combo1->currentText();
-            aggiungiOrdinato(mdi->Combo1, riga);
-            mdi->Combo1->setCurrentIndex(scelta.isEmpty() ? -1 : mdi->Combo1->findText(scelta));
-        }
+        if (VistaPrincipale *v = p_.principaleSeEsiste()) v->aggiungiAlSelettore(riga);
     }
     svuotaCampi();
     m.PosConto = 0;
@@ -315,7 +301,8 @@ void Form2::Cancella() {
                                     QStringLiteral(" tutti i dati verranno irrimediabilmente persi. Vuoi continuare ?"),
                                 Stile::ChiediConferma, QStringLiteral("AVVERTIMENTO!")) == Risposta::Ok;
     if (ok && p >= 1 && p <= m.NumConti) {
-        const QString selettore = p_.mdi() ? p_.mdi()->Combo1->currentText().left(10).trimmed() : QString();
+        const VistaPrincipale *v = p_.principaleSeEsiste();
+        const QString selettore = v ? v->rigaSelettore().left(10).trimmed() : QString();
         if (m.TabConti[p].Codice.trim() == selettore) {
             d.messaggio(QStringLiteral("Non si può cancellare il conto sul quale si lavora, devi prima chiudere il conto"),
                         Stile::SoloOk, QStringLiteral("attenzione"));
