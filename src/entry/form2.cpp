@@ -7,6 +7,7 @@
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/tasti.h"
 #include "platform/gui/liste.h"
 #include "platform/gui/pulsanti.h"
 
@@ -20,10 +21,6 @@
 #include <QToolButton>
 
 namespace corvalda {
-
-namespace {
-bool invio(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-}  // namespace
 
 Form2::Form2(Programma &p, QWidget *padre)
     : QDialog(padre, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), p_(p) {
@@ -151,16 +148,13 @@ bool Form2::eventFilter(QObject *o, QEvent *e) {
     if (e->type() != QEvent::KeyPress) return false;
     auto *k = static_cast<QKeyEvent *>(e);
     if (o == CapBanca || o == Fido) {
-        const QString t = k->text();
-        const bool cifra = t.size() == 1 && t[0] >= QLatin1Char('0') && t[0] <= QLatin1Char('9');
-        const bool passa = cifra || k->key() == Qt::Key_Backspace || invio(k) || k->key() == Qt::Key_Tab ||
-                           k->key() == Qt::Key_Backtab || t.isEmpty();
-        if (!passa) {
+        // Enter passes here: it moves on below.
+        if (!TastoPerSoleCifre(k) && !TastoInvio(k)) {
             p_.m.dialoghi.beep();
             return true;
         }
     }
-    if (invio(k)) {
+    if (TastoInvio(k)) {
         if (o == CodConto) return true;  // no move; nothing to do with the key
         if (o == Fido) {
             ok->setFocus();  // the entry ends on "Conferma"

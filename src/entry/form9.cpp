@@ -6,6 +6,7 @@
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/tasti.h"
 #include "platform/gui/clessidra.h"
 #include "platform/gui/icone.h"
 #include "platform/gui/liste.h"
@@ -52,7 +53,6 @@ QLabel *casella(QWidget *padre, const char *nome, Qt::Alignment a) {
     return l;
 }
 
-bool invio(QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 }  // namespace
 
@@ -267,24 +267,21 @@ bool Form9::eventFilter(QObject *o, QEvent *ev) {
         focusNextPrevChild(k->key() == Qt::Key_Tab);
         return true;
     }
-    if (auto *b = qobject_cast<QToolButton *>(o); b && invio(k)) {
-        b->click();
-        return true;
-    }
-    if (o == Causale && invio(k)) {
+    if (InvioSuPulsante(o, k)) return true;
+    if (o == Causale && TastoInvio(k)) {
         IMPORTO->setFocus();
         return true;
     }
-    if (o == NrDoc && invio(k)) {
+    if (o == NrDoc && TastoInvio(k)) {
         DescMovim->setFocus();
         return true;
     }
-    if (o == DescMovim && invio(k)) {
+    if (o == DescMovim && TastoInvio(k)) {
         ok->setFocus();
         return true;
     }
     if (o == IMPORTO) {
-        if (invio(k)) {
+        if (TastoInvio(k)) {
             if (!IMPORTO->text().isEmpty()) NrDoc->setFocus();
             return true;
         }
