@@ -1,6 +1,7 @@
 #include "main/mdiform1.h"
 
 #include "main/form5.h"
+#include "archives/conti.h"
 #include "archives/errorifile.h"
 #include "main/programma.h"
 #include "platform/core/twips.h"
@@ -449,9 +450,7 @@ void MDIForm1::caricamento() {
     DataOdierna->adjustSize();
     m.AvvioArchivi();
 
-    QStringList righe;
-    righe.reserve(m.NumConti);
-    for (int i = 1; i <= m.NumConti; ++i) righe << RigaElencoConti(m.TabConti[i]);
+    const QStringList righe = RigheConti(m);
     riempiSelettore(righe);
     p_.riempiElencoConti(righe);
 

@@ -23,13 +23,7 @@ struct Causali : ::testing::Test, ContoFixture {
         d.scriviConteggio("RecConti.con", 2);
         m.CaricaTabellaConti();
     }
-    std::vector<DatiCausale> suFile() const {
-        const QByteArray b = d.leggiByte("Causali.CAP");
-        std::vector<DatiCausale> r;
-        for (qint64 o = 0; o + DatiCausale::Lunghezza <= b.size(); o += DatiCausale::Lunghezza)
-            r.push_back(decodifica<DatiCausale>(b.constData() + o));
-        return r;
-    }
+    std::vector<DatiCausale> suFile() const { return d.leggiRecords<DatiCausale>("Causali.CAP"); }
 };
 
 }  // namespace

@@ -149,10 +149,10 @@ TEST(Conti, EliminaIlSecondoDiCinqueConISuoiFile) {
               (QStringList{"A.moc", "AB", "AB.C.moc", "ABC.moc", "Conti.con", "RecConti.con", "XAB.moc"}));
     EXPECT_EQ(f.m.NumConti, 4);
     EXPECT_EQ(f.d.lunghezza("Conti.con"), 5 * DatiConto::Lunghezza);
-    const QByteArray b = f.d.leggiByte("Conti.con");
+    const auto suFile = f.d.leggiRecords<DatiConto>("Conti.con");
     const char *attesi[] = {"A", "C", "D", "E", "E"};
     for (int i = 0; i < 5; ++i) {
-        const auto r = decodifica<DatiConto>(b.constData() + i * DatiConto::Lunghezza);
+        const DatiConto &r = suFile[i];
         EXPECT_EQ(r.Codice.trim(), QString(attesi[i]));
         EXPECT_EQ(r.Numero, i < 4 ? i + 1 : 5);
     }

@@ -66,16 +66,8 @@ template <class F = FileDatiGuasto> struct Archivio {
         for (int i = 1; i <= 5; ++i) g.push_back(gruppo(i, QString::number(i), QStringLiteral("Gruppo %1").arg(i)));
         gruppi(g);
     }
-    template <class R> std::vector<R> suFile(const QString &nome) const {
-        const QByteArray b = d.leggiByte(nome);
-        std::vector<R> r;
-        for (qint64 o = 0; o + R::Lunghezza <= b.size(); o += R::Lunghezza) r.push_back(decodifica<R>(b.constData() + o));
-        return r;
-    }
-    int conteggio(const QString &nome) const {
-        const QByteArray b = d.leggiByte(nome);
-        return b.size() >= 2 ? int16_t(uint8_t(b[0]) | (uint8_t(b[1]) << 8)) : -1;
-    }
+    template <class R> std::vector<R> suFile(const QString &nome) const { return d.leggiRecords<R>(nome); }
+    int conteggio(const QString &nome) const { return conteggioDi(d.leggiByte(nome), -1); }
 };
 
 }  // namespace

@@ -121,11 +121,11 @@ TEST(Compattazione, CancellaIlSecondoDiCinque) {
               0);
     EXPECT_EQ(a.m.NumConti, 4);
     EXPECT_EQ(a.d.lunghezza("Conti.con"), 5 * DatiConto::Lunghezza);
-    const QByteArray b = a.d.leggiByte("Conti.con");
+    const auto suFile = a.d.leggiRecords<DatiConto>("Conti.con");
     const char *attesi[] = {"C1", "C3", "C4", "C5", "C5"};
     const int numeri[] = {1, 2, 3, 4, 5};
     for (int i = 0; i < 5; ++i) {
-        const auto r = decodifica<DatiConto>(b.constData() + i * DatiConto::Lunghezza);
+        const DatiConto &r = suFile[i];
         EXPECT_EQ(r.Codice.trim(), QString(attesi[i])) << i;
         EXPECT_EQ(r.Numero, numeri[i]) << i;
     }
