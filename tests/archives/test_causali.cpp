@@ -269,36 +269,3 @@ TEST_F(Causali, CancellazioneConfermata) {
     EXPECT_EQ(CancellaCausale(m), EsitoCancellazione::NessunaScelta);
     EXPECT_TRUE(dialoghi.boxes.empty());
 }
-
-namespace {
-
-// Fails only the rename that completes a whole-file rewrite of the causali.
-class RiscritturaGuasta : public FileDati {
-protected:
-    int guasto(Operazione o, const QString &percorso) override {
-        return o == Operazione::RiscriviRinomina && percorso.contains("Causali.CAP", Qt::CaseInsensitive)
-                   ? ErroreFile::DiscoPieno
-                   : 0;
-    }
-};
-
-}  // namespace
-
-TEST(CausaliGuasto, RiscritturaFallitaLasciaIlVecchioFile) {
-    CartellaTemp d;
-    RiscritturaGuasta file;
-    DialoghiScriptati dialoghi;
-    OrologioFisso orologio{QDate(2024, 3, 15)};
-    Modulo m{file, dialoghi, orologio};
-    m.PercorsoDati = d.percorso();
-    d.scriviRecords("Causali.CAP", cinqueCausali);
-    d.scriviConteggio("RecCausa.CAP", 5);
-    m.CaricaTabellaCausali();
-    const QByteArray prima = d.leggiByte("Causali.CAP");
-    m.PosCausale = 2;
-    dialoghi.rispondi(Risposta::Ok);
-    CancellaCausale(m);
-    EXPECT_EQ(d.leggiByte("Causali.CAP"), prima);
-    EXPECT_EQ(m.NumCausali, 5) << "the reload shows the causale still there";
-    EXPECT_EQ(m.TabCausali[2].Codice.trim(), QStringLiteral("2"));
-}

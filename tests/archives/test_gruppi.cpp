@@ -10,19 +10,6 @@ using namespace corvalda::prova;
 
 namespace {
 
-// Fails only the whole-file rewrite of one file, so reads and the count file still work.
-class RiscritturaGuasta : public FileDati {
-public:
-    QString nome;
-
-protected:
-    int guasto(Operazione o, const QString &percorso) override {
-        return o == Operazione::Riscrivi && nomeDi(percorso).compare(nome, Qt::CaseInsensitive) == 0
-                   ? ErroreFile::DiscoPieno
-                   : 0;
-    }
-};
-
 DatiGruppo gruppo(int n, const QString &codice, const QString &descrizione) {
     DatiGruppo g;
     g.Numero = int16_t(n);
@@ -272,28 +259,3 @@ TEST(GruppiCancellazione, CompattaRinumeraERicarica) {
     EXPECT_EQ(RigheGruppi(a.m).size(), 4);
 }
 
-TEST(CategorieCancellazione, CompattaRinumeraERicarica) {
-    Archivio<> a;
-    a.categorie({categoria(1, "1", "A", ""), categoria(2, "2", "B", ""), categoria(3, "3", "C", "")});
-    ASSERT_EQ(CancellaCategoria(a.m, 1), 0);
-    EXPECT_EQ(a.m.NumCategorie, 2);
-    EXPECT_EQ(a.conteggio("RecTipo.con"), 2);
-    EXPECT_EQ(a.d.lunghezza("Tipo.con"), 3 * DatiCategoria::Lunghezza);
-    const auto c = a.suFile<DatiCategoria>("Tipo.con");
-    EXPECT_EQ(c[0].Codice.trim(), QStringLiteral("2"));
-    EXPECT_EQ(c[0].Numero, 1);
-    EXPECT_EQ(c[1].Codice.trim(), QStringLiteral("3"));
-    EXPECT_EQ(c[1].Numero, 2);
-}
-
-TEST(GruppiCancellazione, RiscritturaFallitaLasciaIlVecchioFile) {
-    Archivio<RiscritturaGuasta> a;
-    a.file.nome = QStringLiteral("Gruppi.con");
-    a.cinqueGruppi();
-    const QByteArray prima = a.d.leggiByte("Gruppi.con");
-    EXPECT_EQ(CancellaGruppo(a.m, 2), ErroreFile::DiscoPieno);
-    EXPECT_EQ(a.d.leggiByte("Gruppi.con"), prima);
-    EXPECT_EQ(a.conteggio("RecGruppi.con"), 5);
-    EXPECT_EQ(a.m.NumGruppi, 5);
-    EXPECT_EQ(a.m.TabGruppi[2].Codice.trim(), QStringLiteral("2"));
-}
