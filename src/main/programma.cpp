@@ -179,8 +179,12 @@ void Programma::scaricaFinestreConto() {
 
 namespace {
 
-// The category caption and the group of that category, as an opening writes them.
-void scriviCategoriaEGruppo(Modulo &m, MDIForm1 &mdi, const DatiConto &conto) {
+// What an opening writes on the main window before the account loads: the credit line (as
+// each way of opening formats it), the print menu, the maintenance menu, the category and its group.
+void didascalieApertura(Modulo &m, MDIForm1 &mdi, const QString &fido, const DatiConto &conto) {
+    mdi.impostaSaldo(2, fido);
+    mdi.Stampe->setEnabled(true);
+    mdi.abilitaManutenzione(true);
     mdi.TipoConto->setText(conto.Categoria.testo().leftJustified(25, QLatin1Char(' ')));
     for (int j = 1; j <= m.NumCategorie; ++j)
         if (conto.Categoria.trim() == m.TabCategorie[j].Descrizione.trim())
@@ -211,10 +215,8 @@ void Programma::sceltaSelettore(const QString &riga) {
     }
     Clessidra attesa;
     const bool aperto = m.ApriConto(vista.CodConto->text(), [&](const DatiConto &conto) {
-        mdi_->impostaSaldo(2, FormattaImporto(vista.Fido->text().trimmed(), QStringLiteral("###,###,###.00")));
-        mdi_->Stampe->setEnabled(true);
-        mdi_->abilitaManutenzione(true);
-        scriviCategoriaEGruppo(m, *mdi_, conto);
+        didascalieApertura(m, *mdi_, FormattaImporto(vista.Fido->text().trimmed(), QStringLiteral("###,###,###.00")),
+                           conto);
     });
     if (!aperto) return;
     form9().codiceConto = m.CodiceContoAttivo;
@@ -235,10 +237,7 @@ void Programma::confermaVistaConto(Form10 &vista) {
         vista.hide();
         attesa.emplace();
         const QString fido = SenzaBlanchiFinali(vista.Fido->text());
-        mdi_->impostaSaldo(2, FormattaImporto(fido, QStringLiteral("###,###,###,###")));
-        mdi_->Stampe->setEnabled(true);
-        mdi_->abilitaManutenzione(true);
-        scriviCategoriaEGruppo(m, *mdi_, conto);
+        didascalieApertura(m, *mdi_, FormattaImporto(fido, QStringLiteral("###,###,###,###")), conto);
     });
     if (!aperto) {
         vista.CodConto->setFocus();
