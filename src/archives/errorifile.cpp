@@ -1,4 +1,5 @@
 #include "archives/errorifile.h"
+#include "platform/core/filedati.h"
 
 namespace corvalda {
 
@@ -100,9 +101,7 @@ QString SceltaCartellaScriptata::scegli(const QString &titolo) {
 }
 
 QString SfogliaCartelle(SceltaCartella &scelta, const QString &titolo) {
-    QString percorso = scelta.scegli(titolo);
-    while (percorso.size() > 1 && percorso.endsWith(QLatin1Char('/'))) percorso.chop(1);
-    return percorso;
+    return senzaSeparatoreFinale(scelta.scegli(titolo));
 }
 
 }  // namespace corvalda
