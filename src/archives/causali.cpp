@@ -28,13 +28,6 @@ EsitoCausale rifiuta(Modulo &m, EsitoCausale esito) {
 
 }  // namespace
 
-// Only blanks, as the fields are padded on file.
-QString SenzaBlanchiFinali(QString s) {
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-    s.truncate(n);
-    return s;
-}
 
 QString RigaElencoCausali(const DatiCausale &c) {
     return comeMemorizzato(c.Codice) + QLatin1Char(' ') + comeMemorizzato(c.Descrizione) + QLatin1Char(' ') +
@@ -165,7 +158,7 @@ EsitoCancellazione CancellaCausale(Modulo &m) {
         m.dialoghi.messaggio(TestiCausali::InUsoPrima + QString::number(n) + TestiCausali::InUsoDopo, Stile::SoloOk);
         return EsitoCancellazione::InUso;
     }
-    const int stile = Stile::OkCancel | Stile::Esclamativo | Stile::SecondoPredefinito;
+    const int stile = Stile::ChiediConferma;
     if (m.dialoghi.messaggio(TestiCausali::Conferma, stile, TestiCausali::TitoloConferma) != Risposta::Ok)
         return EsitoCancellazione::Annullata;
     if (const int e = cancellaPerCompattazione(m.file, m.fileDati(NomiFile::Causali), m.fileDati(NomiFile::RecCausali),

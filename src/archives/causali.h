@@ -31,8 +31,6 @@ QString RigaSceltaCausale(const DatiCausale &c);
 QStringList RigheElencoCausali(const Modulo &m);
 QStringList RigheSceltaCausali(const Modulo &m);
 
-// The text without its trailing blanks (leading ones stay).
-QString SenzaBlanchiFinali(QString s);
 // A typed code as it will be stored: cut to 5 characters, trailing blanks dropped.
 QString CodiceCausaleMemorizzato(const QString &digitato);
 // The index of a causale other than `esclusa` whose stored code is `digitato`'s; 0 when none.

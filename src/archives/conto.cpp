@@ -8,13 +8,6 @@
 
 namespace corvalda {
 
-namespace Estensioni {
-const QString Conteggio = QStringLiteral(".mor");
-const QString Movimenti = QStringLiteral(".moc");
-const QString Riporto = QStringLiteral(".rip");
-const QString Saldo = QStringLiteral(".toc");
-}  // namespace Estensioni
-
 namespace {
 
 // The current account when its code names no file: nothing read, nothing to show.
@@ -74,6 +67,14 @@ int Modulo::LeggiMovimentiConto() {
     if (!e) e = LeggiTabellaMovimenti(Estensioni::Movimenti, conteggioSicuro(n, Limiti::Movimenti));
     MovimentiNonLetti = e != 0;
     if (e) return e;
+    MovimentiTroncati = n > Limiti::Movimenti;
+    NumMovimenti = conteggioSicuro(n, Limiti::Movimenti);
+    return 0;
+}
+
+int Modulo::LeggiConteggioConto() {
+    int16_t n = 0;
+    if (const int e = leggiConteggio(file, fileContoAttivo(Estensioni::Conteggio), n)) return e;
     MovimentiTroncati = n > Limiti::Movimenti;
     NumMovimenti = conteggioSicuro(n, Limiti::Movimenti);
     return 0;

@@ -13,8 +13,6 @@ const QString MessaggioDataErrata = QStringLiteral(
     " Data Errata; Inserire la data nel formato GGMMAAAA immettendo lo zero davanti ai numeri con una sola cifra.");
 const QString TitoloDataErrata = QStringLiteral("Errore");
 
-constexpr std::array<int, 12> GiorniPrimaDelMese{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-
 bool cifra(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // Substrings that never reach past the text, as the date texts may be short.
@@ -33,11 +31,9 @@ double pariBinario(double x) {
     return std::fmod(f, 2.0) == 0 ? f : f + 1;
 }
 
-bool bisestile(int64_t a) { return a % 4 == 0 && !(a % 100 == 0 && a % 400 != 0); }
-
 bool bisestileDa(double anno) {
     if (!std::isfinite(anno) || std::fabs(anno) > 1e15) return false;
-    return bisestile(static_cast<int64_t>(pariBinario(anno)));
+    return AnnoBisestile(static_cast<int64_t>(pariBinario(anno)));
 }
 
 // Digits of a text gathered for an exact conversion: only the first 40
@@ -216,13 +212,11 @@ int32_t NumeroGiorno(const Testo<10> &data) {
         const int mese = (b[3] - '0') * 10 + (b[4] - '0');
         const int anno = (b[6] - '0') * 1000 + (b[7] - '0') * 100 + (b[8] - '0') * 10 + (b[9] - '0');
         int prima = 0;
-        if (mese >= 1 && mese <= 12) prima = GiorniPrimaDelMese[mese - 1] + (mese >= 3 && bisestile(anno) ? 1 : 0);
+        if (mese >= 1 && mese <= 12) prima = GiorniPrimaDelMese[mese - 1] + (mese >= 3 && AnnoBisestile(anno) ? 1 : 0);
         return 366 * anno + prima + giorno;
     }
     return NumeroGiorno(QStringView(data.testo()));
 }
-
-bool AnnoBisestile(int anno) { return bisestile(anno); }
 
 bool AnnoBisestile(QStringView anno) {
     const auto a = LetturaRegionale(anno);
@@ -240,7 +234,7 @@ bool ControllaData(Dialoghi &dialoghi, double giorno, double mese, double anno, 
         buona = !(mese == 2 && giorno > febbraio) && giorno <= 31;
     }
     if (!buona) {
-        dialoghi.messaggio(MessaggioDataErrata, Stile::SoloOk | Stile::Esclamativo, TitoloDataErrata);
+        dialoghi.messaggio(MessaggioDataErrata, Stile::Avviso, TitoloDataErrata);
         esito = 0;
     }
     return buona;

@@ -32,20 +32,27 @@ inline bool PartiDataFissa(const Testo<10> &data, int &giorno, int &mese, int &a
     return true;
 }
 
-// Every ledger line and balance needs one: the common form never leaves this header.
-inline int32_t NumeroGiornoRapido(const Testo<10> &data) {
-    static constexpr int prima[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-    int g, m, a;
-    if (!PartiDataFissa(data, g, m, a)) return NumeroGiorno(data);
-    const bool bisestile = a % 4 == 0 && (a % 100 != 0 || a % 400 == 0);
-    const int mesi = (m >= 1 && m <= 12) ? prima[m - 1] + (m >= 3 && bisestile ? 1 : 0) : 0;
-    return 366 * a + mesi + g;
-}
-
 // Gregorian leap year. The text form reads the year as an amount; a text
 // that is not a number is no leap year.
-bool AnnoBisestile(int anno);
+constexpr bool AnnoBisestile(int64_t anno) { return anno % 4 == 0 && (anno % 100 != 0 || anno % 400 == 0); }
 bool AnnoBisestile(QStringView anno);
+
+// Days of the year before each month, in a common year.
+inline constexpr int GiorniPrimaDelMese[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+
+// Days in a month (1-12) of a year.
+constexpr int GiorniDelMese(int mese, int64_t anno) {
+    return GiorniPrimaDelMese[mese % 12] - GiorniPrimaDelMese[mese - 1] + (mese == 12 ? 365 : 0) +
+           (mese == 2 && AnnoBisestile(anno) ? 1 : 0);
+}
+
+// Every ledger line and balance needs one: the common form never leaves this header.
+inline int32_t NumeroGiornoRapido(const Testo<10> &data) {
+    int g, m, a;
+    if (!PartiDataFissa(data, g, m, a)) return NumeroGiorno(data);
+    const int mesi = (m >= 1 && m <= 12) ? GiorniPrimaDelMese[m - 1] + (m >= 3 && AnnoBisestile(a) ? 1 : 0) : 0;
+    return 366 * a + mesi + g;
+}
 
 // Checks the parts of a typed date. On a bad one it shows the date message
 // and sets `esito` to 0; on a good one `esito` keeps its value. A part that

@@ -63,6 +63,16 @@ ElencoMovimenti CostruisciElenco(const Modulo &m, VarianteElenco variante, const
     QStringList &r = e.righe;
     r.reserve(m.NumMovimenti + 7);
 
+    const QString causale = SenzaBlanchiFinali(filtro.causale);
+    const bool tutte = causale == QLatin1String(" TUTTE");
+    QString codice;
+    if (variante == VarianteElenco::Periodo && !tutte)
+        for (int i = 1; i <= m.NumCausali; ++i)
+            if (m.TabCausali[i].Descrizione.trim() == causale) {
+                codice = m.TabCausali[i].Codice.trim();
+                break;
+            }
+
     const DatiRiporto &rip = m.TabRiporti[1];
     if (HaRiporto(rip)) {
         e.riporto = true;
@@ -85,7 +95,7 @@ ElencoMovimenti CostruisciElenco(const Modulo &m, VarianteElenco variante, const
         const double importo = std::isfinite(mv.Importo) ? mv.Importo : 0.0;
         if (variante == VarianteElenco::Periodo) {
             const int32_t g = NumeroGiornoRapido(mv.Data);
-            const bool dentro = g >= filtro.dal && g <= filtro.al && (filtro.tutte || mv.Causale.trim() == filtro.codice);
+            const bool dentro = g >= filtro.dal && g <= filtro.al && (tutte || mv.Causale.trim() == codice);
             if (!dentro) {
                 e.fuoriLista += avere ? importo : -importo;
                 continue;
@@ -133,7 +143,7 @@ namespace {
 
 void rileggiMovimenti(Modulo &m) {
     // The count in memory decides; the count file is not read again.
-    (void)m.LeggiTabellaMovimenti(QStringLiteral(".MOC"), m.NumMovimenti);  // unreadable: the table stays
+    (void)m.LeggiTabellaMovimenti(Estensioni::MovimentiMaiuscolo, m.NumMovimenti);  // unreadable: the table stays
 }
 
 void costruisciIntero(Modulo &m, VarianteElenco variante) {
@@ -181,21 +191,11 @@ void Modulo::ElencoMovimentiDecimali() { costruisciIntero(*this, VarianteElenco:
 void Modulo::ElencoMovimentiPeriodo() {
     VistaMovimenti *v = finestre ? &finestre->movimenti() : nullptr;
     FiltroElenco filtro;
-    QString testoFiltro = QStringLiteral(" TUTTE");
     if (v) {
         filtro.dal = NumeroGiorno(v->dal());
         filtro.al = NumeroGiorno(v->al());
-        testoFiltro = v->testoFiltroCausali();
-        while (testoFiltro.endsWith(QLatin1Char(' '))) testoFiltro.chop(1);
+        filtro.causale = v->testoFiltroCausali();
         v->impostaFormatoImporto(QStringLiteral("##,###,###.00"));
-    }
-    filtro.tutte = testoFiltro == QLatin1String(" TUTTE");
-    if (!filtro.tutte) {
-        for (int i = 1; i <= NumCausali; ++i)
-            if (TabCausali[i].Descrizione.trim() == testoFiltro) {
-                filtro.codice = TabCausali[i].Codice.trim();
-                break;
-            }
     }
     rileggiMovimenti(*this);
     const ElencoMovimenti e = CostruisciElenco(*this, VarianteElenco::Periodo, filtro);

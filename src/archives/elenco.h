@@ -10,8 +10,9 @@ enum class VarianteElenco { Interi, Decimali, Periodo };
 
 struct FiltroElenco {
     int32_t dal = 0, al = 0;  // day numbers, both included
-    bool tutte = true;        // every causale
-    QString codice;           // the causale code when not every one
+    // The causale filter's text: " TUTTE" for every causale, otherwise a causale's description,
+    // whose code the build looks up (no causale with it lists the movements with no code).
+    QString causale = QStringLiteral(" TUTTE");
 };
 
 struct ElencoMovimenti {

@@ -1,4 +1,5 @@
 #include "archives/errorifile.h"
+#include "platform/core/filedati.h"
 
 namespace corvalda {
 
@@ -11,7 +12,7 @@ struct MessaggioErrore {
 
 // 52 and 64 share their text, as they always have.
 const MessaggioErrore *messaggioDi(int32_t numero) {
-    constexpr int Ok = Stile::Esclamativo | Stile::SoloOk;
+    constexpr int Ok = Stile::Avviso;
     constexpr int Ari = Stile::Esclamativo | Stile::AbortRetryIgnore;
     constexpr int Rc = Stile::Esclamativo | Stile::RetryCancel;
     static const MessaggioErrore m52{u"Nome o numero di file non valido", Ok};
@@ -100,9 +101,7 @@ QString SceltaCartellaScriptata::scegli(const QString &titolo) {
 }
 
 QString SfogliaCartelle(SceltaCartella &scelta, const QString &titolo) {
-    QString percorso = scelta.scegli(titolo);
-    while (percorso.size() > 1 && percorso.endsWith(QLatin1Char('/'))) percorso.chop(1);
-    return percorso;
+    return senzaSeparatoreFinale(scelta.scegli(titolo));
 }
 
 }  // namespace corvalda

@@ -14,6 +14,16 @@ public:
     virtual void impostaSaldo(int indice, const QString &testo) = 0;
     virtual void impostaUltimaData(const QString &testo) = 0;
     virtual void abilitaManutenzione(bool si) = 0;
+
+    // The account selector. Its chosen line, empty when none is chosen.
+    virtual QString rigaSelettore() const = 0;
+    // Fills it with these account lines, sorted, none chosen.
+    virtual void riempiSelettore(const QStringList &righe) = 0;
+    // Adds one line in its sorted place; the chosen line stays chosen.
+    virtual void aggiungiAlSelettore(const QString &riga) = 0;
+    // Chooses the line of the account with this code without opening it again;
+    // an empty code chooses none, a code with no line leaves the choice as it is.
+    virtual void selezionaContoSenzaAprire(const QString &codice) = 0;
 };
 
 // The movement window: its ledger list, causale filter, period pickers and entry fields.

@@ -7,15 +7,10 @@ namespace corvalda {
 
 namespace {
 
-QString senzaBlanchiFinali(QString s) {
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    return s;
-}
-
 // True when an entry other than `escluso` stores the code `codice` (already as stored).
 template <class R> bool codiceUsato(const std::vector<R> &tab, int quanti, const QString &codice, int escluso) {
     for (int i = 1; i <= quanti; ++i)
-        if (i != escluso && senzaBlanchiFinali(tab[i].Codice.testo()) == codice) return true;
+        if (i != escluso && SenzaBlanchiFinali(tab[i].Codice.testo()) == codice) return true;
     return false;
 }
 
@@ -23,7 +18,7 @@ template <class R> bool codiceUsato(const std::vector<R> &tab, int quanti, const
 // so an entry of an archive that already holds a twin can still be changed.
 template <class R> bool codiceCambiatoInUsato(const std::vector<R> &tab, int quanti, int pos, const QString &digitato) {
     const QString nuovo = CodiceMemorizzato(digitato);
-    return nuovo != senzaBlanchiFinali(tab[pos].Codice.testo()) && codiceUsato(tab, quanti, nuovo, pos);
+    return nuovo != SenzaBlanchiFinali(tab[pos].Codice.testo()) && codiceUsato(tab, quanti, nuovo, pos);
 }
 
 bool posizioneValida(int pos, int quanti) { return pos >= 1 && pos <= quanti; }
@@ -100,12 +95,12 @@ QStringList DescrizioniGruppi(const Modulo &m) {
     return r;
 }
 
-QString CodiceMemorizzato(const QString &digitato) { return senzaBlanchiFinali(Testo<5>(digitato).testo()); }
+QString CodiceMemorizzato(const QString &digitato) { return SenzaBlanchiFinali(Testo<5>(digitato).testo()); }
 
 int GruppoDellaRiga(const Modulo &m, const QString &riga) {
-    const QString codice = senzaBlanchiFinali(riga.left(5));
+    const QString codice = SenzaBlanchiFinali(riga.left(5));
     for (int i = 1; i <= m.NumGruppi; ++i)
-        if (senzaBlanchiFinali(m.TabGruppi[i].Codice.testo()) == codice) return i;
+        if (SenzaBlanchiFinali(m.TabGruppi[i].Codice.testo()) == codice) return i;
     return 0;
 }
 

@@ -39,6 +39,18 @@ inline const QString RecCategorie = QStringLiteral("RecTipo.con");
 inline const QString Registrazioni = QStringLiteral("records.rer");
 }  // namespace NomiFile
 
+// The files of an account: its code and one of these. The upper-case spellings are those
+// of the operations that create the file under that name.
+namespace Estensioni {
+inline const QString Movimenti = QStringLiteral(".moc");
+inline const QString MovimentiMaiuscolo = QStringLiteral(".MOC");
+inline const QString Conteggio = QStringLiteral(".mor");
+inline const QString ConteggioMaiuscolo = QStringLiteral(".MOR");
+inline const QString Riporto = QStringLiteral(".rip");
+inline const QString Saldo = QStringLiteral(".toc");
+inline const QString Chiusure = QStringLiteral(".chi");
+}  // namespace Estensioni
+
 // The three layouts of an account line.
 enum class LayoutRigaConto {
     Memorizzato,  // padded code, a blank, the 45-character name as stored
@@ -57,7 +69,8 @@ public:
     // Folders, each ending in the separator.
     QString PercorsoProgramma;
     QString PercorsoDati;
-    QString FormatoImporti;
+    // The amount format of captions and lists.
+    QString FormatoImporti = QStringLiteral("##,###,##0.00");
 
     std::vector<DatiConto> TabConti;
     std::vector<DatiCausale> TabCausali;
@@ -137,6 +150,9 @@ public:
     // Reads the current account's count and movements; the count is bounded by the table.
     // A file error, or 0; on an error the count and table keep what they held.
     int LeggiMovimentiConto();
+    // Reads the current account's count file alone into NumMovimenti (bounded by the table).
+    // A file error, or 0; on an error the count keeps what it held.
+    int LeggiConteggioConto();
     // Records 1 to `quanti` of the current account's movement file (extension as spelled)
     // into TabMovimenti; a file error, or 0 (the table kept as it was on an error). An amount
     // that is not a finite number reads as 0 and its movement number goes into ImportiNonValidi.

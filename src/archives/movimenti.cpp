@@ -11,14 +11,6 @@
 namespace corvalda {
 
 namespace {
-const QString Moc = QStringLiteral(".moc"), MocMaiuscolo = QStringLiteral(".MOC");
-const QString Mor = QStringLiteral(".mor"), MorMaiuscolo = QStringLiteral(".MOR");
-const QString Toc = QStringLiteral(".toc");
-
-QString senzaBlanchiFinali(QString s) {
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    return s;
-}
 
 int32_t interi(double importo) {
     const int64_t v = ArrotondaUnita(importo);
@@ -89,10 +81,10 @@ bool Modulo::AggiungiMovimento() {
     const int32_t importo = interi(mv.Importo);
     // Record, count, counter and balance record: one update.
     Transazione t = aggiornamento();
-    scriviRecord(t, fileContoAttivo(MocMaiuscolo), n, mv);
-    scriviConteggio(t, fileContoAttivo(MorMaiuscolo), int16_t(n));
+    scriviRecord(t, fileContoAttivo(Estensioni::MovimentiMaiuscolo), n, mv);
+    scriviConteggio(t, fileContoAttivo(Estensioni::ConteggioMaiuscolo), int16_t(n));
     scriviConteggio(t, fileDati(NomiFile::Registrazioni), int16_t(ContatoreRegistrazioni + 1));
-    scriviRecord(t, fileContoAttivo(Toc), 1,
+    scriviRecord(t, fileContoAttivo(Estensioni::Saldo), 1,
                  saldoDopo(mv.Data.testo(), importo, mv.DareAvere.trim(), inizioElencoCon(TabMovimenti, n)));
     if (const int e = t.esegui()) {
         NumMovimenti = int16_t(n - 1);
@@ -121,8 +113,8 @@ bool Modulo::CaricaMovimentoModifica() {
     // A movement already loaded goes back into the running balances before another is taken out.
     if (PosMovimento >= 1 && PosMovimento <= NumMovimenti && PosMovimento != pos) {
         const DatiMovimento &prima = TabMovimenti[PosMovimento];
-        AggiornaSaldi(senzaBlanchiFinali(prima.Data.testo()), interi(prima.Importo),
-                      senzaBlanchiFinali(prima.DareAvere.testo()));
+        AggiornaSaldi(SenzaBlanchiFinali(prima.Data.testo()), interi(prima.Importo),
+                      SenzaBlanchiFinali(prima.DareAvere.testo()));
     }
     // Chosen again: its fields come back, but it is out of the balances already.
     const bool giaFuori = PosMovimento == pos;
@@ -136,13 +128,13 @@ bool Modulo::CaricaMovimentoModifica() {
             v.impostaDescrizioneCausale(TabCausali[i].Descrizione.testo());
             break;
         }
-    v.impostaDareAvere(senzaBlanchiFinali(mv.DareAvere.testo()));
+    v.impostaDareAvere(SenzaBlanchiFinali(mv.DareAvere.testo()));
     v.impostaImporto(FormattaImporto(mv.Importo, QStringLiteral("##,###,###.00")));
     v.impostaNumeroDocumento(mv.NumDocumento.testo());
-    v.impostaDescrizione(senzaBlanchiFinali(mv.Descrizione.testo()));
+    v.impostaDescrizione(SenzaBlanchiFinali(mv.Descrizione.testo()));
     if (!giaFuori)
-        StornaMovimentoSaldi(senzaBlanchiFinali(mv.Data.testo()), interi(mv.Importo),
-                             senzaBlanchiFinali(mv.DareAvere.testo()));
+        StornaMovimentoSaldi(SenzaBlanchiFinali(mv.Data.testo()), interi(mv.Importo),
+                             SenzaBlanchiFinali(mv.DareAvere.testo()));
     return true;
 }
 
@@ -168,8 +160,8 @@ bool Modulo::SalvaMovimentoModificato() {
     mv.DareAvere = v.dareAvere();
     mv.Chiuso = QStringLiteral("N");
     Transazione t = aggiornamento();
-    scriviRecord(t, fileContoAttivo(Moc), p, mv);
-    scriviRecord(t, fileContoAttivo(Toc), 1,
+    scriviRecord(t, fileContoAttivo(Estensioni::Movimenti), p, mv);
+    scriviRecord(t, fileContoAttivo(Estensioni::Saldo), 1,
                  saldoDopo(mv.Data.testo(), interi(mv.Importo), mv.DareAvere.trim(), DataInizioElenco));
     if (const int e = t.esegui()) {
         // The movement stays loaded and out of the balances: the user can try again or give up.
@@ -197,22 +189,22 @@ bool Modulo::CancellaMovimento() {
     const DatiMovimento scelto = TabMovimenti[p];
     const bool ok = dialoghi.messaggio(QStringLiteral("Attenzione il movimento selezionato verrà cancellato,") +
                                            QStringLiteral(" ...Vuoi Continuare?"),
-                                       305, QStringLiteral("AVVERTIMENTO!")) == Risposta::Ok;
+                                       Stile::ChiediConferma, QStringLiteral("AVVERTIMENTO!")) == Risposta::Ok;
     bool cancellato = false;
     if (ok) {
         // Records, count and balance record are one update: a failure leaves the movements as they were.
         const int e = cancellaPerCompattazione(
-            file, fileContoAttivo(Moc), fileContoAttivo(MorMaiuscolo), TabMovimenti, NumMovimenti, p,
+            file, fileContoAttivo(Estensioni::Movimenti), fileContoAttivo(Estensioni::ConteggioMaiuscolo), TabMovimenti, NumMovimenti, p,
             [&](Transazione &t, const std::vector<DatiMovimento> &restano) {
                 std::vector<DatiMovimento> dopo(restano.size() + 1);
                 std::copy(restano.begin(), restano.end(), dopo.begin() + 1);
-                scriviRecord(t, fileContoAttivo(Toc), 1,
+                scriviRecord(t, fileContoAttivo(Estensioni::Saldo), 1,
                              saldoDopo(scelto.Data.testo(), 0, scelto.DareAvere.trim(),
                                        inizioElencoCon(dopo, int(restano.size()))));
             });
         cancellato = e == 0;
         if (cancellato) {
-            if (const int l = leggiRecords(file, fileContoAttivo(Moc), NumMovimenti, TabMovimenti))
+            if (const int l = leggiRecords(file, fileContoAttivo(Estensioni::Movimenti), NumMovimenti, TabMovimenti))
                 MostraErroreScrittura(dialoghi, l, QStringLiteral("i movimenti non sono stati riletti."));
         } else {
             MostraErroreScrittura(dialoghi, e, QStringLiteral("il movimento non è stato cancellato."));

@@ -12,6 +12,14 @@
 
 namespace corvalda {
 
+// The text without its trailing blanks (leading ones stay), as fixed fields are padded on file.
+inline QString SenzaBlanchiFinali(QString s) {
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
+    s.truncate(n);
+    return s;
+}
+
 // A fixed-width text field. It keeps its bytes as they are on file, so a field
 // never assigned stays zero bytes and a record read and written back is unchanged.
 template <int N>

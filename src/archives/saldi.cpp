@@ -13,9 +13,6 @@ namespace corvalda {
 
 namespace {
 const QString FormatoProgressivo = QStringLiteral("###,###,##0.00");
-const QString EstensioneSaldo = QStringLiteral(".toc");
-const QString EstensioneConteggio = QStringLiteral(".mor");
-const QString EstensioneMovimenti = QStringLiteral(".moc");
 bool eAvere(const Testo<1> &lato) { return lato.byte[0] == 'A'; }
 }  // namespace
 
@@ -48,7 +45,7 @@ void Modulo::scriviSaldoConto() {
     // One small record that every opening recomputes: written in place, without a journal or a
     // flush, so that a walk over a thousand accounts stays quick. A failure is said once until
     // a write succeeds again.
-    const int e = file.scrivi(fileContoAttivo(EstensioneSaldo), DatiSaldo::Lunghezza, 1, codifica(SaldoConto));
+    const int e = file.scrivi(fileContoAttivo(Estensioni::Saldo), DatiSaldo::Lunghezza, 1, codifica(SaldoConto));
     if (e && !erroreSaldoDetto_)
         MostraErroreScrittura(dialoghi, e, QStringLiteral("il saldo del conto non è stato aggiornato."));
     erroreSaldoDetto_ = e != 0;
@@ -104,10 +101,7 @@ void Modulo::UltimaDataMovimento() {
     auto comeData = [](const Testo<10> &t) -> std::optional<int> {
         int g, me, a;
         if (PartiDataFissa(t, g, me, a)) {
-            static constexpr int giorni[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-            const bool bisestile = a % 4 == 0 && (a % 100 != 0 || a % 400 == 0);
-            if (a == 0 || me < 1 || me > 12 || g < 1 || g > giorni[me - 1] || (me == 2 && g == 29 && !bisestile))
-                return std::nullopt;
+            if (a == 0 || me < 1 || me > 12 || g < 1 || g > GiorniDelMese(me, a)) return std::nullopt;
         } else {
             const QString testo = t.trim();
             QDate d = QDate::fromString(testo, QStringLiteral("d/M/yyyy"));

@@ -2,6 +2,7 @@
 
 #include "main/programma.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/tasti.h"
 #include "platform/gui/liste.h"
 #include "platform/gui/pulsanti.h"
 
@@ -14,22 +15,11 @@
 
 namespace corvalda {
 
-namespace {
-
-bool invio(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
-}  // namespace
-
 FinestraTabella::FinestraTabella(Programma &p, QWidget *padre, Qt::WindowFlags stile, const Tabella &t)
     : QDialog(padre, stile), p_(p), t_(t) {
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
     setFont(carattere(QStringLiteral("MS Sans Serif"), 8.25, true));
-}
-
-QString FinestraTabella::senzaBlanchiFinali(QString s) {
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    return s;
 }
 
 void FinestraTabella::etichetta(const QString &testo, int left, int top, int width) {
@@ -197,7 +187,7 @@ void FinestraTabella::Cancella() {
         m.dialoghi.messaggio(t_.inUso(n), Stile::SoloOk);
         return;
     }
-    if (m.dialoghi.messaggio(t_.conferma, Stile::OkCancel | Stile::Esclamativo | Stile::SecondoPredefinito,
+    if (m.dialoghi.messaggio(t_.conferma, Stile::ChiediConferma,
                              TestiGruppi::TitoloAvvertimento) != Risposta::Ok)
         return;
     t_.cancella(m, pos);  // a failed rewrite leaves the old file, which the list then shows
@@ -217,16 +207,12 @@ void FinestraTabella::invioNelCampo(QLineEdit *campo) {
 }
 
 bool FinestraTabella::eventFilter(QObject *o, QEvent *e) {
-    if (e->type() != QEvent::KeyPress || !invio(static_cast<QKeyEvent *>(e))) return QDialog::eventFilter(o, e);
+    if (e->type() != QEvent::KeyPress || !TastoInvio(static_cast<QKeyEvent *>(e))) return QDialog::eventFilter(o, e);
     if (o == codice_ || o == descrizione_) {
         invioNelCampo(static_cast<QLineEdit *>(o));
         return true;
     }
-    // A focused command button answers Enter as well as Space.
-    if (auto *b = qobject_cast<QToolButton *>(o)) {
-        b->click();
-        return true;
-    }
+    if (InvioSuPulsante(o, static_cast<QKeyEvent *>(e))) return true;
     return QDialog::eventFilter(o, e);
 }
 

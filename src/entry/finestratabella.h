@@ -72,7 +72,6 @@ protected:
     // Enter in a field: the code moves to the description, the description to "Conferma".
     virtual void invioNelCampo(QLineEdit *campo);
 
-    static QString senzaBlanchiFinali(QString s);
 
     bool eventFilter(QObject *o, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;

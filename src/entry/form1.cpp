@@ -72,8 +72,8 @@ void Form1::mostraVoce(int pos) {
         Combo1->setCurrentIndex(scelta);
         Combo1->setEditText(Combo1->itemText(scelta));
     }
-    CodCausale->setText(senzaBlanchiFinali(c.Codice.testo()));
-    DescCausale->setText(senzaBlanchiFinali(c.Descrizione.testo()));
+    CodCausale->setText(SenzaBlanchiFinali(c.Codice.testo()));
+    DescCausale->setText(SenzaBlanchiFinali(c.Descrizione.testo()));
 }
 
 EsitoScrittura Form1::scriviNuova(const QString &codice, const QString &descrizione) {

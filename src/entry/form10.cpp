@@ -1,10 +1,10 @@
 #include "entry/form10.h"
 
 #include "archives/record.h"
-#include "main/mdiform1.h"
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/tasti.h"
 #include "platform/gui/pulsanti.h"
 
 #include <QKeyEvent>
@@ -86,7 +86,7 @@ bool Form10::eventFilter(QObject *o, QEvent *e) {
     if (e->type() == QEvent::FocusIn && o == LocBanca && CapBanca->text().isEmpty()) CapBanca->setText(QStringLiteral("0"));
     if (e->type() != QEvent::KeyPress) return false;
     auto *k = static_cast<QKeyEvent *>(e);
-    const bool invio = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    const bool invio = TastoInvio(k);
     if (o == CodConto && invio) {
         if (CodConto->text().isEmpty()) {
             CodConto->clear();
@@ -96,10 +96,7 @@ bool Form10::eventFilter(QObject *o, QEvent *e) {
         return invio && CodConto->text().isEmpty() ? true : false;
     }
     if (o == CapBanca || o == Fido) {
-        if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return false;
-        const QString t = k->text();
-        if (t.size() == 1 && t[0] >= QLatin1Char('0') && t[0] <= QLatin1Char('9')) return false;
-        if (t.isEmpty() && !invio) return false;  // movement and modifier keys
+        if (TastoPerSoleCifre(k)) return false;
         p_.m.dialoghi.beep();
         return true;
     }

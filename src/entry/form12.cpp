@@ -5,6 +5,7 @@
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/tasti.h"
 #include "platform/gui/liste.h"
 #include "platform/gui/pulsanti.h"
 
@@ -75,13 +76,7 @@ void FORM12::keyPressEvent(QKeyEvent *e) {
 }
 
 bool FORM12::eventFilter(QObject *o, QEvent *e) {
-    if (e->type() != QEvent::KeyPress) return false;
-    const int k = static_cast<QKeyEvent *>(e)->key();
-    auto *b = qobject_cast<QToolButton *>(o);
-    if (!b || (k != Qt::Key_Return && k != Qt::Key_Enter)) return false;
-    // A focused command button answers Enter as well as Space.
-    if (b->isEnabled()) b->click();
-    return true;
+    return e->type() == QEvent::KeyPress && InvioSuPulsante(o, static_cast<QKeyEvent *>(e));
 }
 
 }  // namespace corvalda

@@ -4,10 +4,10 @@
 #include "archives/dateimporti.h"
 #include "entry/form1.h"
 #include "entry/form10.h"
-#include "main/mdiform1.h"
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/tasti.h"
 #include "platform/gui/liste.h"
 #include "platform/gui/pulsanti.h"
 
@@ -21,10 +21,6 @@
 #include <QToolButton>
 
 namespace corvalda {
-
-namespace {
-bool invio(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-}  // namespace
 
 Form2::Form2(Programma &p, QWidget *padre)
     : QDialog(padre, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), p_(p) {
@@ -152,16 +148,13 @@ bool Form2::eventFilter(QObject *o, QEvent *e) {
     if (e->type() != QEvent::KeyPress) return false;
     auto *k = static_cast<QKeyEvent *>(e);
     if (o == CapBanca || o == Fido) {
-        const QString t = k->text();
-        const bool cifra = t.size() == 1 && t[0] >= QLatin1Char('0') && t[0] <= QLatin1Char('9');
-        const bool passa = cifra || k->key() == Qt::Key_Backspace || invio(k) || k->key() == Qt::Key_Tab ||
-                           k->key() == Qt::Key_Backtab || t.isEmpty();
-        if (!passa) {
+        // Enter passes here: it moves on below.
+        if (!TastoPerSoleCifre(k) && !TastoInvio(k)) {
             p_.m.dialoghi.beep();
             return true;
         }
     }
-    if (invio(k)) {
+    if (TastoInvio(k)) {
         if (o == CodConto) return true;  // no move; nothing to do with the key
         if (o == Fido) {
             ok->setFocus();  // the entry ends on "Conferma"
@@ -190,11 +183,7 @@ void Form2::riempiListe() {
     const QStringList righe = RigheConti(p_.m);
     listaconti->clear();
     aggiungiOrdinati(listaconti, righe);
-    if (MDIForm1 *mdi = p_.mdi()) {
-        mdi->Combo1->clear();
-        aggiungiOrdinati(mdi->Combo1, righe);
-        mdi->Combo1->setCurrentIndex(-1);
-    }
+    if (VistaPrincipale *v = p_.principaleSeEsiste()) v->riempiSelettore(righe);
 }
 
 void Form2::MostraConto(const QString &riga) {
@@ -207,21 +196,17 @@ void Form2::MostraConto(const QString &riga) {
     }
     m.PosConto = int16_t(pos);
     const DatiConto &c = m.TabConti[pos];
-    auto senzaBlanchi = [](QString s) {
-        while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-        return s;
-    };
-    CodConto->setText(senzaBlanchi(c.Codice.testo()));
+    CodConto->setText(SenzaBlanchiFinali(c.Codice.testo()));
     // As many entries as the categories window lists (reaching it may create it, hidden).
     const int righe = std::min(p_.form1().ElencoMovimenti->count(), Combo1->count());
     for (int j = 0; j < righe; ++j)
         if (Combo1->itemText(j).trimmed() == c.Categoria.trim()) Combo1->setCurrentIndex(j);
-    NomeConto->setText(senzaBlanchi(c.Nome.testo()));
-    IndBanca->setText(senzaBlanchi(c.Indirizzo.testo()));
-    CapBanca->setText(senzaBlanchi(c.Cap.testo()));
-    LocBanca->setText(senzaBlanchi(c.Localita.testo()));
-    ProvBanca->setText(senzaBlanchi(c.Provincia.testo()));
-    Fido->setText(senzaBlanchi(c.Fido.testo()));
+    NomeConto->setText(SenzaBlanchiFinali(c.Nome.testo()));
+    IndBanca->setText(SenzaBlanchiFinali(c.Indirizzo.testo()));
+    CapBanca->setText(SenzaBlanchiFinali(c.Cap.testo()));
+    LocBanca->setText(SenzaBlanchiFinali(c.Localita.testo()));
+    ProvBanca->setText(SenzaBlanchiFinali(c.Provincia.testo()));
+    Fido->setText(SenzaBlanchiFinali(c.Fido.testo()));
     del->setEnabled(true);
 }
 
@@ -293,12 +278,7 @@ void Form2::Conferma() {
         if (AggiungiConto(m)) return;  // said; what was typed stays
         const QString riga = RigaElencoConti(CodConto->text(), NomeConto->text(), LayoutRigaConto::Digitato);
         aggiungiOrdinato(listaconti, riga);
-        if (MDIForm1 *mdi = p_.mdi()) {
-            const QSignalBlocker blocco(mdi->Combo1);
-            const QString scelta = mdi->Combo1->currentText();
-            aggiungiOrdinato(mdi->Combo1, riga);
-            mdi->Combo1->setCurrentIndex(scelta.isEmpty() ? -1 : mdi->Combo1->findText(scelta));
-        }
+        if (VistaPrincipale *v = p_.principaleSeEsiste()) v->aggiungiAlSelettore(riga);
     }
     svuotaCampi();
     m.PosConto = 0;
@@ -313,9 +293,10 @@ void Form2::Cancella() {
     const int p = m.PosConto;
     const bool ok = d.messaggio(QStringLiteral("Attenzione il conto selezionato verrà cancellato") +
                                     QStringLiteral(" tutti i dati verranno irrimediabilmente persi. Vuoi continuare ?"),
-                                305, QStringLiteral("AVVERTIMENTO!")) == Risposta::Ok;
+                                Stile::ChiediConferma, QStringLiteral("AVVERTIMENTO!")) == Risposta::Ok;
     if (ok && p >= 1 && p <= m.NumConti) {
-        const QString selettore = p_.mdi() ? p_.mdi()->Combo1->currentText().left(10).trimmed() : QString();
+        const VistaPrincipale *v = p_.principaleSeEsiste();
+        const QString selettore = v ? v->rigaSelettore().left(10).trimmed() : QString();
         if (m.TabConti[p].Codice.trim() == selettore) {
             d.messaggio(QStringLiteral("Non si può cancellare il conto sul quale si lavora, devi prima chiudere il conto"),
                         Stile::SoloOk, QStringLiteral("attenzione"));

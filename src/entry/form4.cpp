@@ -45,8 +45,8 @@ void Form4::leggiArchivi() { p_.m.CaricaTabellaGruppi(); }
 
 void Form4::mostraVoce(int pos) {
     const DatiGruppo &g = p_.m.TabGruppi[pos];
-    CodGruppi->setText(senzaBlanchiFinali(g.Codice.testo()));
-    DescGruppi->setText(senzaBlanchiFinali(g.Descrizione.testo()));
+    CodGruppi->setText(SenzaBlanchiFinali(g.Codice.testo()));
+    DescGruppi->setText(SenzaBlanchiFinali(g.Descrizione.testo()));
 }
 
 EsitoScrittura Form4::scriviNuova(const QString &codice, const QString &descrizione) {

@@ -4,6 +4,7 @@
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/tasti.h"
 #include "platform/gui/liste.h"
 #include "platform/gui/pulsanti.h"
 
@@ -18,12 +19,6 @@
 #include <QToolButton>
 
 namespace corvalda {
-
-namespace {
-
-bool invio(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
-}  // namespace
 
 Form6::Form6(Programma &p, QWidget *padre)
     : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), p_(p) {
@@ -129,11 +124,8 @@ void Form6::keyPressEvent(QKeyEvent *e) {
 }
 
 bool Form6::eventFilter(QObject *o, QEvent *e) {
-    if (e->type() != QEvent::KeyPress || !invio(static_cast<QKeyEvent *>(e))) return false;
-    if (auto *b = qobject_cast<QToolButton *>(o)) {
-        if (b->isEnabled()) b->click();
-        return true;
-    }
+    if (e->type() != QEvent::KeyPress || !TastoInvio(static_cast<QKeyEvent *>(e))) return false;
+    if (InvioSuPulsante(o, static_cast<QKeyEvent *>(e))) return true;
     if (o == CodCausale || o == DescCausale) {
         focusNextChild();  // Enter acts as Tab
         return true;

@@ -3,11 +3,10 @@
 #include "entry/form12.h"
 
 #include "archives/dateimporti.h"
-#include "archives/filerecord.h"
-#include "main/mdiform1.h"
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/tasti.h"
 #include "platform/gui/clessidra.h"
 #include "platform/gui/icone.h"
 #include "platform/gui/liste.h"
@@ -54,7 +53,6 @@ QLabel *casella(QWidget *padre, const char *nome, Qt::Alignment a) {
     return l;
 }
 
-bool invio(QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 }  // namespace
 
@@ -185,7 +183,7 @@ void Form9::costruisci() {
     connect(Ag, &QPushButton::clicked, this, &Form9::EseguiFiltro);
     connect(command3d1, &QToolButton::clicked, this, &Form9::SelezionaCausale);
     connect(PulStampe, &QToolButton::clicked, this, [this] {
-        if (p_.mdi()) p_.mdi()->StampaMovimenti();
+        p_.stampaMovimenti();
     });
     connect(ElencoMovim, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *i) { doppioClicElenco(ElencoMovim->row(i)); });
@@ -200,8 +198,8 @@ void Form9::costruisci() {
 void Form9::caricamento() {
     Modulo &m = p_.m;
     m.MovimentiAperti = 1;
-    if (MDIForm1 *mdi = p_.mdi()) {
-        const QRect g = mdi->frameGeometry();
+    if (const QWidget *principale = p_.finestraPrincipale()) {
+        const QRect g = principale->frameGeometry();
         if (auto *c = qobject_cast<QMdiSubWindow *>(parentWidget()); c && !(c->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
             c->resize(twips(inTwips(g.width()) - 100), twips(inTwips(g.height()) - 2100));
         ElencoMovim->resize(twips(inTwips(g.width()) + 600), std::max(0, twips(inTwips(g.height()) - 4400)));
@@ -213,16 +211,18 @@ void Form9::caricamento() {
 
 void Form9::attivazione() {
     Modulo &m = p_.m;
-    MDIForm1 *mdi = p_.mdi();
+    VistaPrincipale *principale = p_.principaleSeEsiste();
     // The window works on the account whose movements it holds, whatever the selector shows now:
     // put that account's line back in the selector when it is there, without opening it again.
-    const QString dalSelettore = mdi ? CodiceDaRigaConto(mdi->Combo1->currentText().left(10)) : QString();
+    const QString dalSelettore = principale ? CodiceDaRigaConto(principale->rigaSelettore().left(10)) : QString();
     m.CodiceContoAttivo = codiceConto.isEmpty() ? dalSelettore : codiceConto;
-    if (mdi && !codiceConto.isEmpty() && dalSelettore != codiceConto) mdi->selezionaContoSenzaAprire(codiceConto);
-    if (auto *c = qobject_cast<QMdiSubWindow *>(parentWidget()); c && mdi) {
+    if (principale && !codiceConto.isEmpty() && dalSelettore != codiceConto)
+        principale->selezionaContoSenzaAprire(codiceConto);
+    const QWidget *finestra = p_.finestraPrincipale();
+    if (auto *c = qobject_cast<QMdiSubWindow *>(parentWidget()); c && finestra) {
         if (c->isMaximized() || c->isMinimized()) return;
         const int larghezza = twips(10200);
-        c->setGeometry((mdi->frameGeometry().width() - larghezza) / 2, twips(60), larghezza, twips(9000));
+        c->setGeometry((finestra->frameGeometry().width() - larghezza) / 2, twips(60), larghezza, twips(9000));
     }
 }
 
@@ -267,24 +267,21 @@ bool Form9::eventFilter(QObject *o, QEvent *ev) {
         focusNextPrevChild(k->key() == Qt::Key_Tab);
         return true;
     }
-    if (auto *b = qobject_cast<QToolButton *>(o); b && invio(k)) {
-        b->click();
-        return true;
-    }
-    if (o == Causale && invio(k)) {
+    if (InvioSuPulsante(o, k)) return true;
+    if (o == Causale && TastoInvio(k)) {
         IMPORTO->setFocus();
         return true;
     }
-    if (o == NrDoc && invio(k)) {
+    if (o == NrDoc && TastoInvio(k)) {
         DescMovim->setFocus();
         return true;
     }
-    if (o == DescMovim && invio(k)) {
+    if (o == DescMovim && TastoInvio(k)) {
         ok->setFocus();
         return true;
     }
     if (o == IMPORTO) {
-        if (invio(k)) {
+        if (TastoInvio(k)) {
             if (!IMPORTO->text().isEmpty()) NrDoc->setFocus();
             return true;
         }
@@ -340,11 +337,7 @@ void Form9::controlloCausale() {
 
 void Form9::fuocoSuData() {
     Modulo &m = p_.m;
-    int16_t n = 0;
-    if (leggiConteggio(m.file, m.fileContoAttivo(QStringLiteral(".mor")), n) == 0) {
-        m.MovimentiTroncati = n > Limiti::Movimenti;
-        m.NumMovimenti = conteggioSicuro(n, Limiti::Movimenti);
-    }
+    (void)m.LeggiConteggioConto();  // unreadable: the count in memory is shown
     nroper->setText(QString::number(m.NumMovimenti + 1));
 }
 
@@ -366,7 +359,7 @@ void Form9::Conferma() {
     }
     if (NumeroGiorno(m.DataUltimoMovimento) < giornoDal) {
         m.DataUltimoMovimento = this->dal();
-        if (p_.mdi()) p_.mdi()->impostaUltimaData(this->dal());
+        if (VistaPrincipale *principale = p_.principaleSeEsiste()) principale->impostaUltimaData(this->dal());
     }
     if (IMPORTO->text().isEmpty()) {
         m.dialoghi.messaggio(QStringLiteral("Campo Importo obbligatorio"), Stile::Esclamativo);
@@ -433,10 +426,10 @@ void Form9::Esci() {
         c->hide();
     else
         hide();
-    if (MDIForm1 *mdi = p_.mdi()) {
-        mdi->Combo1->setCurrentIndex(-1);
-        for (int i : {1, 2, 5, 4}) mdi->impostaSaldo(i, QString());
-        mdi->impostaUltimaData(QString());
+    if (VistaPrincipale *principale = p_.principaleSeEsiste()) {
+        principale->selezionaContoSenzaAprire(QString());
+        for (int i : {1, 2, 5, 4}) principale->impostaSaldo(i, QString());
+        principale->impostaUltimaData(QString());
     }
 }
 

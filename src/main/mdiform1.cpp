@@ -1,11 +1,7 @@
 #include "main/mdiform1.h"
 
-#include "entry/form2.h"
-#include "entry/form1.h"
-#include "entry/form4.h"
-#include "entry/form6.h"
-#include "entry/form9.h"
 #include "main/form5.h"
+#include "archives/conti.h"
 #include "archives/errorifile.h"
 #include "main/programma.h"
 #include "platform/core/twips.h"
@@ -150,10 +146,7 @@ void MDIForm1::costruisciPulsanti() {
     PulStampe = pulsante3D(Panel3D1, "PulStampe", QStringLiteral(" Stampe "), "stampa", 3600, 0, Qt::ClickFocus);
     Command3D8 = pulsante3D(Panel3D1, "Command3D8", QStringLiteral("Esci"), "esci", 4200, 0);
     connect(Combo1, &QComboBox::activated, this, [this](int i) { p_.sceltaSelettore(Combo1->itemText(i)); });
-    connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
-        Form9 *f = p_.form9SeEsiste();
-        if (f && w && w->widget() == f) f->attivazione();
-    });
+    connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) { p_.figliaAttivata(w); });
     connect(per, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
     connect(Command3D4, &QToolButton::clicked, this, &MDIForm1::GestioneCausali);
     connect(Gruppi, &QToolButton::clicked, this, &MDIForm1::GestioneGruppi);
@@ -266,7 +259,7 @@ void MDIForm1::costruisciMenu() {
 }
 
 bool MDIForm1::Esci() {
-    if (p_.m.dialoghi.messaggio(QStringLiteral("Sei Sicuro di Voler Uscire?"), 305, QStringLiteral("AVVERTIMENTO!")) !=
+    if (p_.m.dialoghi.messaggio(QStringLiteral("Sei Sicuro di Voler Uscire?"), Stile::ChiediConferma, QStringLiteral("AVVERTIMENTO!")) !=
         Risposta::Ok)
         return false;
     termina();
@@ -357,28 +350,10 @@ void MDIForm1::impostaUltimaData(const QString &testo) { UltimaData->setText(tes
 
 void MDIForm1::abilitaManutenzione(bool si) { Manut->menuAction()->setEnabled(si); }
 
-void MDIForm1::GestioneCausali() {
-    auto *f = new Form6(p_, this);  // destroyed by its own "Esci"
-    f->caricamento();
-    f->exec();
-}
-
-void MDIForm1::GestioneGruppi() {
-    auto *f = new Form4(p_, this);  // destroyed when it closes
-    f->caricamento();
-    f->exec();
-}
-
-void MDIForm1::GestioneCategorie() { p_.form1().exec(); }
-
-void MDIForm1::GestioneConto() {
-    p_.m.ChiudiConto();
-    Form2 &f = p_.form2();
-    f.svuotaCampi();
-    p_.m.CodiceContoAttivo.clear();
-    f.CodConto->setEnabled(true);
-    f.exec();
-}
+void MDIForm1::GestioneCausali() { p_.apriCausali(); }
+void MDIForm1::GestioneGruppi() { p_.apriGruppi(); }
+void MDIForm1::GestioneCategorie() { p_.apriCategorie(); }
+void MDIForm1::GestioneConto() { p_.apriGestioneConto(); }
 
 void MDIForm1::StampaMovimenti() {
     // The ledger print joins later; until then the command does nothing.
@@ -392,7 +367,6 @@ void MDIForm1::BarraLettere(int indice) {
     for (QLabel *l : Label1) colori(l, bluScuro, bianco);
     colori(Label1[indice], giallo, bluScuro);
     Modulo &m = p_.m;
-    Combo1->clear();
     QStringList righe;
     for (int i = 1; i <= m.NumConti; ++i) {
         const QString nome = m.TabConti[i].Nome.testo();
@@ -408,12 +382,30 @@ void MDIForm1::BarraLettere(int indice) {
             presa = !nome.isEmpty() && c == lettere.at(indice);
         if (presa) righe << RigaElencoConti(m.TabConti[i]);
     }
+    riempiSelettore(righe);
+}
+
+QString MDIForm1::rigaSelettore() const { return Combo1->currentText(); }
+
+void MDIForm1::riempiSelettore(const QStringList &righe) {
+    Combo1->clear();
     aggiungiOrdinati(Combo1, righe);
     Combo1->setCurrentIndex(-1);
 }
 
+void MDIForm1::aggiungiAlSelettore(const QString &riga) {
+    const QSignalBlocker blocco(Combo1);
+    const QString scelta = Combo1->currentText();
+    aggiungiOrdinato(Combo1, riga);
+    Combo1->setCurrentIndex(scelta.isEmpty() ? -1 : Combo1->findText(scelta));
+}
+
 void MDIForm1::selezionaContoSenzaAprire(const QString &codice) {
     const QSignalBlocker blocco(Combo1);
+    if (codice.trimmed().isEmpty()) {
+        Combo1->setCurrentIndex(-1);
+        return;
+    }
     for (int i = 0; i < Combo1->count(); ++i)
         if (CodiceDaRigaConto(Combo1->itemText(i)) == codice.trimmed()) {
             Combo1->setCurrentIndex(i);
@@ -448,7 +440,6 @@ void MDIForm1::caricamento() {
     m.PercorsoProgramma = p_.cartellaProgramma.endsWith(QLatin1Char('/')) ? p_.cartellaProgramma
                                                                           : p_.cartellaProgramma + QLatin1Char('/');
     p_.form5().show();
-    m.FormatoImporti = QStringLiteral("##,###,##0.00");
     QString cartella = p_.cartellaProgramma;
     if (!cartella.endsWith(QLatin1Char('/'))) cartella += QLatin1Char('/');
     m.PercorsoDati = cartella + QStringLiteral("dati/");
@@ -459,15 +450,9 @@ void MDIForm1::caricamento() {
     DataOdierna->adjustSize();
     m.AvvioArchivi();
 
-    QListWidget *lista = p_.form2().listaconti;
-    lista->clear();
-    Combo1->clear();
-    QStringList righe;
-    righe.reserve(m.NumConti);
-    for (int i = 1; i <= m.NumConti; ++i) righe << RigaElencoConti(m.TabConti[i]);
-    aggiungiOrdinati(Combo1, righe);
-    Combo1->setCurrentIndex(-1);
-    aggiungiOrdinati(lista, righe);
+    const QStringList righe = RigheConti(m);
+    riempiSelettore(righe);
+    p_.riempiElencoConti(righe);
 
     Perc->setText(m.PercorsoDati);
     Perc->adjustSize();
@@ -476,8 +461,7 @@ void MDIForm1::caricamento() {
 void MDIForm1::resizeEvent(QResizeEvent *e) {
     QMainWindow::resizeEvent(e);
     if (p_.m.MovimentiAperti == 1)
-        if (Form9 *f = p_.form9SeEsiste())
-            f->adattaAllaPrincipale(int(inTwips(frameGeometry().width())), int(inTwips(frameGeometry().height())));
+        p_.principaleRidimensionata(int(inTwips(frameGeometry().width())), int(inTwips(frameGeometry().height())));
     if (p_.esisteForm5()) p_.form5().centra();
 }
 

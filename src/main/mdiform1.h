@@ -70,11 +70,13 @@ public:
     void impostaSaldo(int indice, const QString &testo) override;
     void impostaUltimaData(const QString &testo) override;
     void abilitaManutenzione(bool si) override;
+    QString rigaSelettore() const override;
+    void riempiSelettore(const QStringList &righe) override;
+    void aggiungiAlSelettore(const QString &riga) override;
+    void selezionaContoSenzaAprire(const QString &codice) override;
 
     // The letter bar: narrows the selector to the accounts whose name begins so.
     void BarraLettere(int indice);
-    // Chooses the line of an account in the selector without opening it again.
-    void selezionaContoSenzaAprire(const QString &codice);
     // "&Gestione Conto" and "conti": closes the open account and opens the accounts window.
     void GestioneConto();
     // The causali window, modal.

@@ -5,8 +5,11 @@
 #include "entry/form1.h"
 #include "entry/form10.h"
 #include "entry/form2.h"
+#include "entry/form4.h"
+#include "entry/form6.h"
 #include "entry/form9.h"
 #include "platform/gui/clessidra.h"
+#include "platform/gui/liste.h"
 #include "main/form5.h"
 #include "main/mdiform1.h"
 
@@ -14,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPageSize>
@@ -118,6 +122,50 @@ Form9 *Programma::form9SeEsiste() const { return form9_.data(); }
 Form10 *Programma::form10SeEsiste() const { return form10_.data(); }
 
 VistaPrincipale &Programma::principale() { return *mdi_; }
+VistaPrincipale *Programma::principaleSeEsiste() const { return mdi_; }
+QWidget *Programma::finestraPrincipale() const { return mdi_; }
+
+void Programma::apriCausali() {
+    auto *f = new Form6(*this, mdi_);  // destroyed by its own "Esci"
+    f->caricamento();
+    f->exec();
+}
+
+void Programma::apriGruppi() {
+    auto *f = new Form4(*this, mdi_);  // destroyed when it closes
+    f->caricamento();
+    f->exec();
+}
+
+void Programma::apriCategorie() { form1().exec(); }
+
+void Programma::apriGestioneConto() {
+    m.ChiudiConto();
+    Form2 &f = form2();
+    f.svuotaCampi();
+    m.CodiceContoAttivo.clear();
+    f.CodConto->setEnabled(true);
+    f.exec();
+}
+
+void Programma::stampaMovimenti() {
+    if (mdi_) mdi_->StampaMovimenti();
+}
+
+void Programma::riempiElencoConti(const QStringList &righe) {
+    QListWidget *lista = form2().listaconti;
+    lista->clear();
+    aggiungiOrdinati(lista, righe);
+}
+
+void Programma::figliaAttivata(QMdiSubWindow *w) {
+    Form9 *f = form9SeEsiste();
+    if (f && w && w->widget() == f) f->attivazione();
+}
+
+void Programma::principaleRidimensionata(int larghezzaTw, int altezzaTw) {
+    if (Form9 *f = form9SeEsiste()) f->adattaAllaPrincipale(larghezzaTw, altezzaTw);
+}
 VistaMovimenti &Programma::movimenti() { return form9(); }
 
 void Programma::scaricaFinestreConto() {
@@ -131,8 +179,12 @@ void Programma::scaricaFinestreConto() {
 
 namespace {
 
-// The category caption and the group of that category, as an opening writes them.
-void scriviCategoriaEGruppo(Modulo &m, MDIForm1 &mdi, const DatiConto &conto) {
+// What an opening writes on the main window before the account loads: the credit line (as
+// each way of opening formats it), the print menu, the maintenance menu, the category and its group.
+void didascalieApertura(Modulo &m, MDIForm1 &mdi, const QString &fido, const DatiConto &conto) {
+    mdi.impostaSaldo(2, fido);
+    mdi.Stampe->setEnabled(true);
+    mdi.abilitaManutenzione(true);
     mdi.TipoConto->setText(conto.Categoria.testo().leftJustified(25, QLatin1Char(' ')));
     for (int j = 1; j <= m.NumCategorie; ++j)
         if (conto.Categoria.trim() == m.TabCategorie[j].Descrizione.trim())
@@ -147,12 +199,7 @@ void Programma::sceltaSelettore(const QString &riga) {
     if (!pos) return;  // a line no list of the program makes
     if (!m.ContoApribile(pos)) {
         // Nothing opens: the selector goes back to the account that is open, if any.
-        if (m.CodiceContoAttivo.isEmpty()) {
-            const QSignalBlocker blocco(mdi_->Combo1);
-            mdi_->Combo1->setCurrentIndex(-1);
-        } else {
-            mdi_->selezionaContoSenzaAprire(m.CodiceContoAttivo);
-        }
+        mdi_->selezionaContoSenzaAprire(m.CodiceContoAttivo);
         return;
     }
     // An edit in progress belongs to the account it was made on: drop it there first.
@@ -168,10 +215,8 @@ void Programma::sceltaSelettore(const QString &riga) {
     }
     Clessidra attesa;
     const bool aperto = m.ApriConto(vista.CodConto->text(), [&](const DatiConto &conto) {
-        mdi_->impostaSaldo(2, FormattaImporto(vista.Fido->text().trimmed(), QStringLiteral("###,###,###.00")));
-        mdi_->Stampe->setEnabled(true);
-        mdi_->abilitaManutenzione(true);
-        scriviCategoriaEGruppo(m, *mdi_, conto);
+        didascalieApertura(m, *mdi_, FormattaImporto(vista.Fido->text().trimmed(), QStringLiteral("###,###,###.00")),
+                           conto);
     });
     if (!aperto) return;
     form9().codiceConto = m.CodiceContoAttivo;
@@ -191,12 +236,8 @@ void Programma::confermaVistaConto(Form10 &vista) {
     const bool aperto = m.ApriConto(codice, [&](const DatiConto &conto) {
         vista.hide();
         attesa.emplace();
-        QString fido = vista.Fido->text();
-        while (fido.endsWith(QLatin1Char(' '))) fido.chop(1);
-        mdi_->impostaSaldo(2, FormattaImporto(fido, QStringLiteral("###,###,###,###")));
-        mdi_->Stampe->setEnabled(true);
-        mdi_->abilitaManutenzione(true);
-        scriviCategoriaEGruppo(m, *mdi_, conto);
+        const QString fido = SenzaBlanchiFinali(vista.Fido->text());
+        didascalieApertura(m, *mdi_, FormattaImporto(fido, QStringLiteral("###,###,###,###")), conto);
     });
     if (!aperto) {
         vista.CodConto->setFocus();

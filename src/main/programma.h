@@ -7,7 +7,9 @@
 #include <memory>
 #include <QString>
 
+class QMdiSubWindow;
 class QPrinter;
+class QWidget;
 
 namespace corvalda {
 
@@ -33,6 +35,9 @@ public:
     MDIForm1 &avvia();
 
     MDIForm1 *mdi() const { return mdi_; }
+    // The main window as the other windows reach it; none before the start.
+    VistaPrincipale *principaleSeEsiste() const;
+    QWidget *finestraPrincipale() const;
     Form2 &form2();
     Form5 &form5();
     bool esisteForm2() const { return !form2_.isNull(); }
@@ -51,6 +56,18 @@ public:
     void confermaVistaConto(Form10 &vista);
     // Shows the movement window, bringing it forward.
     void mostraForm9();
+
+    // The windows the main window opens, and what it tells them.
+    void apriCausali();
+    void apriGruppi();
+    void apriCategorie();
+    // Closes the open account and opens the accounts window.
+    void apriGestioneConto();
+    void stampaMovimenti();
+    // The accounts window's list, filled at the start.
+    void riempiElencoConti(const QStringList &righe);
+    void figliaAttivata(QMdiSubWindow *w);
+    void principaleRidimensionata(int larghezzaTw, int altezzaTw);
 
     // What the engine reaches of the windows.
     VistaPrincipale &principale() override;

@@ -23,13 +23,7 @@ struct Causali : ::testing::Test, ContoFixture {
         d.scriviConteggio("RecConti.con", 2);
         m.CaricaTabellaConti();
     }
-    std::vector<DatiCausale> suFile() const {
-        const QByteArray b = d.leggiByte("Causali.CAP");
-        std::vector<DatiCausale> r;
-        for (qint64 o = 0; o + DatiCausale::Lunghezza <= b.size(); o += DatiCausale::Lunghezza)
-            r.push_back(decodifica<DatiCausale>(b.constData() + o));
-        return r;
-    }
+    std::vector<DatiCausale> suFile() const { return d.leggiRecords<DatiCausale>("Causali.CAP"); }
 };
 
 }  // namespace
@@ -274,37 +268,4 @@ TEST_F(Causali, CancellazioneConfermata) {
     dialoghi.azzera();
     EXPECT_EQ(CancellaCausale(m), EsitoCancellazione::NessunaScelta);
     EXPECT_TRUE(dialoghi.boxes.empty());
-}
-
-namespace {
-
-// Fails only the write of the causali records.
-class RiscritturaGuasta : public FileDati {
-protected:
-    int guasto(Operazione o, const QString &percorso) override {
-        return o == Operazione::Scrivi && percorso.contains("Causali.CAP", Qt::CaseInsensitive)
-                   ? ErroreFile::DiscoPieno
-                   : 0;
-    }
-};
-
-}  // namespace
-
-TEST(CausaliGuasto, RiscritturaFallitaLasciaIlVecchioFile) {
-    CartellaTemp d;
-    RiscritturaGuasta file;
-    DialoghiScriptati dialoghi;
-    OrologioFisso orologio{QDate(2024, 3, 15)};
-    Modulo m{file, dialoghi, orologio};
-    m.PercorsoDati = d.percorso();
-    d.scriviRecords("Causali.CAP", cinqueCausali);
-    d.scriviConteggio("RecCausa.CAP", 5);
-    m.CaricaTabellaCausali();
-    const QByteArray prima = d.leggiByte("Causali.CAP");
-    m.PosCausale = 2;
-    dialoghi.rispondi(Risposta::Ok);
-    CancellaCausale(m);
-    EXPECT_EQ(d.leggiByte("Causali.CAP"), prima);
-    EXPECT_EQ(m.NumCausali, 5) << "the reload shows the causale still there";
-    EXPECT_EQ(m.TabCausali[2].Codice.trim(), QStringLiteral("2"));
 }

@@ -147,29 +147,7 @@ TEST(Conti, EliminaIlSecondoDiCinqueConISuoiFile) {
     ASSERT_EQ(EliminaConto(f.m), 0);
     EXPECT_EQ(QDir(f.d.percorso()).entryList(QDir::Files, QDir::Name),
               (QStringList{"A.moc", "AB", "AB.C.moc", "ABC.moc", "Conti.con", "RecConti.con", "XAB.moc"}));
+    // The compaction itself: test_compattazione.cpp.
     EXPECT_EQ(f.m.NumConti, 4);
-    EXPECT_EQ(f.d.lunghezza("Conti.con"), 5 * DatiConto::Lunghezza);
-    const QByteArray b = f.d.leggiByte("Conti.con");
-    const char *attesi[] = {"A", "C", "D", "E", "E"};
-    for (int i = 0; i < 5; ++i) {
-        const auto r = decodifica<DatiConto>(b.constData() + i * DatiConto::Lunghezza);
-        EXPECT_EQ(r.Codice.trim(), QString(attesi[i]));
-        EXPECT_EQ(r.Numero, i < 4 ? i + 1 : 5);
-    }
-    EXPECT_EQ(f.m.TabConti[2].Codice.trim(), QStringLiteral("C"));
 }
 
-TEST(Conti, UnGuastoNonCancellaNiente) {
-    ContoFixture f;
-    f.d.scriviRecords("Conti.con", std::vector<DatiConto>{conto(1, "A", "a"), conto(2, "B", "b")});
-    f.d.scriviConteggio("RecConti.con", 2);
-    f.d.scriviByte("B.moc", "movimenti");
-    f.m.CaricaTabellaConti();
-    const QByteArray prima = f.d.leggiByte("Conti.con");
-    f.m.PosConto = 2;
-    f.file.falliscoSu = QStringLiteral("RecConti");
-    EXPECT_NE(EliminaConto(f.m), 0);
-    EXPECT_EQ(f.d.leggiByte("Conti.con"), prima);
-    EXPECT_TRUE(f.d.esiste("B.moc")) << "the files stay with the account that is still there";
-    EXPECT_EQ(f.m.NumConti, 2);
-}

@@ -231,6 +231,8 @@ TEST(ImportiArrotondaUnita, MetaAlPari) {
         {2.5, 2},      {3.5, 4},       {-2.5, -2},   {1234.5, 1234}, {1235.5, 1236}, {0.5, 0},
         {1.5, 2},      {0.4, 0},       {-1.6, -2},   {0, 0},         {-0.4, 0},      {2147483647.5, 2147483648},
         {3.4999999999999996, 4},  // a sum of cents that should be 3,50
+        {2.675, 3},    {-2.675, -3},   {1e15 + 0.5, 1000000000000000},
+        {0.49999999999999994, 0},       {-0.49999999999999994, 0},
     };
     for (const auto &c : casi) EXPECT_EQ(ArrotondaUnita(c.valore), c.atteso) << c.valore;
     EXPECT_EQ(ArrotondaUnita(1e30), std::numeric_limits<int64_t>::max());
@@ -249,4 +251,14 @@ TEST(DateNumeroGiorno, CampoMemorizzatoComeTesto) {
         EXPECT_EQ(corvalda::NumeroGiorno(corvalda::Testo<10>(QString(t))),
                   corvalda::NumeroGiorno(QStringView(QString(t).leftJustified(10))))
             << t;
+}
+
+TEST(DateGiorniDelMese, MesiEFebbraio) {
+    const int comuni[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    for (int mese = 1; mese <= 12; ++mese) {
+        EXPECT_EQ(corvalda::GiorniDelMese(mese, 2023), comuni[mese - 1]) << mese;
+        EXPECT_EQ(corvalda::GiorniDelMese(mese, 2024), comuni[mese - 1] + (mese == 2)) << mese;
+    }
+    EXPECT_EQ(corvalda::GiorniDelMese(2, 1900), 28);
+    EXPECT_EQ(corvalda::GiorniDelMese(2, 2000), 29);
 }

@@ -1,5 +1,6 @@
 // Golden lines of the ledger lists: whole units, two decimals and the chosen period.
 #include "archives/elenco.h"
+#include "archives/dateimporti.h"
 #include "support/contofixture.h"
 
 #include <gtest/gtest.h>
@@ -476,6 +477,9 @@ TEST(ElencoPeriodo, PeriodoECausale) {
                         int(c.elencati.size()));
         righeUguali(f.finestre.movimentiF.elenco, attese);
         EXPECT_EQ(f.finestre.principaleF.saldi.value(1), "-685,25");
+        // The build alone, with the filter's text and no window, gives the same lines.
+        const FiltroElenco filtro{NumeroGiorno(QStringView(c.dal)), NumeroGiorno(QStringView(c.al)), c.filtro};
+        righeUguali(CostruisciElenco(f.m, Periodo, filtro).righe, attese);
     }
 }
 

@@ -10,19 +10,6 @@ using namespace corvalda::prova;
 
 namespace {
 
-// Fails only the writes of one file, so reads and the count file still work.
-class RiscritturaGuasta : public FileDati {
-public:
-    QString nome;
-
-protected:
-    int guasto(Operazione o, const QString &percorso) override {
-        return o == Operazione::Scrivi && nomeDi(percorso).compare(nome, Qt::CaseInsensitive) == 0
-                   ? ErroreFile::DiscoPieno
-                   : 0;
-    }
-};
-
 DatiGruppo gruppo(int n, const QString &codice, const QString &descrizione) {
     DatiGruppo g;
     g.Numero = int16_t(n);
@@ -66,16 +53,8 @@ template <class F = FileDatiGuasto> struct Archivio {
         for (int i = 1; i <= 5; ++i) g.push_back(gruppo(i, QString::number(i), QStringLiteral("Gruppo %1").arg(i)));
         gruppi(g);
     }
-    template <class R> std::vector<R> suFile(const QString &nome) const {
-        const QByteArray b = d.leggiByte(nome);
-        std::vector<R> r;
-        for (qint64 o = 0; o + R::Lunghezza <= b.size(); o += R::Lunghezza) r.push_back(decodifica<R>(b.constData() + o));
-        return r;
-    }
-    int conteggio(const QString &nome) const {
-        const QByteArray b = d.leggiByte(nome);
-        return b.size() >= 2 ? int16_t(uint8_t(b[0]) | (uint8_t(b[1]) << 8)) : -1;
-    }
+    template <class R> std::vector<R> suFile(const QString &nome) const { return d.leggiRecords<R>(nome); }
+    int conteggio(const QString &nome) const { return conteggioDi(d.leggiByte(nome), -1); }
 };
 
 }  // namespace
@@ -280,28 +259,3 @@ TEST(GruppiCancellazione, CompattaRinumeraERicarica) {
     EXPECT_EQ(RigheGruppi(a.m).size(), 4);
 }
 
-TEST(CategorieCancellazione, CompattaRinumeraERicarica) {
-    Archivio<> a;
-    a.categorie({categoria(1, "1", "A", ""), categoria(2, "2", "B", ""), categoria(3, "3", "C", "")});
-    ASSERT_EQ(CancellaCategoria(a.m, 1), 0);
-    EXPECT_EQ(a.m.NumCategorie, 2);
-    EXPECT_EQ(a.conteggio("RecTipo.con"), 2);
-    EXPECT_EQ(a.d.lunghezza("Tipo.con"), 3 * DatiCategoria::Lunghezza);
-    const auto c = a.suFile<DatiCategoria>("Tipo.con");
-    EXPECT_EQ(c[0].Codice.trim(), QStringLiteral("2"));
-    EXPECT_EQ(c[0].Numero, 1);
-    EXPECT_EQ(c[1].Codice.trim(), QStringLiteral("3"));
-    EXPECT_EQ(c[1].Numero, 2);
-}
-
-TEST(GruppiCancellazione, RiscritturaFallitaLasciaIlVecchioFile) {
-    Archivio<RiscritturaGuasta> a;
-    a.file.nome = QStringLiteral("Gruppi.con");
-    a.cinqueGruppi();
-    const QByteArray prima = a.d.leggiByte("Gruppi.con");
-    EXPECT_EQ(CancellaGruppo(a.m, 2), ErroreFile::DiscoPieno);
-    EXPECT_EQ(a.d.leggiByte("Gruppi.con"), prima);
-    EXPECT_EQ(a.conteggio("RecGruppi.con"), 5);
-    EXPECT_EQ(a.m.NumGruppi, 5);
-    EXPECT_EQ(a.m.TabGruppi[2].Codice.trim(), QStringLiteral("2"));
-}

@@ -437,10 +437,14 @@ TEST(Integrita, OperazioniACasoConGuastiACasoSeguonoIlModello) {
             const bool presente = std::any_of(atteso.causali.begin(), atteso.causali.end(),
                                               [&](const DatiCausale &c) { return c.Codice.trim() == cod; });
             const EsitoCausale e = AggiungiCausale(b.m, cod, "Causale " + cod, tra(0, 1) ? "A" : "D");
-            if (presente || atteso.causali.size() >= 100) EXPECT_TRUE(e != EsitoCausale::Aggiunta) << passo;
+            if (presente || atteso.causali.size() >= 100) {
+                EXPECT_TRUE(e != EsitoCausale::Aggiunta) << passo;
+            }
             fatto = e == EsitoCausale::Aggiunta;
             if (fatto) dopo.causali.push_back(b.m.TabCausali[b.m.NumCausali]);
-            if (fatto) EXPECT_EQ(dopo.causali.back().Codice.trim(), cod);
+            if (fatto) {
+                EXPECT_EQ(dopo.causali.back().Codice.trim(), cod);
+            }
             break;
         }
         case 1: {  // causale changed
@@ -462,7 +466,9 @@ TEST(Integrita, OperazioniACasoConGuastiACasoSeguonoIlModello) {
             b.m.PosCausale = int16_t(p);
             b.dialoghi.rispondi(Risposta::Ok);
             const EsitoCancellazione e = CancellaCausale(b.m);
-            if (usata) EXPECT_TRUE(e != EsitoCancellazione::Cancellata) << passo;
+            if (usata) {
+                EXPECT_TRUE(e != EsitoCancellazione::Cancellata) << passo;
+            }
             fatto = e == EsitoCancellazione::Cancellata;
             if (fatto) dopo.causali.erase(dopo.causali.begin() + (p - 1)), rinumera(dopo.causali);
             break;
@@ -492,7 +498,9 @@ TEST(Integrita, OperazioniACasoConGuastiACasoSeguonoIlModello) {
                         EsitoScrittura::Fatto;
                 if (fatto) dopo.categorie[p - 1] = b.m.TabCategorie[p];
             }
-            if (fatto) EXPECT_EQ((gruppo ? b.m.TabGruppi[p].Descrizione : b.m.TabCategorie[p].Descrizione).trim(), descrizione);
+            if (fatto) {
+                EXPECT_EQ((gruppo ? b.m.TabGruppi[p].Descrizione : b.m.TabCategorie[p].Descrizione).trim(), descrizione);
+            }
             break;
         }
         case 6: {  // group or category deleted
@@ -538,7 +546,9 @@ TEST(Integrita, OperazioniACasoConGuastiACasoSeguonoIlModello) {
             mv.Causale = atteso.causali.empty() ? QString() : atteso.causali[tra(0, int(atteso.causali.size()) - 1)].Codice.trim();
             b.m.TabMovimenti[n] = mv;
             fatto = b.m.AggiungiMovimento();
-            if (!fatto) EXPECT_EQ(b.m.NumMovimenti, n - 1) << passo;
+            if (!fatto) {
+                EXPECT_EQ(b.m.NumMovimenti, n - 1) << passo;
+            }
             if (fatto) dopo.movimenti[aperto].push_back(mv), ++dopo.registrazioni;
             break;
         }

@@ -111,55 +111,6 @@ TEST(Caricatori, UnFileIlleggibileLasciaLaTabellaVuota) {
     EXPECT_EQ(a.m.NumCausali, 0);
 }
 
-TEST(Compattazione, CancellaIlSecondoDiCinque) {
-    Ambiente a;
-    a.d.scriviRecords("Conti.con", cinqueConti());
-    a.d.scriviConteggio("RecConti.con", 5);
-    a.m.CaricaTabellaConti();
-    ASSERT_EQ(cancellaPerCompattazione(a.file, a.m.fileDati("Conti.con"), a.m.fileDati("RecConti.con"), a.m.TabConti,
-                                       a.m.NumConti, 2),
-              0);
-    EXPECT_EQ(a.m.NumConti, 4);
-    EXPECT_EQ(a.d.lunghezza("Conti.con"), 5 * DatiConto::Lunghezza);
-    const QByteArray b = a.d.leggiByte("Conti.con");
-    const char *attesi[] = {"C1", "C3", "C4", "C5", "C5"};
-    const int numeri[] = {1, 2, 3, 4, 5};
-    for (int i = 0; i < 5; ++i) {
-        const auto r = decodifica<DatiConto>(b.constData() + i * DatiConto::Lunghezza);
-        EXPECT_EQ(r.Codice.trim(), QString(attesi[i])) << i;
-        EXPECT_EQ(r.Numero, numeri[i]) << i;
-    }
-    a.m.CaricaTabellaConti();
-    EXPECT_EQ(a.m.NumConti, 4);
-    EXPECT_EQ(a.m.TabConti[4].Codice.trim(), QStringLiteral("C5"));
-}
-
-TEST(Compattazione, UnGuastoNonPerdeNulla) {
-    // Fail each file operation of the deletion in turn: either the deletion
-    // happened whole or the files are exactly as before.
-    Ambiente base;
-    base.d.scriviRecords("Conti.con", cinqueConti());
-    base.d.scriviConteggio("RecConti.con", 5);
-    const QByteArray conti = base.d.leggiByte("Conti.con"), conteggio = base.d.leggiByte("RecConti.con");
-    for (int n = 1; n <= 6; ++n) {
-        Ambiente a;
-        a.d.scriviByte("Conti.con", conti);
-        a.d.scriviByte("RecConti.con", conteggio);
-        a.m.CaricaTabellaConti();
-        a.file.operazioni = 0;
-        a.file.falliscoAl = n;
-        const int e = cancellaPerCompattazione(a.file, a.m.fileDati("Conti.con"), a.m.fileDati("RecConti.con"),
-                                               a.m.TabConti, a.m.NumConti, 2);
-        if (e) {
-            EXPECT_EQ(a.d.leggiByte("Conti.con"), conti) << n;
-            EXPECT_EQ(a.d.leggiByte("RecConti.con"), conteggio) << n;
-            EXPECT_EQ(a.m.NumConti, 5) << n;
-        } else {
-            EXPECT_EQ(a.m.NumConti, 4) << n;
-        }
-    }
-}
-
 TEST(RigaConti, TreLayoutELettori) {
     DatiConto c = conto(1, "ABCDEFGHIJ", "Nome");
     const QString memorizzata = RigaElencoConti(c);

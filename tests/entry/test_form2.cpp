@@ -42,15 +42,7 @@ struct Conti : ::testing::Test, ProgrammaFixture {
         f->NomeConto->setText(nome);
         f->ok->click();
     }
-    std::vector<DatiConto> suFile() const {
-        QFile c(dati + "Conti.con");
-        c.open(QIODevice::ReadOnly);
-        const QByteArray b = c.readAll();
-        std::vector<DatiConto> r;
-        for (qint64 o = 0; o + DatiConto::Lunghezza <= b.size(); o += DatiConto::Lunghezza)
-            r.push_back(decodifica<DatiConto>(b.constData() + o));
-        return r;
-    }
+    std::vector<DatiConto> suFile() const { return recordDi<DatiConto>(CartellaTemp::leggi(dati + "Conti.con")); }
 };
 
 }  // namespace

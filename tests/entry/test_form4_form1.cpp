@@ -128,17 +128,8 @@ struct GruppiCategorie : ::testing::Test, ProgrammaFixture {
         EXPECT_EQ(QApplication::focusWidget(), v.ok);
         tasto(Qt::Key_Return);
     }
-    QByteArray bytes(const QString &nome) const {
-        QFile f(dati + nome);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }
-    template <class R> std::vector<R> suFile(const QString &nome) const {
-        const QByteArray b = bytes(nome);
-        std::vector<R> r;
-        for (qint64 o = 0; o + R::Lunghezza <= b.size(); o += R::Lunghezza) r.push_back(decodifica<R>(b.constData() + o));
-        return r;
-    }
+    QByteArray bytes(const QString &nome) const { return CartellaTemp::leggi(dati + nome); }
+    template <class R> std::vector<R> suFile(const QString &nome) const { return recordDi<R>(bytes(nome)); }
     static QString riga(const char *codice, const char *descrizione) {
         return RigaGruppoCategoria(QString::fromUtf8(codice), QString::fromUtf8(descrizione).leftJustified(25));
     }

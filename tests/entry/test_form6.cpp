@@ -59,20 +59,8 @@ struct CausaliFinestra : ::testing::Test, ProgrammaFixture {
         clic(f6->ElencoCausali, r);
     }
     static void distruzioni() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-    std::vector<DatiCausale> suFile() const {
-        QFile f(dati + "Causali.CAP");
-        f.open(QIODevice::ReadOnly);
-        const QByteArray b = f.readAll();
-        std::vector<DatiCausale> r;
-        for (qint64 o = 0; o + DatiCausale::Lunghezza <= b.size(); o += DatiCausale::Lunghezza)
-            r.push_back(decodifica<DatiCausale>(b.constData() + o));
-        return r;
-    }
-    QByteArray fileCausali() const {
-        QFile f(dati + "Causali.CAP");
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }
+    std::vector<DatiCausale> suFile() const { return recordDi<DatiCausale>(CartellaTemp::leggi(dati + "Causali.CAP")); }
+    QByteArray fileCausali() const { return CartellaTemp::leggi(dati + "Causali.CAP"); }
     void TearDown() override {
         delete f6.data();
         distruzioni();

@@ -283,11 +283,9 @@ TEST_F(Movimenti, CambioContoNonPortaConSeLaModifica) {
     EXPECT_FALSE(f9().del->isEnabled());
     EXPECT_EQ(f9().IMPORTO->text(), QString());
     // C1's running balances got the movement back before the switch.
-    DatiSaldo s;
-    QFile t(dati + "C1.toc");
-    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
-    s = decodifica<DatiSaldo>(t.readAll().constData());
-    EXPECT_DOUBLE_EQ(s.SaldoAdOggi, 0);
+    const auto s = recordDi<DatiSaldo>(CartellaTemp::leggi(dati + "C1.toc"));
+    ASSERT_FALSE(s.empty());
+    EXPECT_DOUBLE_EQ(s[0].SaldoAdOggi, 0);
 }
 
 TEST_F(Movimenti, ChiudiScaricaLaFinestra) {

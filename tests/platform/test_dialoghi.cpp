@@ -23,6 +23,9 @@ TEST(Dialoghi, PulsantiEPredefinitoDelloStile) {
         EXPECT_EQ(rispostaPredefinita(c.stile), c.predefinito) << c.stile;
     }
     EXPECT_EQ(Stile::icona(305), Stile::Esclamativo);
+    // The named styles are the codes the boxes are known by.
+    EXPECT_EQ(Stile::ChiediConferma, 305);
+    EXPECT_EQ(Stile::Avviso, 48);
 }
 
 TEST(Dialoghi, ScriptatiRegistranoERispondono) {

@@ -21,8 +21,10 @@ void CartellaTemp::scrivi(const QString &percorso, const QByteArray &b) {
     f.write(b);
 }
 
-QByteArray CartellaTemp::leggiByte(const QString &nome) const {
-    QFile f(file(nome));
+QByteArray CartellaTemp::leggiByte(const QString &nome) const { return leggi(file(nome)); }
+
+QByteArray CartellaTemp::leggi(const QString &percorso) {
+    QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
 }

@@ -23,6 +23,11 @@ template <class R> std::vector<R> recordDi(const QByteArray &b) {
     return r;
 }
 
+// The count a count file holds; `seManca` when the file is shorter than a count.
+inline int conteggioDi(const QByteArray &b, int seManca = 0) {
+    return b.size() >= 2 ? int16_t(uint8_t(b[0]) | (uint8_t(b[1]) << 8)) : seManca;
+}
+
 class CartellaTemp {
 public:
     CartellaTemp();
@@ -32,6 +37,8 @@ public:
     void scriviByte(const QString &nome, const QByteArray &b) const;
     // Writes a whole file at any path.
     static void scrivi(const QString &percorso, const QByteArray &b);
+    // Reads a whole file at any path; nothing when it cannot be read.
+    static QByteArray leggi(const QString &percorso);
     QByteArray leggiByte(const QString &nome) const;
     template <class R> std::vector<R> leggiRecords(const QString &nome) const { return recordDi<R>(leggiByte(nome)); }
     bool esiste(const QString &nome) const;

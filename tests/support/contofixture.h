@@ -90,17 +90,8 @@ struct ContoFixture {
         b.resize(DatiSaldo::Lunghezza, '\0');
         return decodifica<DatiSaldo>(b.constData());
     }
-    std::vector<DatiMovimento> movimentiSuFile() const {
-        const QByteArray b = d.leggiByte(codice + ".moc");
-        std::vector<DatiMovimento> r;
-        for (qint64 o = 0; o + DatiMovimento::Lunghezza <= b.size(); o += DatiMovimento::Lunghezza)
-            r.push_back(decodifica<DatiMovimento>(b.constData() + o));
-        return r;
-    }
-    int16_t conteggioSuFile(const QString &nome) const {
-        const QByteArray b = d.leggiByte(nome);
-        return b.size() >= 2 ? int16_t(uint8_t(b[0]) | (uint8_t(b[1]) << 8)) : 0;
-    }
+    std::vector<DatiMovimento> movimentiSuFile() const { return d.leggiRecords<DatiMovimento>(codice + ".moc"); }
+    int16_t conteggioSuFile(const QString &nome) const { return int16_t(conteggioDi(d.leggiByte(nome))); }
 };
 
 }  // namespace corvalda::prova

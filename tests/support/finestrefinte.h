@@ -14,6 +14,29 @@ struct PrincipaleFinta : VistaPrincipale {
     void impostaSaldo(int i, const QString &t) override { saldi[i] = t, ++scritture; }
     void impostaUltimaData(const QString &t) override { ultimaData = t, ++scritture; }
     void abilitaManutenzione(bool si) override { manutenzione = si; }
+
+    QStringList selettore;  // sorted
+    int sceltaSelettore = -1;
+    QString rigaSelettore() const override { return selettore.value(sceltaSelettore); }
+    void riempiSelettore(const QStringList &r) override {
+        selettore = r;
+        selettore.sort();
+        sceltaSelettore = -1;
+    }
+    void aggiungiAlSelettore(const QString &riga) override {
+        const QString scelta = rigaSelettore();
+        selettore << riga;
+        selettore.sort();
+        sceltaSelettore = scelta.isEmpty() ? -1 : int(selettore.indexOf(scelta));
+    }
+    void selezionaContoSenzaAprire(const QString &codice) override {
+        if (codice.trimmed().isEmpty()) sceltaSelettore = -1;
+        for (int i = 0; i < selettore.size(); ++i)
+            if (selettore[i].left(10).trimmed() == codice.trimmed()) {
+                sceltaSelettore = i;
+                return;
+            }
+    }
 };
 
 struct MovimentiFinta : VistaMovimenti {

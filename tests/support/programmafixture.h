@@ -114,20 +114,9 @@ struct ProgrammaFixture {
     static void digita(const QString &testo) { QTest::keyClicks(QApplication::focusWidget(), testo); }
     static void tasto(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
     std::vector<DatiMovimento> movimentiSuFile(const QString &codice) const {
-        QFile f(dati + codice + ".moc");
-        f.open(QIODevice::ReadOnly);
-        const QByteArray b = f.readAll();
-        std::vector<DatiMovimento> r;
-        for (qint64 o = 0; o + DatiMovimento::Lunghezza <= b.size(); o += DatiMovimento::Lunghezza)
-            r.push_back(decodifica<DatiMovimento>(b.constData() + o));
-        return r;
+        return recordDi<DatiMovimento>(CartellaTemp::leggi(dati + codice + ".moc"));
     }
-    int conteggioSuFile(const QString &nome) const {
-        QFile f(dati + nome);
-        f.open(QIODevice::ReadOnly);
-        const QByteArray b = f.readAll();
-        return b.size() >= 2 ? int16_t(uint8_t(b[0]) | (uint8_t(b[1]) << 8)) : 0;
-    }
+    int conteggioSuFile(const QString &nome) const { return conteggioDi(CartellaTemp::leggi(dati + nome)); }
 };
 
 }  // namespace corvalda::prova

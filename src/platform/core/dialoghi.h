@@ -22,6 +22,10 @@ constexpr int Esclamativo = 48;
 constexpr int Informazione = 64;
 constexpr int SecondoPredefinito = 256;
 constexpr int TerzoPredefinito = 512;
+// A question before an operation that cannot be undone: OK and Cancel, Cancel the default.
+constexpr int ChiediConferma = OkCancel | Esclamativo | SecondoPredefinito;
+// A warning with OK alone.
+constexpr int Avviso = SoloOk | Esclamativo;
 inline int pulsanti(int stile) { return stile & 7; }
 inline int icona(int stile) { return stile & 0x70; }
 inline int predefinito(int stile) { return (stile >> 8) & 3; }

@@ -41,6 +41,11 @@ QString cartellaDi(const QString &percorso) {
     return i < 0 ? QStringLiteral("./") : percorso.left(i + 1);
 }
 
+QString senzaSeparatoreFinale(QString percorso) {
+    while (percorso.size() > 1 && percorso.endsWith(QLatin1Char('/'))) percorso.chop(1);
+    return percorso;
+}
+
 QString nomeDi(const QString &percorso) {
     const int i = percorso.lastIndexOf(QLatin1Char('/'));
     return percorso.mid(i + 1);
@@ -354,8 +359,7 @@ int FileDati::cancella(const QString &percorso) {
 
 int FileDati::creaCartella(const QString &percorso) {
     if (int g = guasto(Operazione::CreaCartella, percorso)) return g;
-    QString p = percorso;
-    while (p.size() > 1 && p.endsWith(QLatin1Char('/'))) p.chop(1);
+    const QString p = senzaSeparatoreFinale(percorso);
     if (::mkdir(nativo(p).constData(), 0755) == 0) return 0;
     if (errno == EEXIST) return esisteCartella(p) ? 0 : ErroreFile::AccessoNegato;
     return erroreDaErrno(errno);

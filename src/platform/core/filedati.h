@@ -108,5 +108,7 @@ private:
 // Folder and name of a path ("a/b/c.moc" -> "a/b/", "c.moc").
 QString cartellaDi(const QString &percorso);
 QString nomeDi(const QString &percorso);
+// The path without its trailing separators; the root "/" stays.
+QString senzaSeparatoreFinale(QString percorso);
 
 }  // namespace corvalda

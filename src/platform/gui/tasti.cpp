@@ -1,0 +1,24 @@
+#include "platform/gui/tasti.h"
+
+#include <QKeyEvent>
+#include <QToolButton>
+
+namespace corvalda {
+
+bool TastoInvio(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+bool InvioSuPulsante(QObject *o, const QKeyEvent *k) {
+    auto *b = qobject_cast<QToolButton *>(o);
+    if (!b || !TastoInvio(k)) return false;
+    b->click();  // a disabled button ignores it
+    return true;
+}
+
+bool TastoPerSoleCifre(const QKeyEvent *k) {
+    if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return true;
+    const QString t = k->text();
+    if (t.size() == 1 && t[0] >= QLatin1Char('0') && t[0] <= QLatin1Char('9')) return true;
+    return t.isEmpty() && !TastoInvio(k);
+}
+
+}  // namespace corvalda
