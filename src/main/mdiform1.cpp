@@ -10,8 +10,11 @@
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/clessidra.h"
 #include "platform/gui/liste.h"
 #include "platform/gui/pulsanti.h"
+#include "reports/movimenticonto.h"
+#include "reports/windows/form21.h"
 
 #include <QAction>
 #include <QApplication>
@@ -160,7 +163,7 @@ void MDIForm1::costruisciPulsanti() {
     connect(tipi, &QToolButton::clicked, this, &MDIForm1::GestioneCategorie);
     connect(Vista, &QToolButton::clicked, this, &MDIForm1::GestioneConto);
     connect(totMov, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
-    connect(PulStampe, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
+    connect(PulStampe, &QToolButton::clicked, this, &MDIForm1::StampaArchivi);
     connect(Command3D8, &QToolButton::clicked, this, [this] { Esci(); });
 }
 
@@ -249,7 +252,7 @@ void MDIForm1::costruisciMenu() {
     help->setObjectName(QStringLiteral("help"));
     connect(help, &QAction::triggered, this, &MDIForm1::nonDisponibile);
 
-    for (QAction *a : {ImpStam, esci, SV, Aor, AFFVer, rdico, Close, Stampe, NuovoConto, GestCau, gr, GesTipi})
+    for (QAction *a : {ImpStam, esci, SV, Aor, AFFVer, rdico, Close, Causali, Stampe, NuovoConto, GestCau, gr, GesTipi})
         disconnect(a, &QAction::triggered, this, nullptr);
     connect(gr, &QAction::triggered, this, &MDIForm1::GestioneGruppi);
     connect(GesTipi, &QAction::triggered, this, &MDIForm1::GestioneCategorie);
@@ -257,7 +260,8 @@ void MDIForm1::costruisciMenu() {
     connect(NuovoConto, &QAction::triggered, this, &MDIForm1::GestioneConto);
     connect(Close, &QAction::triggered, this, [this] { p_.m.ChiudiConto(); });
     connect(Stampe, &QAction::triggered, this, &MDIForm1::StampaMovimenti);
-    connect(ImpStam, &QAction::triggered, this, &MDIForm1::ImpostaStampante);
+    connect(ImpStam, &QAction::triggered, this, [this] { ImpostaStampante(); });
+    connect(Causali, &QAction::triggered, this, &MDIForm1::StampaArchivi);
     connect(esci, &QAction::triggered, this, [this] { Esci(); });
     connect(SV, &QAction::triggered, this, [this] { Arrange(0); });
     connect(Aor, &QAction::triggered, this, [this] { Arrange(1); });
@@ -289,7 +293,7 @@ void MDIForm1::closeEvent(QCloseEvent *e) {
     if (!terminando_) termina();
 }
 
-void MDIForm1::ImpostaStampante() {
+void MDIForm1::ImpostaStampante(QWidget *padre) {
     QPrinter &attuale = p_.stampante();
     QPrinter prova(QPrinter::HighResolution);
     prova.setPrinterName(attuale.printerName());
@@ -300,7 +304,7 @@ void MDIForm1::ImpostaStampante() {
     prova.setColorMode(attuale.colorMode());
     prova.setDuplex(attuale.duplex());
     const bool confermato = dialogoStampante ? dialogoStampante(prova) : [&] {
-        QPrintDialog d(&prova, this);
+        QPrintDialog d(&prova, padre ? padre : this);
         d.setWindowTitle(QStringLiteral("Imposta Stampante"));
         d.setOption(QAbstractPrintDialog::PrintToFile, true);
         d.setOptions(d.options() & ~(QAbstractPrintDialog::PrintSelection | QAbstractPrintDialog::PrintPageRange |
@@ -315,6 +319,7 @@ void MDIForm1::ImpostaStampante() {
     attuale.setCopyCount(prova.copyCount());
     attuale.setColorMode(prova.colorMode());
     attuale.setDuplex(prova.duplex());
+    p_.stampanteScelta = true;
 }
 
 void MDIForm1::Arrange(int codice) {
@@ -381,8 +386,27 @@ void MDIForm1::GestioneConto() {
 }
 
 void MDIForm1::StampaMovimenti() {
-    // The ledger print joins later; until then the command does nothing.
-    nonDisponibile();
+    Clessidra attesa;
+    // Reading the movement window's list creates the window when it does not exist.
+    Form9 &f = p_.form9();
+    DatiStampaMovimenti d;
+    d.righe.reserve(f.ElencoMovim->count());
+    for (int i = 0; i < f.ElencoMovim->count(); ++i) d.righe << f.ElencoMovim->item(i)->text();
+    d.filtroCausali = f.testoFiltroCausali();
+    d.dal = f.dal();
+    d.al = f.al();
+    d.rigaConto = Combo1->currentText();
+    d.dataOdierna = DataOdierna->text();
+    const QString codice = p_.m.CodiceContoAttivo.trimmed();
+    std::unique_ptr<Stampante> s =
+        p_.apriStampa(codice.isEmpty() ? QStringLiteral("MovimentiConto") : QStringLiteral("MovimentiConto-") + codice);
+    StampaMovimentiConto(*s, d);
+}
+
+void MDIForm1::StampaArchivi() {
+    auto *f = new Form21(p_, this);  // destroyed when it closes
+    f->caricamento();
+    f->exec();
 }
 
 void MDIForm1::BarraLettere(int indice) {

@@ -7,6 +7,7 @@
 #include "entry/form2.h"
 #include "entry/form9.h"
 #include "platform/gui/clessidra.h"
+#include "platform/gui/stampanteqt.h"
 #include "main/form5.h"
 #include "main/mdiform1.h"
 
@@ -17,7 +18,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPageSize>
+#include <QDateTime>
+#include <QDir>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QSignalBlocker>
 #include <optional>
 
@@ -69,9 +73,22 @@ namespace corvalda {
 QPrinter &Programma::stampante() {
     if (!stampante_) {
         stampante_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        stampante_->setPageSize(QPageSize(QPageSize::A4));
+        StampanteQt::preparaFoglio(*stampante_);
     }
     return *stampante_;
+}
+
+QString Programma::cartellaStampe() const {
+    QDir d(m.PercorsoDati);
+    d.cdUp();
+    return d.absoluteFilePath(QStringLiteral("stampe")) + QLatin1Char('/');
+}
+
+std::unique_ptr<Stampante> Programma::apriStampa(const QString &report) {
+    if (fabbricaStampe) return fabbricaStampe(report);
+    if (stampanteScelta || !QPrinterInfo::availablePrinters().isEmpty())
+        return std::make_unique<StampanteQt>(stampante());
+    return StampanteQt::inPdf(cartellaStampe(), report, QDateTime::currentDateTime());
 }
 
 }  // namespace corvalda
