@@ -8,7 +8,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 namespace corvalda {
 
@@ -38,11 +38,14 @@ std::unique_ptr<StampanteQt> StampanteQt::inPdf(const QString &cartella, const Q
     if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
     s->destinazione_ = dir + report + QLatin1Char('_') + quando.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
     if (!QDir().mkpath(dir)) return s;  // not started
-    QTemporaryFile t(dir + QStringLiteral(".stampa-XXXXXX.part"));
-    t.setAutoRemove(false);
-    if (!t.open()) return s;
-    s->temporaneo_ = t.fileName();
-    t.close();
+    // A hidden name of its own, made new here, with the permissions of any file the user makes.
+    for (int n = 0; n < 100 && s->temporaneo_.isEmpty(); ++n) {
+        const QString nome = dir + QStringLiteral(".stampa-%1.part").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                                          QLatin1Char('0'));
+        QFile f(nome);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) s->temporaneo_ = nome;
+    }
+    if (s->temporaneo_.isEmpty()) return s;
     s->proprio_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     s->proprio_->setOutputFormat(QPrinter::PdfFormat);
     s->proprio_->setOutputFileName(s->temporaneo_);

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -43,6 +44,8 @@ TEST(StampanteQt, PdfLettoConPdftotext) {
     const QString pdf = s->filePdf();
     EXPECT_EQ(pdf, d.percorso() + "stampe/ElencoCausali_2024-03-15_10-30-05.pdf");
     EXPECT_EQ(fileIn(d.percorso() + "stampe"), QStringList{"ElencoCausali_2024-03-15_10-30-05.pdf"});
+    // Readable by others as any file the user makes, not kept private as a temporary file is.
+    EXPECT_TRUE(QFileInfo(pdf).permissions() & QFileDevice::ReadGroup);
 
     const QString info = esegui("pdfinfo", {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\\n"))) << info.toStdString();
