@@ -66,6 +66,7 @@ void BM_StampaMovimentiPdf(benchmark::State &s) {
         StampaMovimentiConto(*st, d);
         if (st->filePdf().isEmpty()) s.SkipWithError("no PDF written");
         s.counters["kB"] = double(QFileInfo(st->filePdf()).size()) / 1024;
+        s.counters["pagine"] = st->pagine();
     }
 }
 BENCHMARK(BM_StampaMovimentiPdf)->Unit(benchmark::kMillisecond);

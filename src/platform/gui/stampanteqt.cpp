@@ -126,6 +126,7 @@ void StampanteQt::nuovaPagina() {
     controlla();
     if (!stampante_->newPage()) throw ErroreStampante{QStringLiteral("nuova pagina non riuscita")};
     y_ = 0;
+    ++pagine_;
 }
 
 void StampanteQt::fineDocumento() {

@@ -27,6 +27,8 @@ public:
     bool avviata() const { return pittore_.isActive(); }
     // The PDF file written, once the document has ended; empty otherwise.
     QString filePdf() const { return filePdf_; }
+    // Pages begun so far, those a line too many for the sheet opened included.
+    int pagine() const { return pagine_; }
 
     void carattere(const QString &nome) override;
     void dimensione(double punti) override;
@@ -56,6 +58,7 @@ private:
     QFont font_;
     qreal ascesa_ = 0, interlinea_ = 0, larghezzaMedia_ = 0, altezzaPagina_ = 0;
     qreal y_ = 0;
+    int pagine_ = 1;
     QString temporaneo_, destinazione_, filePdf_;
 };
 
