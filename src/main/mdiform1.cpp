@@ -6,8 +6,10 @@
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/clessidra.h"
 #include "platform/gui/liste.h"
 #include "platform/gui/pulsanti.h"
+#include "reports/windows/form21.h"
 
 #include <QAction>
 #include <QApplication>
@@ -153,7 +155,7 @@ void MDIForm1::costruisciPulsanti() {
     connect(tipi, &QToolButton::clicked, this, &MDIForm1::GestioneCategorie);
     connect(Vista, &QToolButton::clicked, this, &MDIForm1::GestioneConto);
     connect(totMov, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
-    connect(PulStampe, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
+    connect(PulStampe, &QToolButton::clicked, this, &MDIForm1::StampaArchivi);
     connect(Command3D8, &QToolButton::clicked, this, [this] { Esci(); });
 }
 
@@ -242,7 +244,7 @@ void MDIForm1::costruisciMenu() {
     help->setObjectName(QStringLiteral("help"));
     connect(help, &QAction::triggered, this, &MDIForm1::nonDisponibile);
 
-    for (QAction *a : {ImpStam, esci, SV, Aor, AFFVer, rdico, Close, Stampe, NuovoConto, GestCau, gr, GesTipi})
+    for (QAction *a : {ImpStam, esci, SV, Aor, AFFVer, rdico, Close, Causali, Stampe, NuovoConto, GestCau, gr, GesTipi})
         disconnect(a, &QAction::triggered, this, nullptr);
     connect(gr, &QAction::triggered, this, &MDIForm1::GestioneGruppi);
     connect(GesTipi, &QAction::triggered, this, &MDIForm1::GestioneCategorie);
@@ -250,7 +252,8 @@ void MDIForm1::costruisciMenu() {
     connect(NuovoConto, &QAction::triggered, this, &MDIForm1::GestioneConto);
     connect(Close, &QAction::triggered, this, [this] { p_.m.ChiudiConto(); });
     connect(Stampe, &QAction::triggered, this, &MDIForm1::StampaMovimenti);
-    connect(ImpStam, &QAction::triggered, this, &MDIForm1::ImpostaStampante);
+    connect(ImpStam, &QAction::triggered, this, [this] { ImpostaStampante(); });
+    connect(Causali, &QAction::triggered, this, &MDIForm1::StampaArchivi);
     connect(esci, &QAction::triggered, this, [this] { Esci(); });
     connect(SV, &QAction::triggered, this, [this] { Arrange(0); });
     connect(Aor, &QAction::triggered, this, [this] { Arrange(1); });
@@ -282,7 +285,7 @@ void MDIForm1::closeEvent(QCloseEvent *e) {
     if (!terminando_) termina();
 }
 
-void MDIForm1::ImpostaStampante() {
+void MDIForm1::ImpostaStampante(QWidget *padre) {
     QPrinter &attuale = p_.stampante();
     QPrinter prova(QPrinter::HighResolution);
     prova.setPrinterName(attuale.printerName());
@@ -293,7 +296,7 @@ void MDIForm1::ImpostaStampante() {
     prova.setColorMode(attuale.colorMode());
     prova.setDuplex(attuale.duplex());
     const bool confermato = dialogoStampante ? dialogoStampante(prova) : [&] {
-        QPrintDialog d(&prova, this);
+        QPrintDialog d(&prova, padre ? padre : this);
         d.setWindowTitle(QStringLiteral("Imposta Stampante"));
         d.setOption(QAbstractPrintDialog::PrintToFile, true);
         d.setOptions(d.options() & ~(QAbstractPrintDialog::PrintSelection | QAbstractPrintDialog::PrintPageRange |
@@ -308,6 +311,7 @@ void MDIForm1::ImpostaStampante() {
     attuale.setCopyCount(prova.copyCount());
     attuale.setColorMode(prova.colorMode());
     attuale.setDuplex(prova.duplex());
+    p_.stampanteScelta = true;
 }
 
 void MDIForm1::Arrange(int codice) {
@@ -355,9 +359,12 @@ void MDIForm1::GestioneGruppi() { p_.apriGruppi(); }
 void MDIForm1::GestioneCategorie() { p_.apriCategorie(); }
 void MDIForm1::GestioneConto() { p_.apriGestioneConto(); }
 
-void MDIForm1::StampaMovimenti() {
-    // The ledger print joins later; until then the command does nothing.
-    nonDisponibile();
+void MDIForm1::StampaMovimenti() { p_.stampaMovimenti(); }
+
+void MDIForm1::StampaArchivi() {
+    auto *f = new Form21(p_, this);  // destroyed when it closes
+    f->caricamento();
+    f->exec();
 }
 
 void MDIForm1::BarraLettere(int indice) {

@@ -86,11 +86,13 @@ public:
     void GestioneCategorie();
     // "&Stampa Movimenti": the ledger print.
     void StampaMovimenti();
+    // "Stampa Archivi" and " Stampe ": the print-lists window, modal.
+    void StampaArchivi();
 
     // Asks before ending the program; true when the user said OK.
     bool Esci();
     // "Imposta Stampante": the chosen printer serves every later print; Cancel changes nothing.
-    void ImpostaStampante();
+    void ImpostaStampante(QWidget *padre = nullptr);
 
 signals:
     void programmaTerminato();

@@ -9,7 +9,9 @@
 #include "entry/form6.h"
 #include "entry/form9.h"
 #include "platform/gui/clessidra.h"
+#include "reports/movimenticonto.h"
 #include "platform/gui/liste.h"
+#include "platform/gui/stampanteqt.h"
 #include "main/form5.h"
 #include "main/mdiform1.h"
 
@@ -21,7 +23,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPageSize>
+#include <QDateTime>
+#include <QDir>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QSignalBlocker>
 #include <optional>
 
@@ -73,9 +78,22 @@ namespace corvalda {
 QPrinter &Programma::stampante() {
     if (!stampante_) {
         stampante_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        stampante_->setPageSize(QPageSize(QPageSize::A4));
+        StampanteQt::preparaFoglio(*stampante_);
     }
     return *stampante_;
+}
+
+QString Programma::cartellaStampe() const {
+    QDir d(m.PercorsoDati);
+    d.cdUp();
+    return d.absoluteFilePath(QStringLiteral("stampe")) + QLatin1Char('/');
+}
+
+std::unique_ptr<Stampante> Programma::apriStampa(const QString &report) {
+    if (fabbricaStampe) return fabbricaStampe(report);
+    if (stampanteScelta || !QPrinterInfo::availablePrinters().isEmpty())
+        return std::make_unique<StampanteQt>(stampante());
+    return StampanteQt::inPdf(cartellaStampe(), report, QDateTime::currentDateTime());
 }
 
 }  // namespace corvalda
@@ -149,7 +167,21 @@ void Programma::apriGestioneConto() {
 }
 
 void Programma::stampaMovimenti() {
-    if (mdi_) mdi_->StampaMovimenti();
+    Clessidra attesa;
+    // Reading the movement window's list creates the window when it does not exist.
+    Form9 &f = form9();
+    DatiStampaMovimenti d;
+    d.righe.reserve(f.ElencoMovim->count());
+    for (int i = 0; i < f.ElencoMovim->count(); ++i) d.righe << f.ElencoMovim->item(i)->text();
+    d.filtroCausali = f.testoFiltroCausali();
+    d.dal = f.dal();
+    d.al = f.al();
+    d.rigaConto = mdi_ ? mdi_->rigaSelettore() : QString();
+    d.dataOdierna = mdi_ ? mdi_->DataOdierna->text() : QString();
+    const QString codice = m.CodiceContoAttivo.trimmed();
+    std::unique_ptr<Stampante> s =
+        apriStampa(codice.isEmpty() ? QStringLiteral("MovimentiConto") : QStringLiteral("MovimentiConto-") + codice);
+    StampaMovimentiConto(*s, d);
 }
 
 void Programma::riempiElencoConti(const QStringList &righe) {

@@ -4,6 +4,7 @@
 #include "archives/modulo.h"
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <QString>
 
@@ -13,6 +14,7 @@ class QWidget;
 
 namespace corvalda {
 
+class Stampante;
 class MDIForm1;
 class Form2;
 class Form5;
@@ -76,6 +78,15 @@ public:
 
     // The printer chosen in "Imposta Stampante"; every print goes to it.
     QPrinter &stampante();
+    // Set once "Imposta Stampante" is confirmed.
+    bool stampanteScelta = false;
+    // Where a print goes: the printer chosen, else the system's printer, else, with no printer
+    // at all, a new PDF file in the folder "stampe" beside the data folder. A job that cannot
+    // start gives a printer on which every operation fails.
+    std::unique_ptr<Stampante> apriStampa(const QString &report);
+    QString cartellaStampe() const;
+    // Tests replace where prints go.
+    std::function<std::unique_ptr<Stampante>(const QString &report)> fabbricaStampe;
 
 private:
     MDIForm1 *mdi_ = nullptr;

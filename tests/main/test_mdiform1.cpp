@@ -184,7 +184,8 @@ TEST_F(Finestra, IComandiApronoLeFinestreDegliArchivi) {
         const char *finestra;
     };
     for (const Caso &c : {Caso{mdi->GestCau, mdi->Command3D4, "Form6"}, Caso{mdi->gr, mdi->Gruppi, "Form4"},
-                          Caso{mdi->GesTipi, mdi->tipi, "Form1"}, Caso{mdi->NuovoConto, mdi->Vista, "Form2"}}) {
+                          Caso{mdi->GesTipi, mdi->tipi, "Form1"}, Caso{mdi->NuovoConto, mdi->Vista, "Form2"},
+                          Caso{mdi->Causali, mdi->PulStampe, "Form21"}}) {
         for (int via = 0; via < 2; ++via) {
             QString aperta;
             QTimer::singleShot(0, [&] {

@@ -56,6 +56,12 @@ QPixmap disegna(const QString &nome, int lato) {
         p.drawRoundedRect(3, 12, 26, 11, 2, 2);
         p.setBrush(Qt::white);
         p.drawRect(9, 19, 14, 10);
+    } else if (nome == QLatin1String("piano")) {
+        // A tree: a group, its categories, their accounts.
+        p.setBrush(QColor(200, 220, 240));
+        p.drawRect(3, 3, 9, 7);
+        p.drawLine(7, 10, 7, 25), p.drawLine(7, 16, 14, 16), p.drawLine(7, 25, 14, 25);
+        p.drawRect(14, 13, 14, 6), p.drawRect(14, 22, 14, 6);
     } else if (nome == QLatin1String("esci")) {
         p.setPen(QPen(grigio, 2.2));
         p.drawRect(5, 4, 13, 24);

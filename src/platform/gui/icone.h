@@ -5,7 +5,7 @@
 
 namespace corvalda {
 
-// Names: "cartella", "causali", "gruppi", "categorie", "conti", "totale", "stampa",
+// Names: "cartella", "causali", "gruppi", "categorie", "conti", "totale", "stampa", "piano",
 // "esci", "conferma", "annulla", "cancella", "cerca", "filtro", "tutte".
 QIcon icona(const QString &nome);
 

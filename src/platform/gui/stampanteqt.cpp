@@ -1,0 +1,159 @@
+#include "platform/gui/stampanteqt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QRandomGenerator>
+
+namespace corvalda {
+
+namespace {
+
+// Liberation Sans and Mono keep the metrics of Arial and Courier New.
+QString famiglia(const QString &nome) {
+    if (nome.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0) return QStringLiteral("Liberation Sans");
+    if (nome.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0) return QStringLiteral("Liberation Mono");
+    return nome;
+}
+
+}  // namespace
+
+void StampanteQt::preparaFoglio(QPrinter &s) {
+    // A quarter of an inch all round, as much as a printer commonly cannot reach.
+    s.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(6.35, 6.35, 6.35, 6.35),
+                                QPageLayout::Millimeter));
+}
+
+StampanteQt::StampanteQt(QPrinter &stampante) { avvia(stampante); }
+
+std::unique_ptr<StampanteQt> StampanteQt::inPdf(const QString &cartella, const QString &report,
+                                                const QDateTime &quando) {
+    std::unique_ptr<StampanteQt> s(new StampanteQt);
+    QString dir = cartella;
+    if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
+    s->destinazione_ = dir + report + QLatin1Char('_') + quando.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    if (!QDir().mkpath(dir)) return s;  // not started
+    // A hidden name of its own, made new here, with the permissions of any file the user makes.
+    for (int n = 0; n < 100 && s->temporaneo_.isEmpty(); ++n) {
+        const QString nome = dir + QStringLiteral(".stampa-%1.part").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                                          QLatin1Char('0'));
+        QFile f(nome);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) s->temporaneo_ = nome;
+    }
+    if (s->temporaneo_.isEmpty()) return s;
+    s->proprio_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    s->proprio_->setOutputFormat(QPrinter::PdfFormat);
+    s->proprio_->setOutputFileName(s->temporaneo_);
+    s->proprio_->setDocName(report);
+    preparaFoglio(*s->proprio_);
+    s->avvia(*s->proprio_);
+    if (!s->avviata()) {
+        QFile::remove(s->temporaneo_);
+        s->temporaneo_.clear();
+    }
+    return s;
+}
+
+StampanteQt::~StampanteQt() {
+    if (pittore_.isActive()) {
+        if (stampante_ && !proprio_) stampante_->abort();
+        pittore_.end();
+    }
+    if (!temporaneo_.isEmpty()) QFile::remove(temporaneo_);
+}
+
+void StampanteQt::avvia(QPrinter &stampante) {
+    stampante_ = &stampante;
+    if (!pittore_.begin(&stampante)) return;
+    altezzaPagina_ = stampante.pageLayout().paintRectPixels(stampante.resolution()).height();
+    pittore_.setPen(Qt::black);
+    aggiornaCarattere();
+}
+
+void StampanteQt::controlla() const {
+    if (!pittore_.isActive()) throw ErroreStampante{QStringLiteral("stampante non disponibile")};
+}
+
+void StampanteQt::aggiornaCarattere() {
+    font_ = QFont(famiglia(nomeCarattere_));
+    font_.setPointSizeF(punti_);
+    font_.setBold(grassetto_);
+    font_.setKerning(false);
+    if (!pittore_.isActive()) return;
+    pittore_.setFont(font_);
+    const QFontMetricsF fm(font_, pittore_.device());
+    ascesa_ = fm.ascent();
+    interlinea_ = fm.lineSpacing();
+    larghezzaMedia_ = fm.averageCharWidth();
+}
+
+void StampanteQt::carattere(const QString &nome) {
+    controlla();
+    nomeCarattere_ = nome;
+    aggiornaCarattere();
+}
+
+void StampanteQt::dimensione(double punti) {
+    controlla();
+    punti_ = punti;
+    aggiornaCarattere();
+}
+
+void StampanteQt::grassetto(bool si) {
+    controlla();
+    grassetto_ = si;
+    aggiornaCarattere();
+}
+
+void StampanteQt::scriviA(qreal x, const QString &testo) {
+    controlla();
+    // A line that would not fit goes to a new page, as a printer does by itself.
+    if (y_ > 0 && y_ + interlinea_ > altezzaPagina_) nuovaPagina();
+    if (!testo.isEmpty()) pittore_.drawText(QPointF(x, y_ + ascesa_), testo);
+    y_ += interlinea_;
+}
+
+void StampanteQt::riga(const QString &testo) { scriviA(0, testo); }
+void StampanteQt::rigaVuota() { scriviA(0, QString()); }
+void StampanteQt::rigaAColonna(int colonna, const QString &testo) { scriviA(qMax(0, colonna - 1) * larghezzaMedia_, testo); }
+
+void StampanteQt::nuovaPagina() {
+    controlla();
+    if (!stampante_->newPage()) throw ErroreStampante{QStringLiteral("nuova pagina non riuscita")};
+    y_ = 0;
+    ++pagine_;
+}
+
+void StampanteQt::fineDocumento() {
+    controlla();
+    const bool riuscita = pittore_.end();
+    if (temporaneo_.isEmpty()) {
+        if (!riuscita) throw ErroreStampante{QStringLiteral("stampa non riuscita")};
+        return;
+    }
+    if (!riuscita) {
+        QFile::remove(temporaneo_);
+        temporaneo_.clear();
+        throw ErroreStampante{QStringLiteral("stampa non riuscita")};
+    }
+    // The rename never replaces a file: a taken name gets the next suffix.
+    for (int n = 1; n < 1000; ++n) {
+        const QString nome = destinazione_ + (n == 1 ? QString() : QStringLiteral("_%1").arg(n)) + QStringLiteral(".pdf");
+        if (QFile::rename(temporaneo_, nome)) {
+            filePdf_ = nome;
+            temporaneo_.clear();
+            return;
+        }
+        if (!QFileInfo::exists(nome)) break;
+    }
+    QFile::remove(temporaneo_);
+    temporaneo_.clear();
+    throw ErroreStampante{QStringLiteral("file della stampa non scritto")};
+}
+
+}  // namespace corvalda

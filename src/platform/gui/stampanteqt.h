@@ -1,0 +1,65 @@
+#pragma once
+// The printer on QPrinter and QPainter: every line at the left edge of the printable area,
+// its height the line spacing of the current font, Liberation fonts for Arial and Courier New.
+#include "platform/core/stampante.h"
+
+#include <QDateTime>
+#include <QFont>
+#include <QPainter>
+#include <memory>
+
+class QPrinter;
+
+namespace corvalda {
+
+class StampanteQt : public Stampante {
+public:
+    // A job on `stampante` as it is set; it must outlive this object.
+    explicit StampanteQt(QPrinter &stampante);
+    // A new PDF file in `cartella` (made when missing), named by `report` and `quando`.
+    // The file is written under a temporary name and takes its own at the end of the
+    // document, with a suffix when the name is taken: an earlier print is never replaced.
+    static std::unique_ptr<StampanteQt> inPdf(const QString &cartella, const QString &report, const QDateTime &quando);
+    // An unfinished job is dropped; an unfinished PDF leaves no file.
+    ~StampanteQt() override;
+
+    // False when the job could not start: every operation then fails and nothing is printed.
+    bool avviata() const { return pittore_.isActive(); }
+    // The PDF file written, once the document has ended; empty otherwise.
+    QString filePdf() const { return filePdf_; }
+    // Pages begun so far, those a line too many for the sheet opened included.
+    int pagine() const { return pagine_; }
+
+    void carattere(const QString &nome) override;
+    void dimensione(double punti) override;
+    void grassetto(bool si) override;
+    void riga(const QString &testo) override;
+    void rigaVuota() override;
+    void rigaAColonna(int colonna, const QString &testo) override;
+    void nuovaPagina() override;
+    void fineDocumento() override;
+
+    // The A4 sheet and the narrow margins every print uses.
+    static void preparaFoglio(QPrinter &stampante);
+
+private:
+    StampanteQt() = default;
+    void avvia(QPrinter &stampante);
+    void controlla() const;
+    void aggiornaCarattere();
+    void scriviA(qreal x, const QString &testo);
+
+    std::unique_ptr<QPrinter> proprio_;  // the PDF printer, when this object made it
+    QPrinter *stampante_ = nullptr;
+    QPainter pittore_;
+    QString nomeCarattere_ = QStringLiteral("Arial");
+    double punti_ = 12;
+    bool grassetto_ = false;
+    QFont font_;
+    qreal ascesa_ = 0, interlinea_ = 0, larghezzaMedia_ = 0, altezzaPagina_ = 0;
+    qreal y_ = 0;
+    int pagine_ = 1;
+    QString temporaneo_, destinazione_, filePdf_;
+};
+
+}  // namespace corvalda

@@ -1,0 +1,88 @@
+// The printer on QPrinter: a real PDF read back with pdftotext, the file names of the
+// prints that go to PDF, and a job that cannot start.
+#include "platform/gui/stampanteqt.h"
+#include "reports/elenchi.h"
+#include "support/cartellatemp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace corvalda;
+using namespace corvalda::prova;
+
+namespace {
+
+const QDateTime Quando(QDate(2024, 3, 15), QTime(10, 30, 5));
+
+QString esegui(const QString &programma, const QStringList &argomenti) {
+    QProcess p;
+    p.start(programma, argomenti);
+    if (!p.waitForFinished(30000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Words, not spacing: pdftotext lays columns out its own way.
+QString parole(const QString &t) { return t.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts).join(' '); }
+
+QStringList fileIn(const QString &cartella) {
+    return QDir(cartella).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+}  // namespace
+
+TEST(StampanteQt, PdfLettoConPdftotext) {
+    CartellaTemp d;
+    QStringList righe;
+    for (int i = 1; i <= 57; ++i) righe << QStringLiteral(" %1    - Causale numero %1").arg(i, 3, 10, QLatin1Char('0'));
+    auto s = StampanteQt::inPdf(d.percorso() + "stampe", "ElencoCausali", Quando);
+    ASSERT_TRUE(s->avviata());
+    StampaElencoCausali(*s, righe, "15/03/2024");
+    const QString pdf = s->filePdf();
+    EXPECT_EQ(pdf, d.percorso() + "stampe/ElencoCausali_2024-03-15_10-30-05.pdf");
+    EXPECT_EQ(fileIn(d.percorso() + "stampe"), QStringList{"ElencoCausali_2024-03-15_10-30-05.pdf"});
+    // Readable by others as any file the user makes, not kept private as a temporary file is.
+    EXPECT_TRUE(QFileInfo(pdf).permissions() & QFileDevice::ReadGroup);
+
+    const QString info = esegui("pdfinfo", {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\\n"))) << info.toStdString();
+    const QString pagina1 = parole(esegui("pdftotext", {"-layout", "-f", "1", "-l", "1", pdf, "-"}));
+    const QString pagina2 = parole(esegui("pdftotext", {"-layout", "-f", "2", "-l", "2", pdf, "-"}));
+    EXPECT_TRUE(pagina1.startsWith("Elenco Causali Stampato il 15/03/2024 ----")) << pagina1.toStdString();
+    EXPECT_TRUE(pagina1.contains("Cod. Descrizione D/A")) << pagina1.toStdString();
+    EXPECT_TRUE(pagina1.contains("056 - Causale numero 056 ---")) << pagina1.toStdString();
+    EXPECT_TRUE(pagina1.endsWith("Pagina 1")) << pagina1.toStdString();
+    EXPECT_TRUE(pagina2.contains("057 - Causale numero 057")) << pagina2.toStdString();
+    EXPECT_TRUE(pagina2.endsWith("Pagina 2 .....fine stampa")) << pagina2.toStdString();
+}
+
+// Never an earlier print replaced; a print that does not end, or cannot start, leaves no file.
+TEST(StampanteQt, NomiDeiFileETentativiFalliti) {
+    CartellaTemp d;
+    const QString cartella = d.percorso() + "stampe/";
+    for (int i = 0; i < 3; ++i) {
+        auto s = StampanteQt::inPdf(cartella, "PianoConti", Quando);
+        s->riga(QStringLiteral("stampa %1").arg(i));
+        s->fineDocumento();
+    }
+    EXPECT_EQ(fileIn(cartella), (QStringList{"PianoConti_2024-03-15_10-30-05.pdf", "PianoConti_2024-03-15_10-30-05_2.pdf",
+                                             "PianoConti_2024-03-15_10-30-05_3.pdf"}));
+    EXPECT_TRUE(parole(esegui("pdftotext", {cartella + "PianoConti_2024-03-15_10-30-05.pdf", "-"})) == "stampa 0");
+
+    {
+        auto s = StampanteQt::inPdf(cartella, "Interrotta", Quando);
+        s->riga("a metà");
+    }
+    EXPECT_EQ(fileIn(cartella).size(), 3);
+
+    d.scriviByte("occupato", "un file, non una cartella");
+    auto s = StampanteQt::inPdf(d.percorso() + "occupato", "ElencoConti", Quando);
+    EXPECT_FALSE(s->avviata());
+    EXPECT_THROW(s->riga("x"), ErroreStampante);
+    StampaElencoConti(*s, {" riga"}, "15/03/2024");  // goes past every failing step
+    EXPECT_TRUE(s->filePdf().isEmpty());
+    EXPECT_EQ(fileIn(d.percorso()), QStringList{"occupato"});
+}

@@ -1,0 +1,198 @@
+// The prints as the windows ask for them: "Stampe" and its buttons, the ledger print from the
+// main menu and from the movement window, the hourglass, and where a print goes with no printer.
+#include "platform/core/stampante.h"
+#include "reports/windows/form21.h"
+#include "support/programmafixture.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QDir>
+#include <QListWidget>
+#include <QPrinterInfo>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace corvalda;
+using namespace corvalda::prova;
+
+namespace {
+
+struct Stampa {
+    QString report;
+    QStringList righe;
+    bool clessidra;  // the hourglass was on when the print started
+};
+
+// A transcript that files itself when the print is over.
+class Registrata : public StampanteTrascrizione {
+public:
+    Registrata(std::vector<Stampa> &dove, QString report) : dove_(dove), report_(std::move(report)) {
+        clessidra_ = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    }
+    ~Registrata() override { dove_.push_back({report_, righe, clessidra_}); }
+
+private:
+    std::vector<Stampa> &dove_;
+    QString report_;
+    bool clessidra_;
+};
+
+struct Stampe : ::testing::Test, ProgrammaFixture {
+    std::vector<Stampa> stampe;
+    void SetUp() override {
+        avvia();
+        p->fabbricaStampe = [this](const QString &report) { return std::make_unique<Registrata>(stampe, report); };
+    }
+    // Opens "Stampe" from the main window's button and runs `dentro` while it is up.
+    void conForm21(const std::function<void(Form21 &)> &dentro) {
+        bool vista = false;
+        QTimer::singleShot(0, [&] {
+            auto *f = qobject_cast<Form21 *>(QApplication::activeModalWidget());
+            ASSERT_NE(f, nullptr);
+            vista = true;
+            dentro(*f);
+            if (f->isVisible()) f->Esc->click();
+        });
+        mdi->PulStampe->click();
+        EXPECT_TRUE(vista);
+    }
+};
+
+}  // namespace
+
+TEST_F(Stampe, Form21PulsantiListeEStampe) {
+    conForm21([&](Form21 &f) {
+        EXPECT_EQ(f.windowTitle(), "Stampe");
+        QStringList suggerimenti;
+        for (QToolButton *b : {f.Command3D5, f.conti, f.gruppi, f.tipi, f.SSCommand1, f.PulStampe, f.Esc}) {
+            suggerimenti << b->toolTip();
+            EXPECT_FALSE(b->icon().isNull());
+            EXPECT_TRUE(b->isVisible());
+        }
+        EXPECT_EQ(suggerimenti, (QStringList{" Causali ", "conti", "gruppi", "categorie", "piano dei conti",
+                                             "Imposta stampante", " Uscita "}));
+        EXPECT_EQ(f.Command3D5->focusPolicy(), Qt::ClickFocus);
+        EXPECT_EQ(f.PulStampe->focusPolicy(), Qt::ClickFocus);
+        for (QListWidget *l : {f.listaconti, f.ListaCausali, f.ListaGruppi, f.ListaCategorie}) EXPECT_FALSE(l->isVisible());
+        EXPECT_EQ(Form21::righe(f.ListaCausali),
+                  (QStringList{" 1     - Versamento                      A", " 2     - Prelievo                        D",
+                               " AB    - Bonifico                        A"}));
+        EXPECT_EQ(Form21::righe(f.listaconti).size(), 2);
+        EXPECT_TRUE(Form21::righe(f.listaconti)[0].endsWith(" 1.000"));
+
+        f.Command3D5->click();
+        f.conti->click();
+        f.gruppi->click();
+        f.tipi->click();
+        f.SSCommand1->click();
+        EXPECT_TRUE(f.isVisible());  // the window stays up between prints
+    });
+    ASSERT_EQ(stampe.size(), 5u);
+    QStringList report;
+    for (const Stampa &s : stampe) report << s.report;
+    EXPECT_EQ(report, (QStringList{"ElencoCausali", "ElencoConti", "ElencoGruppi", "ElencoCategorie", "PianoConti"}));
+    // Only the causali print shows the hourglass.
+    EXPECT_TRUE(stampe[0].clessidra);
+    for (size_t i = 1; i < stampe.size(); ++i) EXPECT_FALSE(stampe[i].clessidra) << i;
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(stampe[0].righe.contains("Courier New 9.75| AB    - Bonifico                        A"));
+    EXPECT_TRUE(stampe[0].righe.contains("Arial 12| Stampato il 15/03/2024"));
+    const QString sp15(15, ' ');
+    EXPECT_TRUE(stampe[1].righe.contains("Courier New 9.75| C1         " + QString("Banca Uno").leftJustified(40) + " " +
+                                         sp15 + " " + QString("Banche").leftJustified(15) + " 1.000"));
+}
+
+// Each opening reads the files again: a causale added between two openings shows in the second.
+TEST_F(Stampe, OgniAperturaRileggeGliArchivi) {
+    QStringList prima, seconda, terza;
+    conForm21([&](Form21 &f) { prima = Form21::righe(f.ListaCausali); });
+    conForm21([&](Form21 &f) { seconda = Form21::righe(f.ListaCausali); });
+    EXPECT_EQ(prima, seconda);
+    CartellaTemp::scrivi(dati + "Causali.CAP",
+                         codificaTutti(std::vector<DatiCausale>{causale(1, "9", "Ultima", "D"), causale(2, "0", "Prima", "A")}));
+    CartellaTemp::scrivi(dati + "RecCausa.CAP", conteggio(2));
+    conForm21([&](Form21 &f) { terza = Form21::righe(f.ListaCausali); });
+    EXPECT_EQ(terza, (QStringList{" 0     - Prima                           A", " 9     - Ultima                          D"}));
+    EXPECT_EQ(p->m.NumCausali, 2);
+}
+
+TEST_F(Stampe, ImpostaStampanteDallaFinestra) {
+    int chiamate = 0;
+    mdi->dialogoStampante = [&](QPrinter &) {
+        ++chiamate;
+        return false;
+    };
+    conForm21([&](Form21 &f) {
+        f.PulStampe->click();
+        EXPECT_TRUE(f.isVisible());
+    });
+    EXPECT_EQ(chiamate, 1);
+    EXPECT_FALSE(p->stampanteScelta);
+    EXPECT_TRUE(stampe.empty());
+}
+
+// The ledger print reads the movement window's list, pickers and filter as they are when it
+// prints, from the menu item and from the window's button, under the hourglass.
+TEST_F(Stampe, StampaMovimentiDalMenuEDallaFinestra) {
+    scegli("C1");
+    mdi->Stampe->trigger();
+    f9().PulStampe->click();
+    ASSERT_EQ(stampe.size(), 2u);
+    EXPECT_EQ(stampe[0].report, "MovimentiConto-C1");
+    EXPECT_TRUE(stampe[0].clessidra);
+    EXPECT_TRUE(stampe[1].clessidra);
+    EXPECT_EQ(stampe[0].righe, stampe[1].righe);
+    const QStringList lista = righe();
+    const QStringList testi = [&] {
+        QStringList t;
+        for (const QString &r : stampe[0].righe) t << r.mid(r.indexOf('|') + 1);
+        return t;
+    }();
+    EXPECT_EQ(testi[3], " Banca Uno  " + QString(21, ' ') + "Stampato il 15/03/2024" + QString(9, ' ') + "Valuta: Euro");
+    EXPECT_EQ(testi[5], "    dal 01/03/2024   al 10/03/2024        Causali selezionate: TUTTE");
+    EXPECT_EQ(testi.mid(10, lista.size()), [&] {
+        QStringList l;
+        for (const QString &r : lista) l << r.mid(7);
+        return l;
+    }());
+
+    // A period list, printed with the pickers and the filter that produced it.
+    Form9 &f = f9();
+    f.Datafinesel->setDate(QDate(2024, 3, 2));
+    f.DataInizSel->setDate(QDate(2024, 3, 12));
+    f.Combo1->setCurrentIndex(f.Combo1->findText("Prelievo", Qt::MatchStartsWith));
+    ASSERT_GT(f.Combo1->currentIndex(), 0);
+    f.EseguiFiltro();
+    const QStringList periodo = righe();
+    mdi->Stampe->trigger();
+    ASSERT_EQ(stampe.size(), 3u);
+    const Stampa &s = stampe[2];
+    EXPECT_EQ(s.righe[5], "Courier New 9.75 B|    dal 02/03/2024   al 12/03/2024        Causali selezionate: Prelievo");
+    int trovate = 0;
+    for (const QString &r : periodo) trovate += s.righe.contains("Courier New 9.75|" + r.mid(7));
+    EXPECT_EQ(trovate, periodo.size());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// With no printer, a print becomes a new PDF in "stampe" beside the data folder; when that
+// cannot be written nothing is made and the program goes on without a word.
+TEST_F(Stampe, SenzaStampanteUnPdfAccantoAiDati) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this system has a printer";
+    p->fabbricaStampe = nullptr;
+    scegli("C1");
+    mdi->Stampe->trigger();
+    mdi->Stampe->trigger();
+    const QString stampeDir = programma.percorso() + "stampe/";
+    EXPECT_EQ(QDir(p->cartellaStampe()), QDir(stampeDir));
+    const QStringList pdf = QDir(stampeDir).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(pdf.size(), 2) << pdf.join(' ').toStdString();
+    for (const QString &n : pdf) EXPECT_TRUE(n.startsWith("MovimentiConto-C1_") && n.endsWith(".pdf")) << n.toStdString();
+
+    QDir(stampeDir).removeRecursively();
+    CartellaTemp::scrivi(programma.percorso() + "stampe", "occupa il nome");
+    mdi->Stampe->trigger();
+    EXPECT_TRUE(QFileInfo(programma.percorso() + "stampe").isFile());
+    EXPECT_TRUE(dialoghi.eventi.isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
