@@ -8,6 +8,10 @@
 #include "main/form5.h"
 #include "archives/errorifile.h"
 #include "main/programma.h"
+#include "maintenance/archivio.h"
+#include "maintenance/windows/form18.h"
+#include "platform/gui/clessidra.h"
+#include "platform/gui/sceltacartellaqt.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
 #include "platform/gui/liste.h"
@@ -154,7 +158,7 @@ void MDIForm1::costruisciPulsanti() {
         Form9 *f = p_.form9SeEsiste();
         if (f && w && w->widget() == f) f->attivazione();
     });
-    connect(per, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
+    connect(per, &QToolButton::clicked, this, &MDIForm1::PercorsoArchivi);
     connect(Command3D4, &QToolButton::clicked, this, &MDIForm1::GestioneCausali);
     connect(Gruppi, &QToolButton::clicked, this, &MDIForm1::GestioneGruppi);
     connect(tipi, &QToolButton::clicked, this, &MDIForm1::GestioneCategorie);
@@ -249,8 +253,14 @@ void MDIForm1::costruisciMenu() {
     help->setObjectName(QStringLiteral("help"));
     connect(help, &QAction::triggered, this, &MDIForm1::nonDisponibile);
 
-    for (QAction *a : {ImpStam, esci, SV, Aor, AFFVer, rdico, Close, Stampe, NuovoConto, GestCau, gr, GesTipi})
+    for (QAction *a : {ImpStam, esci, SV, Aor, AFFVer, rdico, Close, Stampe, NuovoConto, GestCau, gr, GesTipi, parc, ra,
+                       Sicur, RiprCopie, CancMov})
         disconnect(a, &QAction::triggered, this, nullptr);
+    connect(parc, &QAction::triggered, this, &MDIForm1::PercorsoArchivi);
+    connect(ra, &QAction::triggered, this, &MDIForm1::RiordinaArchivioConto);
+    connect(CancMov, &QAction::triggered, this, &MDIForm1::CancellaMovimentiConto);
+    connect(Sicur, &QAction::triggered, this, [this] { CopieDiSicurezza(0); });
+    connect(RiprCopie, &QAction::triggered, this, [this] { CopieDiSicurezza(1); });
     connect(gr, &QAction::triggered, this, &MDIForm1::GestioneGruppi);
     connect(GesTipi, &QAction::triggered, this, &MDIForm1::GestioneCategorie);
     connect(GestCau, &QAction::triggered, this, &MDIForm1::GestioneCausali);
@@ -383,6 +393,51 @@ void MDIForm1::GestioneConto() {
 void MDIForm1::StampaMovimenti() {
     // The ledger print joins later; until then the command does nothing.
     nonDisponibile();
+}
+
+void MDIForm1::PercorsoArchivi() {
+    Modulo &m = p_.m;
+    m.ChiudiConto();
+    if (!sceltaCartella) sceltaCartella = (sceltaSistema_ = std::make_unique<SceltaCartellaQt>(this)).get();
+    const QString scelta = SfogliaCartelle(*sceltaCartella, TitoloArchivioDiLavoro);
+    if (!scelta.trimmed().isEmpty()) {
+        Clessidra attesa;
+        m.PercorsoDati = PercorsoConSeparatore(scelta);
+    }
+    CaricaContiNelleListe();
+}
+
+void MDIForm1::CaricaContiNelleListe() {
+    Modulo &m = p_.m;
+    QStringList righe;
+    {
+        Clessidra attesa;
+        CaricaConti(m, righe);
+    }
+    QListWidget *lista = p_.form2().listaconti;
+    lista->clear();
+    Combo1->clear();
+    aggiungiOrdinati(lista, righe);
+    aggiungiOrdinati(Combo1, righe);
+    Combo1->setCurrentIndex(-1);
+    // The caption names the folder in use, also when its accounts could not be read.
+    Perc->setText(m.PercorsoDati);
+    Perc->adjustSize();
+}
+
+void MDIForm1::RiordinaArchivioConto() { RiordinaArchivio(p_.m); }
+
+void MDIForm1::CancellaMovimentiConto() {
+    Modulo &m = p_.m;
+    // A movement loaded for change would outlive the files it came from.
+    if (Form9 *f = p_.form9SeEsiste(); f && m.PosMovimento > 0) f->abbandonaModifica();
+    CancellaMovimenti(m);
+}
+
+void MDIForm1::CopieDiSicurezza(int modo) {
+    p_.m.FlagOperazione = int16_t(modo);
+    auto *f = new Form18(p_, this);  // destroyed when it closes
+    f->exec();
 }
 
 void MDIForm1::BarraLettere(int indice) {
