@@ -63,6 +63,18 @@ bool EseguiCopie(Modulo &m, const QString &destinazione, bool soloContoAttivo) {
     }
     const QString da = ripristino ? dest : m.PercorsoDati;
     const QString a = ripristino ? m.PercorsoDati : dest;
+    // A backup that a stop left half written is put back to the copy before it, so that no
+    // account is restored from files of two different backups.
+    if (ripristino) {
+        for (;;) {
+            const int e = RecuperaGiornale(m.file, da);
+            if (!e) break;
+            const Dopo d = dopoErrore(m, e);
+            if (d == Dopo::Riprova) continue;
+            if (d == Dopo::Ferma) return false;
+            break;
+        }
+    }
 
     bool fermata = false, trovati = false, apertoRipristinato = false;
     {

@@ -171,6 +171,29 @@ TEST(Copie, RipristinoLasciaIFileCheLaCopiaNonHa) {
     EXPECT_EQ(g.m.FlagOperazione, 1);
 }
 
+TEST(Copie, RipristinoDaUnBackupInterrottoUsaLaCopiaPrecedente) {
+    CopieFixture f;
+    ASSERT_TRUE(f.esegui(0, true));
+    const auto copiaBuona = perNome(f.dest);
+    // A later backup of A stopped halfway: its journal is still in the backup folder.
+    {
+        FileDatiGuasto file;
+        Transazione t(file, f.dest);
+        t.riscrivi(f.dest + "A.moc", "nuovo");
+        t.riscrivi(f.dest + "A.MOR", "nu");
+        file.arrestoDa = 8;  // after A.moc, before A.MOR
+        ASSERT_NE(t.esegui(), 0);
+    }
+    ASSERT_TRUE(f.copie.esiste(NomeGiornale));
+    ASSERT_EQ(f.copie.leggiByte("A.moc"), "nuovo");
+    f.d.scriviByte("A.moc", QByteArray());
+    f.dialoghi.rispondi(Risposta::Ok);
+    EXPECT_TRUE(f.esegui(1, true));
+    EXPECT_EQ(perNome(f.dest), copiaBuona);
+    for (const char *n : {"a.moc", "a.mor", "a.rip"}) EXPECT_EQ(perNome(f.d.percorso())[n], copiaBuona.at(n)) << n;
+    EXPECT_EQ(f.m.NumMovimenti, 2);
+}
+
 // Each operation of a copy fails in turn, answered as the case says. Every file in either folder
 // is whole, before or after; an account's files move together; the open account is named again,
 // and after a restore memory shows what its files hold.

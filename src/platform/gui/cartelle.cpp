@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 #include <QStorageInfo>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 namespace corvalda {
 
@@ -19,6 +20,20 @@ QString senzaSeparatore(QString p) {
 bool dentro(const QString &percorso, const QString &radice) {
     return percorso == radice || radice == QLatin1String("/") || percorso.startsWith(radice + QLatin1Char('/'));
 }
+
+constexpr int Livello = Qt::UserRole + 1;
+
+// Each folder one step further right than the one that holds it; the text itself stays bare,
+// so typing a folder's first letters finds it.
+class RientroCartelle : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override {
+        QStyleOptionViewItem rientrato(o);
+        rientrato.rect.adjust(12 * i.data(Livello).toInt(), 0, 0, 0);
+        QStyledItemDelegate::paint(p, rientrato, i);
+    }
+};
 
 }  // namespace
 
@@ -56,6 +71,7 @@ void ElencoUnita::mostra(const QString &unita) {
 }
 
 ElencoCartelle::ElencoCartelle(QWidget *padre) : QListWidget(padre) {
+    setItemDelegate(new RientroCartelle(this));
     connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem *i) { apri(row(i)); });
 }
 
@@ -77,13 +93,15 @@ void ElencoCartelle::impostaPercorso(const QString &radice, const QString &perco
     }
     for (int i = 0; i < livelli.size(); ++i) {
         const QString nome = i == 0 ? livelli[i] : livelli[i].section(QLatin1Char('/'), -1);
-        auto *it = new QListWidgetItem(aperta, QString(i * 2, QLatin1Char(' ')) + nome, this);
+        auto *it = new QListWidgetItem(aperta, nome, this);
         it->setData(Qt::UserRole, livelli[i]);
+        it->setData(Livello, i);
     }
     const int aperto = count() - 1;
     const QStringList figli = QDir(p).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString &f : figli) {
-        auto *it = new QListWidgetItem(chiusa, QString(livelli.size() * 2, QLatin1Char(' ')) + f, this);
+        auto *it = new QListWidgetItem(chiusa, f, this);
+        it->setData(Livello, int(livelli.size()));
         it->setData(Qt::UserRole, p == QLatin1String("/") ? QLatin1Char('/') + f : p + QLatin1Char('/') + f);
     }
     setCurrentRow(aperto);

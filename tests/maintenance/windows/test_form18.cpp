@@ -238,3 +238,32 @@ TEST_F(Backup, CancellaMovimentiDalMenu) {
     EXPECT_FALSE(QFile::exists(dati + "C1.rip") && QFileInfo(dati + "C1.rip").size() > 0);
     EXPECT_EQ(p->m.CodiceContoAttivo, "C1");
 }
+
+TEST_F(Backup, UnitaIlleggibileTornaAllaRadice) {
+    const QString casa = QDir::homePath();
+    if (casa == "/") GTEST_SKIP() << "the home folder is the root";
+    scegli("C1");
+    conFinestra(mdi->Sicur, [&](Form18 &w) {
+        const int i = w.Drive1->findData(casa);
+        ASSERT_GE(i, 0);
+        file.falliscoSu = casa;
+        file.errore = ErroreFile::DiscoNonPronto;
+        dialoghi.rispondi(Risposta::Retry);
+        dialoghi.rispondi(Risposta::Cancel);
+        w.Drive1->setCurrentIndex(i);
+        emit w.Drive1->activated(i);
+        file.sano();
+        ASSERT_EQ(dialoghi.boxes.size(), 3u);
+        EXPECT_EQ(dialoghi.boxes[0].testo, "Disco non pronto. Inserire un dischetto");
+        EXPECT_EQ(dialoghi.boxes[2].testo, "Errore irrecuperabile");
+        EXPECT_EQ(w.Drive1->unita(), "/");
+        EXPECT_EQ(w.Dir1->percorso(), "/");
+        EXPECT_EQ(w.NomeFile->text(), "/");
+
+        // A readable drive: the folder list moves to it.
+        w.Drive1->setCurrentIndex(i);
+        emit w.Drive1->activated(i);
+        EXPECT_EQ(w.Dir1->percorso(), casa);
+        EXPECT_EQ(w.NomeFile->text(), casa + "/");
+    });
+}
