@@ -4,6 +4,10 @@
 #include "archives/conti.h"
 #include "archives/errorifile.h"
 #include "main/programma.h"
+#include "maintenance/archivio.h"
+#include "maintenance/windows/form18.h"
+#include "platform/gui/clessidra.h"
+#include "platform/gui/sceltacartellaqt.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
 #include "platform/gui/clessidra.h"
@@ -149,7 +153,7 @@ void MDIForm1::costruisciPulsanti() {
     Command3D8 = pulsante3D(Panel3D1, "Command3D8", QStringLiteral("Esci"), "esci", 4200, 0);
     connect(Combo1, &QComboBox::activated, this, [this](int i) { p_.sceltaSelettore(Combo1->itemText(i)); });
     connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) { p_.figliaAttivata(w); });
-    connect(per, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
+    connect(per, &QToolButton::clicked, this, &MDIForm1::PercorsoArchivi);
     connect(Command3D4, &QToolButton::clicked, this, &MDIForm1::GestioneCausali);
     connect(Gruppi, &QToolButton::clicked, this, &MDIForm1::GestioneGruppi);
     connect(tipi, &QToolButton::clicked, this, &MDIForm1::GestioneCategorie);
@@ -244,8 +248,14 @@ void MDIForm1::costruisciMenu() {
     help->setObjectName(QStringLiteral("help"));
     connect(help, &QAction::triggered, this, &MDIForm1::nonDisponibile);
 
-    for (QAction *a : {ImpStam, esci, SV, Aor, AFFVer, rdico, Close, Causali, Stampe, NuovoConto, GestCau, gr, GesTipi})
+    for (QAction *a : {ImpStam, esci, SV, Aor, AFFVer, rdico, Close, Causali, Stampe, NuovoConto, GestCau, gr, GesTipi,
+                       parc, ra, Sicur, RiprCopie, CancMov})
         disconnect(a, &QAction::triggered, this, nullptr);
+    connect(parc, &QAction::triggered, this, &MDIForm1::PercorsoArchivi);
+    connect(ra, &QAction::triggered, this, &MDIForm1::RiordinaArchivioConto);
+    connect(CancMov, &QAction::triggered, this, &MDIForm1::CancellaMovimentiConto);
+    connect(Sicur, &QAction::triggered, this, [this] { CopieDiSicurezza(0); });
+    connect(RiprCopie, &QAction::triggered, this, [this] { CopieDiSicurezza(1); });
     connect(gr, &QAction::triggered, this, &MDIForm1::GestioneGruppi);
     connect(GesTipi, &QAction::triggered, this, &MDIForm1::GestioneCategorie);
     connect(GestCau, &QAction::triggered, this, &MDIForm1::GestioneCausali);
@@ -364,6 +374,47 @@ void MDIForm1::StampaMovimenti() { p_.stampaMovimenti(); }
 void MDIForm1::StampaArchivi() {
     auto *f = new Form21(p_, this);  // destroyed when it closes
     f->caricamento();
+    f->exec();
+}
+
+void MDIForm1::PercorsoArchivi() {
+    Modulo &m = p_.m;
+    m.ChiudiConto();
+    if (!sceltaCartella) sceltaCartella = (sceltaSistema_ = std::make_unique<SceltaCartellaQt>(this)).get();
+    const QString scelta = SfogliaCartelle(*sceltaCartella, TitoloArchivioDiLavoro);
+    if (!scelta.trimmed().isEmpty()) {
+        Clessidra attesa;
+        m.PercorsoDati = PercorsoConSeparatore(scelta);
+    }
+    CaricaContiNelleListe();
+}
+
+void MDIForm1::CaricaContiNelleListe() {
+    Modulo &m = p_.m;
+    QStringList righe;
+    {
+        Clessidra attesa;
+        CaricaConti(m, righe);
+    }
+    riempiSelettore(righe);
+    p_.riempiElencoConti(righe);
+    // The caption names the folder in use, also when its accounts could not be read.
+    Perc->setText(m.PercorsoDati);
+    Perc->adjustSize();
+}
+
+void MDIForm1::RiordinaArchivioConto() { RiordinaArchivio(p_.m); }
+
+void MDIForm1::CancellaMovimentiConto() {
+    Modulo &m = p_.m;
+    // A movement loaded for change would outlive the files it came from.
+    p_.abbandonaModificaMovimento();
+    CancellaMovimenti(m);
+}
+
+void MDIForm1::CopieDiSicurezza(int modo) {
+    p_.m.FlagOperazione = int16_t(modo);
+    auto *f = new Form18(p_, this);  // destroyed when it closes
     f->exec();
 }
 

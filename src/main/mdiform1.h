@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -22,6 +23,7 @@ class QToolButton;
 namespace corvalda {
 
 class Programma;
+class SceltaCartella;
 
 class MDIForm1 : public QMainWindow, public VistaPrincipale {
     Q_OBJECT
@@ -89,6 +91,17 @@ public:
     // "Stampa Archivi" and " Stampe ": the print-lists window, modal.
     void StampaArchivi();
 
+    // Data folder and maintenance: "Percorso archivi" (and "cambia percorso archivi"), the reload
+    // of the accounts it ends with, "Riordina archivio", "Cancella movimenti", and the backup
+    // window in backup (0) or restore (1) mode.
+    void PercorsoArchivi();
+    void CaricaContiNelleListe();
+    void RiordinaArchivioConto();
+    void CancellaMovimentiConto();
+    void CopieDiSicurezza(int modo);
+    // The folder picker; tests put theirs here. The system's own when none is set.
+    SceltaCartella *sceltaCartella = nullptr;
+
     // Asks before ending the program; true when the user said OK.
     bool Esci();
     // "Imposta Stampante": the chosen printer serves every later print; Cancel changes nothing.
@@ -116,6 +129,7 @@ private:
                       Qt::Alignment allineamento, uint32_t colore, bool grassetto = true, double punti = 8.25);
     Programma &p_;
     bool terminando_ = false;
+    std::unique_ptr<SceltaCartella> sceltaSistema_;
 };
 
 }  // namespace corvalda

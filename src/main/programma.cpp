@@ -184,6 +184,10 @@ void Programma::stampaMovimenti() {
     StampaMovimentiConto(*s, d);
 }
 
+void Programma::abbandonaModificaMovimento() {
+    if (Form9 *f = form9SeEsiste(); f && m.PosMovimento > 0) f->abbandonaModifica();
+}
+
 void Programma::riempiElencoConti(const QStringList &righe) {
     QListWidget *lista = form2().listaconti;
     lista->clear();

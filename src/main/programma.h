@@ -68,6 +68,8 @@ public:
     void stampaMovimenti();
     // The accounts window's list, filled at the start.
     void riempiElencoConti(const QStringList &righe);
+    // Puts a movement loaded for change back, as "Annulla immissione" does; nothing when none is.
+    void abbandonaModificaMovimento();
     void figliaAttivata(QMdiSubWindow *w);
     void principaleRidimensionata(int larghezzaTw, int altezzaTw);
 
