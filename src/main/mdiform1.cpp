@@ -247,7 +247,7 @@ void MDIForm1::costruisciMenu() {
 
     help = barra->addAction(QStringLiteral("?"));
     help->setObjectName(QStringLiteral("help"));
-    connect(help, &QAction::triggered, this, &MDIForm1::nonDisponibile);
+    connect(help, &QAction::triggered, this, [this] { p_.mostraAiuto(); });
 
     for (QAction *a : {ImpStam, esci, SV, Aor, AFFVer, rdico, Close, Stampe, NuovoConto, GestCau, gr, GesTipi})
         disconnect(a, &QAction::triggered, this, nullptr);
