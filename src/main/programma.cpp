@@ -119,6 +119,7 @@ Form10 &Programma::form10() {
 aiuto &Programma::mostraAiuto() {
     if (aiuto_.isNull()) {
         aiuto_ = new aiuto(m.PercorsoProgramma);
+        aiuto_->setAttribute(Qt::WA_DeleteOnClose);  // closed, it opens again from its introductory line
         aiuto_->caricamento();
     }
     if (aiuto_->isMinimized()) aiuto_->showNormal();

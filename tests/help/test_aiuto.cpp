@@ -149,6 +149,16 @@ TEST(AiutoDalMenu, PuntoInterrogativoApreUnaSolaFinestra) {
     for (QWidget *w : QApplication::topLevelWidgets()) quante += qobject_cast<aiuto *>(w) != nullptr;
     EXPECT_EQ(quante, 1);
     EXPECT_EQ(a->help->toPlainText(), "Benvenuti");
+    // Closed by the user and asked for again: a new window with the introductory line.
+    a->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    mdi.help->trigger();
+    aiuto *nuova = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *x = qobject_cast<aiuto *>(w); x && x->isVisible()) nuova = x;
+    ASSERT_NE(nuova, nullptr);
+    EXPECT_EQ(nuova->help->toPlainText(), Introduttiva);
 }
 
 TEST(ArgomentiDelProgramma, OgniArgomentoSiLeggeConIlSuoTitolo) {
