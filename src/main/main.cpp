@@ -1,3 +1,4 @@
+#include "browser/brow.h"
 #include "main/mdiform1.h"
 #include "main/programma.h"
 #include "platform/core/filedati.h"
@@ -5,6 +6,7 @@
 #include "platform/gui/dialoghiqt.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -31,11 +33,27 @@ int main(int argc, char *argv[]) {
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&traduzione);
 
+    // The browser window opens only when asked; its address comes from the command line or
+    // from CORVALDA_INDIRIZZO, and is empty otherwise.
+    QCommandLineParser riga;
+    riga.setApplicationDescription(QStringLiteral("Corvalda: contabilità di conti correnti e di cassa."));
+    riga.addHelpOption();
+    const QCommandLineOption browser(QStringLiteral("browser"), QStringLiteral("Apre la finestra del browser all'avvio."));
+    const QCommandLineOption indirizzo(QStringLiteral("indirizzo"),
+                                       QStringLiteral("Indirizzo iniziale del browser (anche per \"Cerca\")."),
+                                       QStringLiteral("indirizzo"));
+    riga.addOption(browser);
+    riga.addOption(indirizzo);
+    riga.process(app);
+    const QString indirizzoBrowser = riga.isSet(indirizzo) ? riga.value(indirizzo)
+                                                            : qEnvironmentVariable("CORVALDA_INDIRIZZO");
+
     corvalda::FileDati file;
     corvalda::DialoghiQt dialoghi;
     corvalda::OrologioSistema orologio;
     corvalda::Programma programma(QCoreApplication::applicationDirPath(), file, dialoghi, orologio);
     corvalda::MDIForm1 &mdi = programma.avvia();
     dialoghi.impostaProprietario(&mdi);
+    if (riga.isSet(browser)) corvalda::ApriBrowser(mdi, indirizzoBrowser);
     return app.exec();
 }

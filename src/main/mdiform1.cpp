@@ -246,7 +246,7 @@ void MDIForm1::costruisciMenu() {
 
     help = barra->addAction(QStringLiteral("?"));
     help->setObjectName(QStringLiteral("help"));
-    connect(help, &QAction::triggered, this, &MDIForm1::nonDisponibile);
+    connect(help, &QAction::triggered, this, [this] { p_.mostraAiuto(); });
 
     for (QAction *a : {ImpStam, esci, SV, Aor, AFFVer, rdico, Close, Causali, Stampe, NuovoConto, GestCau, gr, GesTipi,
                        parc, ra, Sicur, RiprCopie, CancMov})

@@ -8,6 +8,7 @@
 #include "entry/form4.h"
 #include "entry/form6.h"
 #include "entry/form9.h"
+#include "help/aiuto.h"
 #include "platform/gui/clessidra.h"
 #include "reports/movimenticonto.h"
 #include "platform/gui/liste.h"
@@ -43,6 +44,7 @@ Programma::Programma(const QString &cartella, FileDati &file, Dialoghi &dialoghi
 
 Programma::~Programma() {
     m.finestre = nullptr;
+    delete aiuto_.data();
     delete mdi_;
 }
 
@@ -134,6 +136,19 @@ Form1 &Programma::form1() {
 Form10 &Programma::form10() {
     if (form10_.isNull()) form10_ = new Form10(*this, mdi_);
     return *form10_;
+}
+
+aiuto &Programma::mostraAiuto() {
+    if (aiuto_.isNull()) {
+        aiuto_ = new aiuto(m.PercorsoProgramma);
+        aiuto_->setAttribute(Qt::WA_DeleteOnClose);  // closed, it opens again from its introductory line
+        aiuto_->caricamento();
+    }
+    if (aiuto_->isMinimized()) aiuto_->showNormal();
+    else aiuto_->show();
+    aiuto_->raise();
+    aiuto_->activateWindow();
+    return *aiuto_;
 }
 
 Form9 *Programma::form9SeEsiste() const { return form9_.data(); }

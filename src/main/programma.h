@@ -21,6 +21,7 @@ class Form5;
 class Form9;
 class Form10;
 class Form1;
+class aiuto;
 
 class Programma : public Finestre {
 public:
@@ -52,6 +53,8 @@ public:
     // The account view, created hidden.
     Form10 &form10();
     Form10 *form10SeEsiste() const;
+    // The help viewer, top-level and modeless: shown, or brought forward when open.
+    aiuto &mostraAiuto();
 
     // Opening an account: the choice of a selector line, and the account view's "Conferma".
     void sceltaSelettore(const QString &riga);
@@ -97,6 +100,7 @@ private:
     QPointer<Form9> form9_;
     QPointer<Form10> form10_;
     QPointer<Form1> form1_;
+    QPointer<aiuto> aiuto_;
     std::unique_ptr<QPrinter> stampante_;
 };
 

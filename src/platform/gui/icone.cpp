@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPolygonF>
 
 namespace corvalda {
 
@@ -90,6 +91,34 @@ QPixmap disegna(const QString &nome, int lato) {
         f.moveTo(4, 5), f.lineTo(28, 5), f.lineTo(18, 17), f.lineTo(18, 27), f.lineTo(14, 25), f.lineTo(14, 17);
         f.closeSubpath();
         p.drawPath(f);
+    } else if (nome == QLatin1String("indietro") || nome == QLatin1String("avanti")) {
+        if (nome == QLatin1String("avanti")) p.translate(32, 0), p.scale(-1, 1);
+        p.setBrush(verde);
+        p.setPen(QPen(verde.darker(), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPainterPath f;
+        f.moveTo(4, 16), f.lineTo(16, 5), f.lineTo(16, 11), f.lineTo(28, 11), f.lineTo(28, 21), f.lineTo(16, 21);
+        f.lineTo(16, 27);
+        f.closeSubpath();
+        p.drawPath(f);
+    } else if (nome == QLatin1String("termina")) {
+        p.setBrush(rosso);
+        p.setPen(QPen(rosso.darker(), 1.5));
+        p.drawPolygon(QPolygonF({{11, 3}, {21, 3}, {29, 11}, {29, 21}, {21, 29}, {11, 29}, {3, 21}, {3, 11}}));
+        p.setPen(QPen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(11, 11, 21, 21), p.drawLine(21, 11, 11, 21);
+    } else if (nome == QLatin1String("aggiorna")) {
+        p.setPen(QPen(verde, 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(6, 6, 20, 20), 60 * 16, 300 * 16);
+        p.setBrush(verde);
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(QPolygonF({{15, 1}, {24, 6}, {15, 11}}));
+    } else if (nome == QLatin1String("casa")) {
+        p.setBrush(QColor(200, 220, 240));
+        p.drawPolygon(QPolygonF({{3, 16}, {16, 4}, {29, 16}}));
+        p.setBrush(Qt::white);
+        p.drawRect(7, 16, 18, 13);
+        p.setBrush(rosso);
+        p.drawRect(14, 21, 5, 8);
     } else {  // "tutte" and anything else: a plain letter
         QFont f(QStringLiteral("DejaVu Sans"));
         f.setPixelSize(22);

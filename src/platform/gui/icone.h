@@ -6,7 +6,8 @@
 namespace corvalda {
 
 // Names: "cartella", "causali", "gruppi", "categorie", "conti", "totale", "stampa", "piano",
-// "esci", "conferma", "annulla", "cancella", "cerca", "filtro", "tutte".
+// "esci", "conferma", "annulla", "cancella", "cerca", "filtro", "tutte",
+// and for the browser "indietro", "avanti", "termina", "aggiorna", "casa".
 QIcon icona(const QString &nome);
 
 }  // namespace corvalda

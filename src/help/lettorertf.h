@@ -1,0 +1,19 @@
+#pragma once
+// A small reader of rich-text (RTF) files into a QTextDocument: the common subset that
+// help topics use. Groups, paragraphs and line breaks, tabs, bold, italic, underline,
+// font table and sizes, colour table, paragraph alignment, indents and spacing, \'hh
+// escapes in Windows-1252, \u with its fallback, ignorable destinations. Anything else
+// is skipped.
+//
+// Input may be hostile: unbalanced braces, huge numbers, deep nesting and truncated
+// escapes end or skip quietly; the work is linear in the input and no recursion is used.
+#include <QByteArray>
+
+class QTextDocument;
+
+namespace corvalda {
+
+// Replaces the contents of `doc` with the document in `rtf`.
+void LeggiRtf(const QByteArray &rtf, QTextDocument &doc);
+
+}  // namespace corvalda

@@ -1,0 +1,183 @@
+// The help viewer: the introductory line, the four topics from the program folder, a
+// missing topic, the resize rule; opened from the main window's "?".
+#include "help/aiuto.h"
+#include "main/mdiform1.h"
+#include "main/programma.h"
+#include "platform/core/twips.h"
+#include "support/cartellatemp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+using namespace corvalda;
+using namespace corvalda::prova;
+
+namespace {
+
+const QString Introduttiva = QStringLiteral(
+    " Corvalda........ file di aiuto: seleziona un argomento cliccando su uno dei pulsanti a sinistra.");
+
+struct Aiuto : ::testing::Test {
+    CartellaTemp programma;
+    std::unique_ptr<aiuto> a;
+    void SetUp() override {
+        for (const char *nome : {"introduzione", "Per cominciare", "le procedure", "pianoconti"})
+            scriviArgomento(QString::fromLatin1(nome), QString::fromLatin1(nome));
+        a = std::make_unique<aiuto>(programma.percorso());
+        a->caricamento();
+        a->show();
+        QApplication::processEvents();
+    }
+    void scriviArgomento(const QString &nome, const QString &testo) {
+        programma.scriviByte(nome + ".rtf", "{\\rtf1\\ansi{\\b " + testo.toLatin1() + "} pi\\'f9\\par}");
+    }
+    QString mostrato() const { return a->help->toPlainText(); }
+};
+
+}  // namespace
+
+TEST_F(Aiuto, FinestraAllApertura) {
+    EXPECT_EQ(a->windowTitle(), "help");
+    EXPECT_TRUE(a->isWindow());
+    EXPECT_EQ(mostrato(), Introduttiva);
+    struct Pulsante {
+        QPushButton *b;
+        const char *testo;
+        int top;
+    } pulsanti[] = {{a->introduzione, "Introduzione", 120},
+                    {a->Cominciare, "Per cominciare", 600},
+                    {a->procedure, "Procedure", 1080},
+                    {a->SSCommand1, "Piano dei conti", 1560}};
+    for (const Pulsante &p : pulsanti) {
+        EXPECT_EQ(p.b->text(), p.testo);
+        EXPECT_EQ(p.b->geometry(), QRect(twips(120), twips(p.top), twips(1335), twips(375))) << p.testo;
+    }
+    EXPECT_EQ(a->help->pos(), QPoint(twips(1560), twips(120)));
+}
+
+TEST_F(Aiuto, OgniPulsanteCaricaIlSuoArgomento) {
+    const std::pair<QPushButton *, QString> pulsanti[] = {{a->introduzione, "introduzione"},
+                                                          {a->Cominciare, "Per cominciare"},
+                                                          {a->procedure, "le procedure"},
+                                                          {a->SSCommand1, "pianoconti"}};
+    for (const auto &[b, nome] : pulsanti) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_EQ(mostrato(), nome + QString::fromUtf8(" più\n")) << nome.toStdString();
+    }
+    // The same button again reads its file again.
+    scriviArgomento("pianoconti", "piano cambiato");
+    QTest::mouseClick(a->SSCommand1, Qt::LeftButton);
+    EXPECT_EQ(mostrato(), QString::fromUtf8("piano cambiato più\n"));
+}
+
+TEST_F(Aiuto, ArgomentoMancanteMostraUnAvviso) {
+    QTest::mouseClick(a->procedure, Qt::LeftButton);
+    ASSERT_TRUE(QFile::remove(programma.file("le procedure.rtf")));
+    QTest::mouseClick(a->procedure, Qt::LeftButton);
+    EXPECT_TRUE(mostrato().contains("\"le procedure.rtf\"")) << mostrato().toStdString();
+    EXPECT_TRUE(mostrato().startsWith("Argomento non disponibile"));
+    // A folder where the file should be cannot be read either; the window goes on.
+    ASSERT_TRUE(QDir(programma.percorso()).mkdir("le procedure.rtf"));
+    QTest::mouseClick(a->procedure, Qt::LeftButton);
+    EXPECT_TRUE(mostrato().startsWith("Argomento non disponibile"));
+    QTest::mouseClick(a->introduzione, Qt::LeftButton);
+    EXPECT_EQ(mostrato(), QString::fromUtf8("introduzione più\n"));
+}
+
+TEST_F(Aiuto, RidimensionamentoMinimizzazioneERipristino) {
+    auto atteso = [&] {
+        const QRect e = a->frameGeometry();
+        return QSize(e.width() - twips(1700), e.height() - twips(650));
+    };
+    a->resize(900, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(a->help->size(), atteso());
+    EXPECT_EQ(a->help->pos(), QPoint(twips(1560), twips(120)));
+    const QSize valida = a->help->size();
+    // Too small for the box: it keeps its size.
+    a->resize(twips(1600), 400);
+    QApplication::processEvents();
+    EXPECT_EQ(a->help->size(), valida);
+    a->resize(700, 20);
+    QApplication::processEvents();
+    EXPECT_EQ(a->help->size(), valida);
+
+    a->resize(800, 500);
+    QApplication::processEvents();
+    a->setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    const QSize primaDelMinimo = a->help->size();
+    a->resize(1000, 700);  // changed while minimised: nothing moves yet
+    QApplication::processEvents();
+    EXPECT_EQ(a->help->size(), primaDelMinimo);
+    a->setWindowState(Qt::WindowNoState);
+    QApplication::processEvents();
+    EXPECT_EQ(a->help->size(), atteso());
+    EXPECT_GT(a->help->width(), 1000 - twips(1700) - 1);
+}
+
+TEST(AiutoDalMenu, PuntoInterrogativoApreUnaSolaFinestra) {
+    CartellaTemp cartella;
+    FileDati file;
+    DialoghiScriptati dialoghi;
+    OrologioFisso orologio{QDate(2026, 12, 14)};
+    Programma p(cartella.percorso(), file, dialoghi, orologio);
+    MDIForm1 &mdi = p.avvia();
+    cartella.scriviByte("introduzione.rtf", "{\\rtf1 Benvenuti}");
+    mdi.help->trigger();
+    QApplication::processEvents();
+    auto finestre = mdi.findChildren<aiuto *>();
+    EXPECT_TRUE(finestre.isEmpty()) << "the viewer is top-level, no child of the main window";
+    aiuto *a = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *x = qobject_cast<aiuto *>(w)) a = x;
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_EQ(a->help->toPlainText(), Introduttiva);
+    QTest::mouseClick(a->introduzione, Qt::LeftButton);
+    EXPECT_EQ(a->help->toPlainText(), "Benvenuti");
+    // Asked again: the same window, showing what it showed.
+    mdi.help->trigger();
+    int quante = 0;
+    for (QWidget *w : QApplication::topLevelWidgets()) quante += qobject_cast<aiuto *>(w) != nullptr;
+    EXPECT_EQ(quante, 1);
+    EXPECT_EQ(a->help->toPlainText(), "Benvenuti");
+    // Closed by the user and asked for again: a new window with the introductory line.
+    a->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    mdi.help->trigger();
+    aiuto *nuova = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *x = qobject_cast<aiuto *>(w); x && x->isVisible()) nuova = x;
+    ASSERT_NE(nuova, nullptr);
+    EXPECT_EQ(nuova->help->toPlainText(), Introduttiva);
+}
+
+TEST(ArgomentiDelProgramma, OgniArgomentoSiLeggeConIlSuoTitolo) {
+    aiuto a(QStringLiteral(CORVALDA_RISORSE));
+    a.caricamento();
+    const std::pair<QPushButton *, QString> argomenti[] = {{a.introduzione, "Corvalda"},
+                                                           {a.Cominciare, "Per cominciare"},
+                                                           {a.procedure, "Procedure"},
+                                                           {a.SSCommand1, "Piano dei conti"}};
+    for (const auto &[b, titolo] : argomenti) {
+        SCOPED_TRACE(titolo.toStdString());
+        QTest::mouseClick(b, Qt::LeftButton);
+        const QString t = a.help->toPlainText();
+        EXPECT_EQ(t.section('\n', 0, 0), titolo);
+        EXPECT_GT(t.size(), 1000);
+        // Nothing of the file's markup shows, and the accented letters arrive whole.
+        EXPECT_FALSE(t.contains('\\') || t.contains('{') || t.contains('}') || t.contains(QChar(0xFFFD)));
+        EXPECT_TRUE(t.contains(QString::fromUtf8("à")) || t.contains(QString::fromUtf8("è")));
+        const QTextCharFormat primo = a.help->document()->begin().begin().fragment().charFormat();
+        EXPECT_EQ(primo.fontWeight(), QFont::Bold);
+    }
+}

@@ -1,0 +1,154 @@
+// The rich-text reader: small documents with their text and formats, hostile inputs,
+// and a short deterministic round of mutated inputs.
+#include "fuzz/mutatore.h"
+#include "help/lettorertf.h"
+#include "support/cartellatemp.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <gtest/gtest.h>
+
+using namespace corvalda;
+
+namespace {
+
+// One run of text with the formats it differs in: b, i, u, size in points when not 12,
+// the font when named, the colour when set.
+QStringList corse(const QTextDocument &doc) {
+    QStringList r;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const QTextCharFormat c = f.charFormat();
+            QStringList segni;
+            if (c.fontWeight() >= QFont::Bold) segni << "b";
+            if (c.fontItalic()) segni << "i";
+            if (c.fontUnderline()) segni << "u";
+            if (c.fontPointSize() != 12) segni << QString::number(c.fontPointSize());
+            if (!c.fontFamilies().toStringList().isEmpty()) segni << c.fontFamilies().toStringList().first();
+            if (c.hasProperty(QTextFormat::ForegroundBrush)) segni << c.foreground().color().name();
+            r << f.text() + "{" + segni.join(' ') + "}";
+        }
+    return r;
+}
+
+QString testo(const QByteArray &rtf) {
+    QTextDocument doc;
+    LeggiRtf(rtf, doc);
+    return doc.toPlainText();
+}
+
+struct Caso {
+    const char *nome;
+    QByteArray rtf;
+    QString testo;
+    QStringList corse;
+};
+
+}  // namespace
+
+TEST(LettoreRtf, DocumentiPiccoli) {
+    const Caso casi[] = {
+        {"grassetto e corsivo", R"({\rtf1 a {\b b} {\i c}\b d\b0 e\i\ul f\plain g})", "a b cdefg",
+         {"a {}", "b{b}", " {}", "c{i}", "d{b}", "e{}", "f{i u}", "g{}"}},
+        {"lettere accentate", R"({\rtf1 citt\'e0 e perch\u233?, \'80 \uc0\u8364 x\uc2\u8364 ab c})",
+         QString::fromUtf8("città e perché, € €x€ c"), {QString::fromUtf8("città e perché, € €x€ c{}")}},
+        {"paragrafi, righe e tabulazioni", R"({\rtf1 uno\par due\line tre\tab quattro\par})",
+         QString::fromUtf8("uno\u2029due\u2028tre\tquattro\u2029"), {"uno{}", QString::fromUtf8("due\u2028tre\tquattro{}")}},
+        {"destinazioni saltate",
+         R"({\rtf1{\fonttbl{\f0 Arial;}}{\*\ignota nascosto}{\info{\title T}}{\pict 0a0b}{\*\generator G;}visibile})",
+         "visibile", {"visibile{Arial}"}},
+        {"colori", R"({\rtf1{\colortbl;\red255\green0\blue0;\red0\green0\blue128;}\cf1 rosso\cf2  blu\cf0  nero\cf9  x})",
+         "rosso blu nero x", {"rosso{#ff0000}", " blu{#000080}", " nero x{}"}},
+        {"font e dimensioni",
+         R"({\rtf1\deff0{\fonttbl{\f0\fswiss\fcharset0 Arial;}{\f1\fmodern{\*\panose 02}Courier New;}}\fs20 a\f1\fs28 b\f7 c})",
+         "abc", {"a{10 Arial}", "b{14 Courier New}", "c{14 Arial}"}},
+        {"simboli", R"({\rtf1 \{x\} \\ a\~b\-c\emdash\ldblquote q\rdblquote})",
+         QString::fromUtf8("{x} \\ a\u00A0bc—“q”"), {QString::fromUtf8("{x} \\ a\u00A0bc—“q”{}")}},
+        {"campo: il risultato senza l'istruzione", R"({\rtf1{\field{\*\fldinst HYPERLINK "x"}{\fldrslt vai}}})",
+         "vai", {"vai{}"}},
+        {"coppia di surrogati", R"({\rtf1 \u-10179?\u-8704?!})", QString::fromUtf8("😀!"), {QString::fromUtf8("😀!{}")}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QTextDocument doc;
+        LeggiRtf(c.rtf, doc);
+        EXPECT_EQ(doc.toRawText(), c.testo);
+        EXPECT_EQ(corse(doc), c.corse);
+    }
+}
+
+TEST(LettoreRtf, AllineamentiRientriESpaziDeiParagrafi) {
+    QTextDocument doc;
+    LeggiRtf(R"({\rtf1\pard\qc\sb150 Titolo\par\pard\li450\fi-150\sa300 corpo\par\qr\li99999999\fi-99999999 destra})", doc);
+    ASSERT_EQ(doc.blockCount(), 3);
+    struct {
+        Qt::Alignment allineamento;
+        double sinistro, primaRiga, prima, dopo;
+    } attesi[] = {{Qt::AlignHCenter, 0, 0, 10, 0}, {Qt::AlignLeft, 30, -10, 0, 20}, {Qt::AlignRight, 1000, -1000, 0, 20}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QTextBlockFormat f = doc.findBlockByNumber(i).blockFormat();
+        EXPECT_EQ(f.alignment() & Qt::AlignHorizontal_Mask, attesi[i].allineamento);
+        EXPECT_EQ(f.leftMargin(), attesi[i].sinistro);
+        EXPECT_EQ(f.textIndent(), attesi[i].primaRiga);
+        EXPECT_EQ(f.topMargin(), attesi[i].prima);
+        EXPECT_EQ(f.bottomMargin(), attesi[i].dopo);
+    }
+}
+
+TEST(LettoreRtf, IngressiOstili) {
+    const QByteArray profondo(200000, '{');
+    struct Ostile {
+        const char *nome;
+        QByteArray rtf;
+        QString testo;
+    } casi[] = {
+        {"vuoto", "", ""},
+        {"graffe chiuse di troppo", "}}}}{\\rtf1 a}}}}b", "ab"},
+        {"graffe mai chiuse", "{\\rtf1 a{\\b b{\\i c", "abc"},
+        {"annidamento profondissimo", "{\\rtf1 " + profondo + "x", ""},
+        {"annidamento profondo poi chiuso", profondo + "x" + QByteArray(200000, '}') + "y", "y"},
+        {"graffe protette nei gruppi ignorati", profondo + "\\}x" + QByteArray(200000, '}') + "y", "y"},
+        {"numeri enormi", "{\\rtf1\\fs99999999999999999999999 a\\u99999999999999 b\\cf-99999999999 c}",
+         QString::fromUtf8("a\uFFFDc")},
+        {"binario più lungo del file", "{\\rtf1 a\\bin99999999999 bcdef}", "a"},
+        {"binario negativo", "{\\rtf1 a\\bin-5 b}", "ab"},
+        {"escape tronco", "{\\rtf1 a\\'e", "a"},
+        {"escape tronco 2", "{\\rtf1 a\\'", "a"},
+        {"barra finale", "{\\rtf1 a\\", "a"},
+        {"\\u tronco", "{\\rtf1 a\\u", "a"},
+        {"\\u con segno e nulla", "{\\rtf1 a\\u-", "a"},
+        {"escape non esadecimale", "{\\rtf1 a\\'zzb}", "azzb"},
+        {"surrogato solo", "{\\rtf1 \\u-10240?x\\u56832?y}", QString::fromUtf8("\uFFFDx\uFFFDy")},
+        {"byte di controllo", QByteArray("{\\rtf1 a\0b\x01\x1f" "c\\'00d}", 19), "abcd"},
+        {"parola di controllo lunghissima", "{\\rtf1 \\" + QByteArray(100000, 'a') + "1 x}", "x"},
+        {"\\uc enorme", "{\\rtf1 \\uc2147483647\\u65 abc{d}e}", "Ade"},
+        {"tabella dei font senza chiusure", "{\\rtf1{\\fonttbl{\\f0 Ari", ""},
+        {"tabella dei colori senza punto e virgola", "{\\rtf1{\\colortbl\\red300\\green-4}\\cf1 x}", "x"},
+    };
+    for (const Ostile &c : casi) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(testo(c.rtf), c.testo);
+    }
+}
+
+TEST(LettoreRtf, MutazioniSenzaDanni) {
+    // A fixed seed: the same few thousand inputs at every run.
+    prova::MutatoreRtf m(20261214);
+    for (int i = 0; i < 3000; ++i) {
+        const QByteArray b = m.prossimo();
+        QTextDocument doc;
+        LeggiRtf(b, doc);
+        const QString t = doc.toRawText();
+        for (QChar ch : t)
+            ASSERT_TRUE(ch.unicode() >= 0x20 || ch == '\t') << "input " << i << ": " << b.toStdString();
+        ASSERT_FALSE(t.contains(QChar(0xFFFC))) << "input " << i;
+        for (QTextBlock blocco = doc.begin(); blocco.isValid(); blocco = blocco.next())
+            for (auto it = blocco.begin(); !it.atEnd(); ++it) {
+                const double punti = it.fragment().charFormat().fontPointSize();
+                ASSERT_TRUE(punti >= 1 && punti <= 400) << "input " << i << ": " << punti;
+            }
+    }
+}
