@@ -21,6 +21,7 @@ class Form5;
 class Form9;
 class Form10;
 class Form1;
+class Form22;
 
 class Programma : public Finestre {
 public:
@@ -66,6 +67,9 @@ public:
     // Closes the open account and opens the accounts window.
     void apriGestioneConto();
     void stampaMovimenti();
+    // "Totale conti": the summary window, created once; a later call brings it to the front.
+    void apriRiepilogo();
+    Form22 *form22SeEsiste() const;
     // The accounts window's list, filled at the start.
     void riempiElencoConti(const QStringList &righe);
     // Puts a movement loaded for change back, as "Annulla immissione" does; nothing when none is.
@@ -97,6 +101,7 @@ private:
     QPointer<Form9> form9_;
     QPointer<Form10> form10_;
     QPointer<Form1> form1_;
+    QPointer<Form22> form22_;
     std::unique_ptr<QPrinter> stampante_;
 };
 
