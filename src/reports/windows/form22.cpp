@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace corvalda {
 
@@ -168,7 +169,9 @@ void Form22::RiepilogoGruppi() {
 void Form22::Stampe() {
     ErroreRiepilogo e;
     {
-        Clessidra attesa;
+        // The by-account print leaves the pointer as it is.
+        std::optional<Clessidra> attesa;
+        if (!Dettagli->isChecked()) attesa.emplace();
         if (TotCategorie->isChecked()) {
             std::unique_ptr<Stampante> s = p_.apriStampa(QStringLiteral("RiepilogoCategorie"));
             e = StampaRiepilogoCategorie(p_.m, *s, DataVis->text());
