@@ -17,7 +17,10 @@ namespace {
 
 class Registrata : public StampanteTrascrizione {
 public:
-    Registrata(std::vector<std::pair<QString, QStringList>> &dove, QString report) : dove_(dove), report_(std::move(report)) {}
+    Registrata(std::vector<std::pair<QString, QStringList>> &dove, QString report) : dove_(dove), report_(std::move(report)) {
+        // The hourglass as the print starts, noted on the report's name.
+        if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor) report_ += "+clessidra";
+    }
     ~Registrata() override { dove_.push_back({report_, testi()}); }
 
 private:
@@ -90,8 +93,8 @@ TEST_F(Riepilogo22, TotaleContiApreUnaSolaFinestraELeTreVisteConIlFiltro) {
     }
     ASSERT_EQ(stampe.size(), 3u);
     EXPECT_EQ(stampe[0].first, "RiepilogoConti");
-    EXPECT_EQ(stampe[1].first, "RiepilogoCategorie");
-    EXPECT_EQ(stampe[2].first, "RiepilogoGruppi");
+    EXPECT_EQ(stampe[1].first, "RiepilogoCategorie+clessidra");
+    EXPECT_EQ(stampe[2].first, "RiepilogoGruppi+clessidra");
     EXPECT_TRUE(stampe[0].second.contains("    al 15-03-2024" + QString(16, ' ') + "Tipo di Conto:  Tutte     Valuta: Euro"));
 
     EXPECT_EQ((QStringList{saldo(1), saldo(4), saldo(5), mdi->UltimaData->text()}), captions);
