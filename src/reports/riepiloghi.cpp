@@ -51,6 +51,13 @@ int passoConto(Modulo &m, const DatiConto &c, int64_t &saldo, ErroreRiepilogo &e
     int e = leggiRecord(m.file, m.fileContoAttivo(Estensioni::Riporto), 1, m.TabRiporti[1]);
     if (!e) {
         m.RicalcolaSaldi();
+        // Movements that could not be read leave the old balance record: no balance to show.
+        if (m.MovimentiNonLetti) {
+            e = m.LeggiMovimentiConto();
+            if (!e) e = ErroreFile::IO;
+        }
+    }
+    if (!e) {
         DatiSaldo s;
         e = leggiRecord(m.file, m.fileContoAttivo(Estensioni::Saldo), 1, s);
         if (!e) saldo = centesimi(s.SaldoAdOggi);

@@ -185,15 +185,22 @@ TEST_F(Riepiloghi, UnErroreDiFileFermaLaVistaELaStampaConUnSoloMessaggio) {
     prepara();
     const Stato prima = stato();
     file.errore = ErroreFile::IO;
+    // Every file of the account, or only its movements (whose old balance record must not be shown).
+    for (const QString guasto : {"ALTRO.", "ALTRO.moc"}) {
+        SCOPED_TRACE(guasto.toStdString());
+        file.falliscoSu = guasto;
+        dialoghi.azzera();
+        const Riepilogo v = RiepilogoDettagli(m, TestiRiepilogo::Tutte);
+        EXPECT_TRUE(v.righe.isEmpty());
+        EXPECT_TRUE(v.totali.isEmpty());
+        EXPECT_EQ(v.errore.conto, "ALTRO");
+        MostraErroreRiepilogo(dialoghi, v.errore, false);
+        ASSERT_EQ(dialoghi.boxes.size(), 1u);
+        EXPECT_EQ(dialoghi.boxes[0].testo,
+                  "Impossibile leggere i dati del conto ALTRO (errore 57). Il riepilogo non è stato completato.");
+        tornatoComePrima(prima);
+    }
     file.falliscoSu = QStringLiteral("ALTRO.");
-    const Riepilogo v = RiepilogoDettagli(m, TestiRiepilogo::Tutte);
-    EXPECT_TRUE(v.righe.isEmpty());
-    EXPECT_TRUE(v.totali.isEmpty());
-    EXPECT_EQ(v.errore.conto, "ALTRO");
-    MostraErroreRiepilogo(dialoghi, v.errore, false);
-    ASSERT_EQ(dialoghi.boxes.size(), 1u);
-    EXPECT_EQ(dialoghi.boxes[0].testo, "Impossibile leggere i dati del conto ALTRO (errore 57). Il riepilogo non è stato completato.");
-    tornatoComePrima(prima);
 
     StampanteTrascrizione s;
     const ErroreRiepilogo e = StampaRiepilogoConti(m, s, "15-03-2024", TestiRiepilogo::Tutte);
