@@ -249,9 +249,10 @@ void MDIForm1::costruisciMenu() {
     connect(help, &QAction::triggered, this, [this] { p_.mostraAiuto(); });
 
     for (QAction *a : {ImpStam, esci, SV, Aor, AFFVer, rdico, Close, Causali, Stampe, NuovoConto, GestCau, gr, GesTipi,
-                       parc, ra, Sicur, RiprCopie, CancMov})
+                       parc, ra, Sicur, RiprCopie, CancMov, TotConti})
         disconnect(a, &QAction::triggered, this, nullptr);
     connect(parc, &QAction::triggered, this, &MDIForm1::PercorsoArchivi);
+    connect(TotConti, &QAction::triggered, this, [this] { p_.apriRiepilogo(); });
     connect(ra, &QAction::triggered, this, &MDIForm1::RiordinaArchivioConto);
     connect(CancMov, &QAction::triggered, this, &MDIForm1::CancellaMovimentiConto);
     connect(Sicur, &QAction::triggered, this, [this] { CopieDiSicurezza(0); });

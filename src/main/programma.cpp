@@ -11,6 +11,7 @@
 #include "help/aiuto.h"
 #include "platform/gui/clessidra.h"
 #include "reports/movimenticonto.h"
+#include "reports/windows/form22.h"
 #include "platform/gui/liste.h"
 #include "platform/gui/stampanteqt.h"
 #include "main/form5.h"
@@ -171,6 +172,22 @@ void Programma::apriGruppi() {
 }
 
 void Programma::apriCategorie() { form1().exec(); }
+
+void Programma::apriRiepilogo() {
+    if (form22_.isNull()) {
+        form22_ = new Form22(*this);
+        QMdiSubWindow *cornice = mdi_->aggiungiFiglia(form22_);
+        cornice->setWindowIcon(QIcon(QStringLiteral(":/corvalda.png")));
+        cornice->adjustSize();
+        cornice->show();
+        form22_->caricamento();
+        return;
+    }
+    if (auto *cornice = qobject_cast<QMdiSubWindow *>(form22_->parentWidget())) mdi_->area->setActiveSubWindow(cornice);
+    form22_->raise();
+}
+
+Form22 *Programma::form22SeEsiste() const { return form22_.data(); }
 
 void Programma::apriGestioneConto() {
     m.ChiudiConto();

@@ -22,6 +22,7 @@ class Form9;
 class Form10;
 class Form1;
 class aiuto;
+class Form22;
 
 class Programma : public Finestre {
 public:
@@ -69,6 +70,9 @@ public:
     // Closes the open account and opens the accounts window.
     void apriGestioneConto();
     void stampaMovimenti();
+    // "Totale conti": the summary window, created once; a later call brings it to the front.
+    void apriRiepilogo();
+    Form22 *form22SeEsiste() const;
     // The accounts window's list, filled at the start.
     void riempiElencoConti(const QStringList &righe);
     // Puts a movement loaded for change back, as "Annulla immissione" does; nothing when none is.
@@ -101,6 +105,7 @@ private:
     QPointer<Form10> form10_;
     QPointer<Form1> form1_;
     QPointer<aiuto> aiuto_;
+    QPointer<Form22> form22_;
     std::unique_ptr<QPrinter> stampante_;
 };
 

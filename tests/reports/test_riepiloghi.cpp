@@ -1,0 +1,330 @@
+// The summary views and prints over a small data folder: lines and totals to the column, the
+// open account left as it was, the transcripts of the three prints, and a folder that fails.
+#include "reports/riepiloghi.h"
+#include "support/contofixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvalda;
+using namespace corvalda::prova;
+
+namespace {
+
+QString sp(int n) { return QString(n, QLatin1Char(' ')); }
+QString C(const QString &t = {}) { return QStringLiteral("Courier New 9.75|") + t; }
+QString CB(const QString &t) { return QStringLiteral("Courier New 9.75 B|") + t; }
+QString trattini(int n) { return QStringLiteral(" ") + QString(n, QLatin1Char('-')); }
+QString r(const QString &t, int n) { return t.rightJustified(n); }
+
+struct ContoProva {
+    const char *codice, *nome, *categoria, *gruppo, *fido;
+    std::vector<Mov> movimenti;
+};
+
+// Categories Banche and Casse in group Attivo, Vuota in Passivo; group Senza has no category.
+// Accounts 10 and 2 hold 100,40 each (2 also a movement after today), ZERO holds nothing, ALTRO's
+// category is none of the table, BANCA (open) holds 7,50 and stores a group unlike its category's.
+struct Riepiloghi : ::testing::Test, ContoFixture {
+    std::vector<ContoProva> elenco = {
+        {"10", "Conto dieci", "Banche", "Attivo", "1.000,00", {{"01/03/2024", "VE", 100.40, "A"}}},
+        {"2", "Conto due", "Banche", "Attivo", "1.000,00",
+         {{"01/03/2024", "VE", 100.40, "A"}, {"16/03/2024", "VE", 50, "A"}}},
+        {"ZERO", "Conto vuoto", "Casse", "Attivo", "", {}},
+        {"ALTRO", "Conto fuori", "Ignota", "Passivo", "abc", {{"02/02/2024", "VE", 7, "A"}}},
+        {"BANCA", "Banca di prova", "Casse", "Senza", "", {{"01/02/2024", "VE", 10, "A"}, {"03/02/2024", "AC", 2.50, "D"}}},
+    };
+    void prepara() {
+        std::vector<DatiConto> cs;
+        for (size_t i = 0; i < elenco.size(); ++i) {
+            const ContoProva &p = elenco[i];
+            DatiConto c = conto(int(i + 1), QString::fromUtf8(p.codice), QString::fromUtf8(p.nome));
+            c.Categoria = QString::fromUtf8(p.categoria);
+            c.Gruppo = QString::fromUtf8(p.gruppo);
+            c.Fido = QString::fromUtf8(p.fido);
+            cs.push_back(c);
+            movimenti(p.movimenti, QString::fromUtf8(p.codice));
+        }
+        d.scriviRecords("Conti.con", cs);
+        d.scriviConteggio("RecConti.con", int16_t(cs.size()));
+        categorie({{"Banche", "Attivo"}, {"Casse", "Attivo"}, {"Vuota", "Passivo"}});
+        gruppi({"Attivo", "Passivo", "Senza"});
+        m.CaricaTabellaConti();
+        m.PosConto = 5;
+        m.CodiceContoAttivo = codice;
+        m.CaricaDatiConto();
+    }
+    void categorie(const std::vector<std::pair<QString, QString>> &v) {
+        std::vector<DatiCategoria> r;
+        for (const auto &[descr, gruppo] : v) {
+            DatiCategoria c;
+            c.Numero = int16_t(r.size() + 1);
+            c.Codice = QString::number(r.size() + 1);
+            c.Descrizione = descr;
+            c.Gruppo = gruppo;
+            r.push_back(c);
+        }
+        d.scriviRecords("Tipo.con", r);
+        d.scriviConteggio("RecTipo.con", int16_t(r.size()));
+        m.CaricaTabellaCategorie();
+    }
+    void gruppi(const QStringList &v) {
+        std::vector<DatiGruppo> r;
+        for (const QString &descr : v) {
+            DatiGruppo g;
+            g.Numero = int16_t(r.size() + 1);
+            g.Codice = QString::number(r.size() + 1);
+            g.Descrizione = descr;
+            r.push_back(g);
+        }
+        d.scriviRecords("Gruppi.con", r);
+        d.scriviConteggio("RecGruppi.con", int16_t(r.size()));
+        m.CaricaTabellaGruppi();  // the print by group reads the table as the window loaded it
+    }
+    // The open account's files and the main window's captions, to compare after a walk.
+    struct Stato {
+        QByteArray moc, rip, toc;
+        QMap<int, QString> saldi;
+        int scritture;
+        bool operator==(const Stato &) const = default;
+    };
+    Stato stato() const {
+        return {d.leggiByte("BANCA.moc"), d.leggiByte("BANCA.rip"), d.leggiByte("BANCA.toc"),
+                finestre.principaleF.saldi, finestre.principaleF.scritture};
+    }
+    void tornatoComePrima(const Stato &prima) {
+        EXPECT_EQ(stato(), prima);
+        EXPECT_EQ(m.FlagOperazione, 0);
+        EXPECT_EQ(m.CodiceContoAttivo, codice);
+        EXPECT_EQ(m.NumMovimenti, 2);
+        EXPECT_EQ(m.TabMovimenti[2].Importo, 2.50);
+    }
+};
+
+QString rigaDettaglio(const char *cod, const char *nome, const char *saldo, const char *fido, const char *disp) {
+    return r(cod, 10) + " " + QString(nome).leftJustified(32) + " " + r(saldo, 13) + " " + r(fido, 15) + " " + r(disp, 15);
+}
+QString rigaVoce(const char *descr, const char *somma) {
+    return sp(11) + QString(descr).leftJustified(25) + sp(8) + r(somma, 13) + " ";
+}
+QString totaliVoci(const char *t) { return sp(9) + "Totali " + r(t, 13) + sp(32); }
+
+TEST_F(Riepiloghi, VistePerContoCategoriaGruppoConTotali) {
+    prepara();
+    const Stato prima = stato();
+    struct Caso {
+        const char *nome;
+        std::function<Riepilogo()> vista;
+        QStringList righe;
+        QString totali;
+    };
+    const std::vector<Caso> casi = {
+        // ZERO has no line; ALTRO is listed though its category is none; 2 before 10; the movement after today counts nowhere.
+        {"tutte", [&] { return RiepilogoDettagli(m, " Tutte" + sp(24)); },
+         {rigaDettaglio("2", "Conto due", "100,40", "1.000,00", "1.100,40"),
+          rigaDettaglio("10", "Conto dieci", "100,40", "1.000,00", "1.100,40"),
+          rigaDettaglio("ALTRO", "Conto fuori", "7,00", "0,00", "7,00"),
+          rigaDettaglio("BANCA", "Banca di prova", "7,50", "0,00", "7,50")},
+         "     Totali" + r("215,30", 13) + " " + r("2.000,00", 15) + "   " + r("2.215,30", 13)},
+        {"filtro", [&] { return RiepilogoDettagli(m, "Banche" + sp(24)); },
+         {rigaDettaglio("2", "Conto due", "100,40", "1.000,00", "1.100,40"),
+          rigaDettaglio("10", "Conto dieci", "100,40", "1.000,00", "1.100,40")},
+         "     Totali" + r("200,80", 13) + " " + r("2.000,00", 15) + "   " + r("2.200,80", 13)},
+        // ZERO counts as 0 in Casse; Vuota has no account; ALTRO is in no line nor total.
+        {"categorie", [&] { return RiepilogoCategorie(m); },
+         {rigaVoce("Banche", "200,80"), rigaVoce("Casse", "7,50"), rigaVoce("Vuota", "0,00")}, totaliVoci("208,30")},
+        // Placed through the category: BANCA is in Attivo although its record says Senza.
+        {"gruppi", [&] { return RiepilogoGruppi(m); },
+         {rigaVoce("Attivo", "208,30"), rigaVoce("Passivo", "0,00"), rigaVoce("Senza", "0,00")}, totaliVoci("208,30")},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const Riepilogo v = c.vista();
+        EXPECT_EQ(v.righe, c.righe);
+        EXPECT_EQ(v.totali, c.totali);
+        EXPECT_FALSE(v.errore.presente());
+        for (const QString &riga : v.righe) EXPECT_EQ(riga.size(), c.righe.front().size());
+        tornatoComePrima(prima);
+    }
+    EXPECT_TRUE(dialoghi.boxes.empty());
+}
+
+TEST_F(Riepiloghi, SenzaContoApertoNullaVieneRicalcolatoAllaFine) {
+    prepara();
+    m.ChiudiConto();
+    const int scritture = finestre.principaleF.scritture;
+    const Riepilogo v = RiepilogoGruppi(m);
+    EXPECT_EQ(v.righe.size(), 3);
+    EXPECT_TRUE(m.CodiceContoAttivo.isEmpty());
+    EXPECT_EQ(m.NumMovimenti, 0);
+    EXPECT_EQ(m.FlagOperazione, 0);
+    EXPECT_EQ(finestre.principaleF.scritture, scritture);
+}
+
+// A thousand balances of 0,10 (which binary doubles cannot hold) add up to exactly 100,00.
+TEST_F(Riepiloghi, MilleSaldiSiSommanoSenzaDeriva) {
+    std::vector<DatiConto> cs;
+    for (int i = 1; i <= 1000; ++i) {
+        DatiConto c = conto(i, QString::number(i), QStringLiteral("Conto"));
+        c.Categoria = QStringLiteral("Banche");
+        c.Fido = QStringLiteral("0,10");
+        cs.push_back(c);
+        movimenti({{"01/03/2024", "VE", 0.10, "A"}}, QString::number(i));
+    }
+    d.scriviRecords("Conti.con", cs);
+    d.scriviConteggio("RecConti.con", 1000);
+    categorie({{"Banche", "Attivo"}});
+    const Riepilogo v = RiepilogoDettagli(m, TestiRiepilogo::Tutte);
+    EXPECT_EQ(v.righe.size(), 1000);
+    EXPECT_EQ(v.totali, "     Totali" + r("100,00", 13) + " " + r("100,00", 15) + "   " + r("200,00", 13));
+    EXPECT_EQ(RiepilogoCategorie(m).totali, totaliVoci("100,00"));
+}
+
+// The data folder gives way in the middle of a view or a print: one box, no half view,
+// the open account put back, FlagOperazione 0.
+TEST_F(Riepiloghi, UnErroreDiFileFermaLaVistaELaStampaConUnSoloMessaggio) {
+    prepara();
+    const Stato prima = stato();
+    file.errore = ErroreFile::IO;
+    // Every file of the account, or only its movements (whose old balance record must not be shown).
+    for (const QString guasto : {"ALTRO.", "ALTRO.moc"}) {
+        SCOPED_TRACE(guasto.toStdString());
+        file.falliscoSu = guasto;
+        dialoghi.azzera();
+        const Riepilogo v = RiepilogoDettagli(m, TestiRiepilogo::Tutte);
+        EXPECT_TRUE(v.righe.isEmpty());
+        EXPECT_TRUE(v.totali.isEmpty());
+        EXPECT_EQ(v.errore.conto, "ALTRO");
+        MostraErroreRiepilogo(dialoghi, v.errore, false);
+        ASSERT_EQ(dialoghi.boxes.size(), 1u);
+        EXPECT_EQ(dialoghi.boxes[0].testo,
+                  "Impossibile leggere i dati del conto ALTRO (errore 57). Il riepilogo non è stato completato.");
+        tornatoComePrima(prima);
+    }
+    file.falliscoSu = QStringLiteral("ALTRO.");
+
+    StampanteTrascrizione s;
+    const ErroreRiepilogo e = StampaRiepilogoConti(m, s, "15-03-2024", TestiRiepilogo::Tutte);
+    EXPECT_EQ(e.conto, "ALTRO");
+    EXPECT_EQ(s.righe.back(), StampanteTrascrizione::FineDocumento);
+    tornatoComePrima(prima);
+
+    file.sano();
+    StampanteTrascrizione senza;
+    senza.senzaStampante = true;
+    const ErroreRiepilogo p = StampaRiepilogoCategorie(m, senza, "15-03-2024");
+    EXPECT_FALSE(p.motivoStampante.isEmpty());
+    MostraErroreRiepilogo(dialoghi, p, true);
+    EXPECT_TRUE(dialoghi.boxes.back().testo.startsWith("Errore della stampante: "));
+    EXPECT_TRUE(dialoghi.boxes.back().testo.endsWith("La stampa del riepilogo è stata interrotta."));
+    tornatoComePrima(prima);
+}
+
+QStringList testata(const QString &titolo, const QString &grassetto, const QString &colonne) {
+    return {"Arial 18|", "Arial 18|" + titolo, "Arial 18|", "Arial 12|", "Arial 12|", CB(grassetto),
+            C(trattini(94)), C(colonne), C(trattini(94)), C()};
+}
+const QString ColonneVoci = "         Descrizione                           Saldo  ";
+QStringList testataCategorie() {
+    return testata(sp(39) + "Riepilogo per Categorie ", "    al 15-03-2024" + sp(31) + "Valuta: Euro", ColonneVoci);
+}
+QStringList testataGruppi() {
+    return testata(sp(40) + "Riepilogo per Gruppi ", "    al 15-03-2024" + sp(26) + "Valuta: Euro", ColonneVoci);
+}
+QString rigaStampa(const char *descr, const char *somma) {
+    return C(sp(10) + QString(descr).leftJustified(25) + sp(7) + r(somma, 13) + " ");
+}
+QStringList fine(const QString &totali, int vuote, int pagina) {
+    QStringList l = {C(), C(trattini(95)), C(totali)};
+    for (int i = 0; i < vuote; ++i) l << C();
+    l << C(trattini(94)) << C(sp(43) + "Pagina  " + QString::number(pagina) + " " + sp(17) + ".....fine stampa")
+      << StampanteTrascrizione::FineDocumento;
+    return l;
+}
+
+TEST_F(Riepiloghi, StampaPerCategorieEPerGruppiSuUnaPagina) {
+    prepara();
+    const Stato prima = stato();
+    StampanteTrascrizione s;
+    EXPECT_FALSE(StampaRiepilogoCategorie(m, s, "15-03-2024").presente());
+    const QStringList righeCategorie = {rigaStampa("Banche", "200,80"), rigaStampa("Casse", "7,50"), rigaStampa("Vuota", ",00")};
+    EXPECT_EQ(s.righe, testataCategorie() + righeCategorie + fine(sp(35) + "Totali " + r("208,30", 13), 46, 1));
+    tornatoComePrima(prima);
+    // By the group text of each account's own record: BANCA counts under Senza, ALTRO under Passivo.
+    StampanteTrascrizione g;
+    EXPECT_FALSE(StampaRiepilogoGruppi(m, g, "15-03-2024").presente());
+    const QStringList righeGruppi = {rigaStampa("Attivo", "200,80"), rigaStampa("Passivo", "7,00"), rigaStampa("Senza", "7,50")};
+    EXPECT_EQ(g.righe, testataGruppi() + righeGruppi + fine(sp(35) + "Totali " + r("215,30", 13), 46, 1));
+    tornatoComePrima(prima);
+}
+
+TEST_F(Riepiloghi, SessantaCategorieESessantaGruppiVannoAPagina2AlSaltoDelloro) {
+    prepara();
+    std::vector<std::pair<QString, QString>> cat;
+    QStringList gr;
+    for (int i = 1; i <= 60; ++i) {
+        cat.push_back({QStringLiteral("Cat %1").arg(i, 2, 10, QLatin1Char('0')), "G"});
+        gr << QStringLiteral("Gru %1").arg(i, 2, 10, QLatin1Char('0'));
+    }
+    categorie(cat);
+    gruppi(gr);
+    struct Caso {
+        const char *nome;
+        std::function<void(StampanteTrascrizione &)> stampa;
+        QStringList testata;
+        QString prefisso;
+        int riga;  // the row that opens page 2
+    };
+    const std::vector<Caso> casi = {
+        {"categorie", [&](StampanteTrascrizione &s) { (void)StampaRiepilogoCategorie(m, s, "15-03-2024"); },
+         testataCategorie(), "Cat ", 56},
+        {"gruppi", [&](StampanteTrascrizione &s) { (void)StampaRiepilogoGruppi(m, s, "15-03-2024"); }, testataGruppi(),
+         "Gru ", 55},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        StampanteTrascrizione s;
+        c.stampa(s);
+        QStringList atteso = c.testata;
+        for (int i = 1; i <= 60; ++i) {
+            if (i == c.riga)
+                atteso << C(trattini(95)) << C() << C(sp(42) + "Pagina  1 ") << StampanteTrascrizione::NuovaPagina
+                       << c.testata;
+            atteso << rigaStampa(qPrintable(c.prefisso + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'))), ",00");
+        }
+        const int righe2 = 60 - c.riga + 1;
+        atteso += fine(sp(35) + "Totali " + r(",00", 13), 49 - righe2, 2);
+        EXPECT_EQ(s.righe, atteso);
+    }
+}
+
+TEST_F(Riepiloghi, StampaPerContoConFiltroEImportiSenzaDecimaliSuperflui) {
+    // 100,40 with the credit line 1.500,00; a total of 0,50 prints as ,50.
+    elenco = {{"1", "Unico", "Banche", "Attivo", "1.500,00", {{"01/03/2024", "VE", 100.40, "A"}}},
+              {"5", "Mezzo", "Casse", "Attivo", "", {{"01/03/2024", "VE", 0.50, "A"}}},
+              {"6", "Nulla", "Casse", "Attivo", "", {}}};
+    prepara();
+    const QString colonne =
+        "        Conto   Descrizione                            Saldo           Fido      Disponibilità";
+    auto intest = [&](const QString &filtro) {
+        return testata(sp(42) + "Riepilogo Conti ",
+                       "    al 15-03-2024" + sp(16) + "Tipo di Conto: " + filtro + sp(5) + "Valuta: Euro", colonne);
+    };
+    auto riga = [](const char *cod, const char *nome, const char *s, const char *f, const char *d) {
+        return C(r(cod, 15) + " " + QString(nome).leftJustified(32) + " " + r(s, 13) + " " + r(f, 15) + " " + r(d, 13));
+    };
+    const QString banche = "Banche" + sp(24);
+    StampanteTrascrizione s;
+    EXPECT_FALSE(StampaRiepilogoConti(m, s, "15-03-2024", banche).presente());
+    const QStringList unica = {riga("1", "Unico", "100,40", "1.500,", "1.600,4")};
+    EXPECT_EQ(s.righe, intest(banche) + unica +
+                           fine(sp(42) + "Totali " + r("100,40", 13) + " " + r("1.500,00", 15) + " " +
+                                    r("1.600,40", 13) + " ",
+                                52, 1));
+    // The zero balance of account 6 is printed too.
+    StampanteTrascrizione c;
+    EXPECT_FALSE(StampaRiepilogoConti(m, c, "15-03-2024", "Casse" + sp(25)).presente());
+    EXPECT_EQ(c.righe.mid(10, 2), (QStringList{riga("5", "Mezzo", ",50", ",", ",5"), riga("6", "Nulla", ",00", ",", ",")}));
+    EXPECT_EQ(c.righe[14], C(sp(42) + "Totali " + r(",50", 13) + " " + r(",00", 15) + " " + r(",50", 13) + " "));
+}
+
+}  // namespace
