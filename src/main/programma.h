@@ -21,6 +21,7 @@ class Form5;
 class Form9;
 class Form10;
 class Form1;
+class Form19;
 
 class Programma : public Finestre {
 public:
@@ -66,6 +67,9 @@ public:
     // Closes the open account and opens the accounts window.
     void apriGestioneConto();
     void stampaMovimenti();
+    // The period closing window (hidden between closings, it keeps its date), and the restore of the last closing.
+    void apriChiusura();
+    void ripristinaChiusura();
     // The accounts window's list, filled at the start.
     void riempiElencoConti(const QStringList &righe);
     // Puts a movement loaded for change back, as "Annulla immissione" does; nothing when none is.
@@ -97,6 +101,7 @@ private:
     QPointer<Form9> form9_;
     QPointer<Form10> form10_;
     QPointer<Form1> form1_;
+    QPointer<Form19> form19_;
     std::unique_ptr<QPrinter> stampante_;
 };
 
