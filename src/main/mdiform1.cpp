@@ -255,6 +255,8 @@ void MDIForm1::costruisciMenu() {
     connect(TotConti, &QAction::triggered, this, [this] { p_.apriRiepilogo(); });
     connect(ra, &QAction::triggered, this, &MDIForm1::RiordinaArchivioConto);
     connect(CancMov, &QAction::triggered, this, &MDIForm1::CancellaMovimentiConto);
+    connect(AnnualeSimulata, &QAction::triggered, this, [this] { p_.apriChiusura(); });
+    connect(riprchiu, &QAction::triggered, this, [this] { p_.ripristinaChiusura(); });
     connect(Sicur, &QAction::triggered, this, [this] { CopieDiSicurezza(0); });
     connect(RiprCopie, &QAction::triggered, this, [this] { CopieDiSicurezza(1); });
     connect(gr, &QAction::triggered, this, &MDIForm1::GestioneGruppi);

@@ -12,6 +12,8 @@
 #include "platform/gui/clessidra.h"
 #include "reports/movimenticonto.h"
 #include "reports/windows/form22.h"
+#include "maintenance/chiusura.h"
+#include "maintenance/windows/form19.h"
 #include "platform/gui/liste.h"
 #include "platform/gui/stampanteqt.h"
 #include "main/form5.h"
@@ -214,6 +216,20 @@ void Programma::stampaMovimenti() {
     std::unique_ptr<Stampante> s =
         apriStampa(codice.isEmpty() ? QStringLiteral("MovimentiConto") : QStringLiteral("MovimentiConto-") + codice);
     StampaMovimentiConto(*s, d);
+}
+
+void Programma::apriChiusura() {
+    if (form19_.isNull()) form19_ = new Form19(*this, mdi_);
+    // Centred on the main window.
+    if (mdi_) form19_->move(mdi_->geometry().center() - form19_->rect().center());
+    form19_->exec();
+}
+
+void Programma::ripristinaChiusura() {
+    // A movement loaded for change belongs to the files about to be replaced.
+    abbandonaModificaMovimento();
+    Clessidra attesa;
+    RipristinaUltimaChiusura(m);
 }
 
 void Programma::abbandonaModificaMovimento() {

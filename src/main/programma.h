@@ -23,6 +23,7 @@ class Form10;
 class Form1;
 class aiuto;
 class Form22;
+class Form19;
 
 class Programma : public Finestre {
 public:
@@ -73,6 +74,9 @@ public:
     // "Totale conti": the summary window, created once; a later call brings it to the front.
     void apriRiepilogo();
     Form22 *form22SeEsiste() const;
+    // The period closing window (hidden between closings, it keeps its date), and the restore of the last closing.
+    void apriChiusura();
+    void ripristinaChiusura();
     // The accounts window's list, filled at the start.
     void riempiElencoConti(const QStringList &righe);
     // Puts a movement loaded for change back, as "Annulla immissione" does; nothing when none is.
@@ -106,6 +110,7 @@ private:
     QPointer<Form1> form1_;
     QPointer<aiuto> aiuto_;
     QPointer<Form22> form22_;
+    QPointer<Form19> form19_;
     std::unique_ptr<QPrinter> stampante_;
 };
 

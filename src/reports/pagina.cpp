@@ -38,10 +38,10 @@ void Impaginazione::riga(const QStringList &righe) {
 
 void Impaginazione::fine() {
     for (int i = 0; i < v_.valoreRiempimento - RigheStampate; ++i) passo([&] { s_.rigaVuota(); });
-    passo([&] { s_.riga(regola(94)); });
+    passo([&] { s_.riga(regola(v_.trattiniFine)); });
     if (v_.rigaVuotaFinale) passo([&] { s_.rigaVuota(); });
     passo([&] {
-        s_.rigaConNumero(QString(43, QLatin1Char(' ')) + QStringLiteral("Pagina "), PaginaStampa,
+        s_.rigaConNumero(QString(v_.spaziFine, QLatin1Char(' ')) + QStringLiteral("Pagina "), PaginaStampa,
                          QString(17, QLatin1Char(' ')) + v_.fineStampa);
     });
     passo([&] { s_.fineDocumento(); });

@@ -20,6 +20,9 @@ struct ValoriPagina {
     QString codaSalto;  // after the page number on a break's page line
     bool rigaVuotaFinale = true;  // the empty line between the end rule and the last page line
     QString fineStampa = QStringLiteral(".....fine stampa");
+    // The end rule's dashes and the blanks before the last page line.
+    int16_t trattiniFine = 94;
+    int16_t spaziFine = 43;
 };
 
 class Impaginazione {

@@ -1,0 +1,335 @@
+#include "maintenance/chiusura.h"
+
+#include "archives/conti.h"
+#include "archives/dateimporti.h"
+#include "archives/errorifile.h"
+#include "archives/filerecord.h"
+#include "reports/pagina.h"
+
+#include <QtEndian>
+#include <cmath>
+#include <vector>
+
+namespace corvalda {
+
+namespace {
+
+const QString TitoloAvviso = QStringLiteral("AVVERTIMENTO!");
+
+// The owner record beside the copies: the closing record this closing wrote, the closing
+// date (the carry-over date it left), then size and CRC of each copy, in the copy order.
+constexpr int LunghezzaProprietario = DatiChiusura::Lunghezza + 10 + 4 * 8;
+
+struct Copia {
+    QString estensione;  // the account's file
+    QString nome;        // its closing copy
+};
+const Copia Copie[4] = {{Estensioni::Movimenti, CopieChiusura::Movimenti},
+                        {Estensioni::ConteggioMaiuscolo, CopieChiusura::Conteggio},
+                        {QStringLiteral(".TOC"), CopieChiusura::Saldo},
+                        {QStringLiteral(".RIP"), CopieChiusura::Riporto}};
+
+QByteArray recordProprietario(const DatiChiusura &chi, const QString &dataChiusura, const QByteArray (&copie)[4]) {
+    QByteArray b = codifica(chi);
+    b += dataChiusura.leftJustified(10, QLatin1Char(' '), true).toLatin1();
+    for (const QByteArray &c : copie) {
+        char n[8];
+        qToLittleEndian(qint32(c.size()), n);
+        qToLittleEndian(quint32(qChecksum(QByteArrayView(c))), n + 4);
+        b.append(n, 8);
+    }
+    return b;
+}
+
+// A file error, as the closing and the restore report it: the error's own box, then the
+// message for the user's answer (none for a retry, which is not made).
+void erroreFile(Modulo &m, int numero) {
+    const int16_t esito = ErroriFile(m.dialoghi, numero);
+    if (esito != ErroreRiprova) MostraEsitoErrore(m.dialoghi, esito);
+}
+
+bool contoBak(const Modulo &m) {
+    if (m.CodiceContoAttivo.trimmed().compare(QLatin1String("Bak"), Qt::CaseInsensitive) == 0) return true;
+    return ContoConCodice(m, QStringLiteral("Bak"), Qt::CaseInsensitive) != 0;
+}
+
+// Forwards to the printer and remembers whether any step failed, so a closing whose print
+// is incomplete removes nothing.
+class StampanteControllata : public Stampante {
+public:
+    explicit StampanteControllata(Stampante &s) : s_(s) {}
+    bool guasta = false;
+    void carattere(const QString &n) override { fai([&] { s_.carattere(n); }); }
+    void dimensione(double p) override { fai([&] { s_.dimensione(p); }); }
+    void grassetto(bool si) override { fai([&] { s_.grassetto(si); }); }
+    void riga(const QString &t) override { fai([&] { s_.riga(t); }); }
+    void rigaVuota() override { fai([&] { s_.rigaVuota(); }); }
+    void rigaAColonna(int c, const QString &t) override { fai([&] { s_.rigaAColonna(c, t); }); }
+    void nuovaPagina() override { fai([&] { s_.nuovaPagina(); }); }
+    void fineDocumento() override { fai([&] { s_.fineDocumento(); }); }
+
+private:
+    template <class F> void fai(F &&f) {
+        try {
+            f();
+        } catch (const ErroreStampante &) {
+            guasta = true;
+            throw;
+        }
+    }
+    Stampante &s_;
+};
+
+QString descrizioneCausale(const Modulo &m, const DatiMovimento &mv) {
+    QString d;
+    const int n = std::min<int>(m.NumCausali, int(m.TabCausali.size()) - 1);
+    for (int i = 1; i <= n; ++i)
+        if (m.TabCausali[i].Codice == mv.Causale) d = m.TabCausali[i].Descrizione.trim();
+    return d;
+}
+
+}  // namespace
+
+QString TestoImportoChiusura(double valore) {
+    if (!std::isfinite(valore)) return QString::number(valore);
+    const double centesimi = std::round(valore * 100);
+    if (std::fmod(centesimi, 100) != 0) return FormattaImporto(valore, "###,###,###,###,##0.00").trimmed();
+    if (std::fabs(valore) >= 1e15) return QString::number(valore, 'f', 0);
+    QString t = QString::number(qint64(centesimi / 100));
+    const qsizetype n = t.size();
+    if (n >= 4 && n <= 12) {
+        const int punti = n <= 6 ? 1 : n <= 9 ? 2 : 3;
+        for (int k = 1; k <= punti; ++k) t.insert(n - 3 * k, QLatin1Char('.'));
+        if (t.startsWith(QLatin1String("-."))) t.remove(1, 1);
+        if (t.startsWith(QLatin1Char('.'))) t.remove(0, 1);
+    }
+    return t;
+}
+
+void IntestazioneMovEliminati(Stampante &s, const QString &rigaConto, const QString &dataOdierna,
+                              const QString &dataChiusura) {
+    s.carattere(QStringLiteral("Arial"));
+    s.dimensione(18);
+    s.rigaVuota();
+    s.riga(QString(34, QLatin1Char(' ')) + QStringLiteral("Elenco Movimenti Eliminati"));
+    s.rigaVuota();
+    s.dimensione(12);
+    // The line's one-position lead item is a blank.
+    s.riga(QStringLiteral(" ") + rigaConto.mid(10, 30).trimmed() + QStringLiteral("  ") + QString(23, QLatin1Char(' ')) +
+           QStringLiteral("Stampato il ") + dataOdierna);
+    s.rigaVuota();
+    s.carattere(QStringLiteral("Courier New"));
+    s.dimensione(9.75);
+    s.grassetto(true);
+    s.riga(QStringLiteral("  al ") + dataChiusura);
+    s.grassetto(false);
+    s.riga(Impaginazione::regola(95));
+    s.riga(QStringLiteral("    Data       Mov. Dare  Mov. Avere       Saldo   Descr. Movimento"));
+    s.riga(Impaginazione::regola(95));
+    s.rigaVuota();
+}
+
+EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &dataChiusura, const StampaChiusura &stampa) {
+    if (m.dialoghi.messaggio(TestoAvvisoChiusura, Stile::ChiediConferma, TitoloAvviso) != Risposta::Ok)
+        return EsitoChiusura::Rifiutata;
+    const QString codice = m.CodiceContoAttivo.trimmed();
+    // No account open: its first file is not there.
+    if (!CodiceContoUsabile(codice)) {
+        erroreFile(m, ErroreFile::FileNonTrovato);
+        return EsitoChiusura::Annullata;
+    }
+    if (contoBak(m)) {
+        m.dialoghi.messaggio(TestoContoBak, Stile::Avviso, QStringLiteral("ERRORE"));
+        return EsitoChiusura::Annullata;
+    }
+    // The kept movements are written from memory: it must hold the account's whole ledger.
+    if (!m.MovimentiScrivibili(false)) return EsitoChiusura::Annullata;
+
+    // The copies, read whole before anything is printed or written.
+    QByteArray copie[4];
+    for (int i = 0; i < 4; ++i) {
+        if (const int e = m.file.leggiTutto(m.fileContoAttivo(Copie[i].estensione), copie[i])) {
+            erroreFile(m, e);
+            return EsitoChiusura::Annullata;
+        }
+    }
+
+    const int n = std::clamp<int>(m.NumMovimenti, 0, int(m.TabMovimenti.size()) - 1);
+    const int32_t chiave = NumeroGiorno(dataChiusura);
+    for (int i = 1; i <= n; ++i)
+        if (NumeroGiornoRapido(m.TabMovimenti[i].Data) <= chiave) m.TabMovimenti[i].Chiuso = QStringLiteral("S");
+
+    // The print comes first: it is the only record of what is removed.
+    std::unique_ptr<Stampante> stampante = stampa.apri ? stampa.apri() : nullptr;
+    if (!stampante) {
+        for (int i = 1; i <= n; ++i) m.TabMovimenti[i].Chiuso = QStringLiteral("N");
+        m.dialoghi.messaggio(TestoStampaNonRiuscita, Stile::Avviso, QStringLiteral("ERRORE"));
+        return EsitoChiusura::Annullata;
+    }
+    StampanteControllata s(*stampante);
+    ValoriPagina valori{60, false, 59, {}, true, QStringLiteral("....fine stampa")};
+    valori.trattiniFine = 95;
+    valori.spaziFine = 42;
+    Impaginazione pagine(s, valori, [&](Stampante &st) {
+        IntestazioneMovEliminati(st, stampa.rigaConto, stampa.dataOdierna, dataChiusura);
+    });
+    pagine.inizio();
+
+    QByteArray tenuti;
+    tenuti.reserve(qsizetype(n) * DatiMovimento::Lunghezza);
+    std::vector<DatiMovimento> nuovi;
+    nuovi.reserve(size_t(n) + 1);
+    nuovi.emplace_back();
+    double saldo = 0, dare = 0, avere = 0;
+    for (int i = 1; i <= n; ++i) {
+        DatiMovimento mv = m.TabMovimenti[i];
+        if (mv.Chiuso.testo() == QLatin1String("S")) {
+            const bool lAvere = mv.DareAvere.testo() == QLatin1String("A");
+            if (lAvere) {
+                saldo += mv.Importo;
+                avere += mv.Importo;
+            } else {
+                saldo -= mv.Importo;
+                dare += mv.Importo;
+            }
+            const QString importo = TestoImportoChiusura(mv.Importo).rightJustified(13);
+            QString riga = QStringLiteral(" ") + mv.Data.testo().leftJustified(10);
+            riga += lAvere ? QString(12, QLatin1Char(' ')) + importo
+                           : QStringLiteral(" ") + importo + QString(11, QLatin1Char(' '));
+            riga += TestoImportoChiusura(saldo).rightJustified(13);
+            riga += QStringLiteral(" ") + descrizioneCausale(m, mv) + QStringLiteral(" ") + mv.NumDocumento.trim() +
+                    QStringLiteral(" ") + mv.Descrizione.testo().leftJustified(30);
+            pagine.riga(riga);
+        } else {
+            mv.Numero = int16_t(nuovi.size());
+            tenuti += codifica(mv);
+            nuovi.push_back(mv);
+        }
+    }
+    pagine.fine();
+    for (int i = 1; i <= n; ++i) m.TabMovimenti[i].Chiuso = QStringLiteral("N");
+    if (s.guasta) {
+        m.dialoghi.messaggio(TestoStampaNonRiuscita, Stile::Avviso, QStringLiteral("ERRORE"));
+        return EsitoChiusura::Annullata;
+    }
+
+    const int16_t conteggio = int16_t(nuovi.size() - 1);
+    DatiChiusura chi;
+    chi.Data = m.TabRiporti[1].Data;
+    chi.Importo = m.TabRiporti[1].Importo;
+    chi.CodiceConto = codice;
+    DatiRiporto riporto;
+    riporto.Data = dataChiusura;
+    const int64_t nuovo = ArrotondaUnita(double(chi.Importo) + dare - avere);
+    riporto.Importo = int32_t(std::clamp<int64_t>(nuovo, INT32_MIN, INT32_MAX));
+
+    // One update: the copies and their owner, then the account's files. A stop anywhere in it
+    // leaves the folder as before, put back by the next start.
+    Transazione t = m.aggiornamento();
+    for (int i = 0; i < 4; ++i) t.riscrivi(m.fileDati(Copie[i].nome), copie[i]);
+    t.riscrivi(m.fileDati(CopieChiusura::Proprietario), recordProprietario(chi, dataChiusura, copie));
+    if (!tenuti.isEmpty()) t.scrivi(m.fileContoAttivo(Estensioni::Movimenti), DatiMovimento::Lunghezza, 1, tenuti);
+    scriviConteggio(t, m.fileContoAttivo(Estensioni::ConteggioMaiuscolo), conteggio);
+    t.scrivi(m.fileContoAttivo(Estensioni::Chiusure), DatiChiusura::Lunghezza, 1, codifica(chi));
+    t.scrivi(m.fileContoAttivo(QStringLiteral(".RIP")), DatiRiporto::Lunghezza, 1, codifica(riporto));
+    if (const int e = t.esegui()) {
+        erroreFile(m, e);
+        m.dialoghi.messaggio(TestoChiusuraNonEseguita, Stile::Avviso, QStringLiteral("ERRORE"));
+        return EsitoChiusura::NonEseguita;
+    }
+
+    for (int i = 1; i <= conteggio; ++i) m.TabMovimenti[i] = nuovi[size_t(i)];
+    m.NumMovimenti = conteggio;
+    if (m.TabChiusure.size() < 2) m.TabChiusure.resize(2);
+    m.TabChiusure[1] = chi;
+    m.TabRiporti[1] = riporto;
+    m.ElencoMovimentiDecimali();
+    m.RicalcolaSaldi();
+    return EsitoChiusura::Eseguita;
+}
+
+EsitoChiusura RipristinaUltimaChiusura(Modulo &m) {
+    if (m.dialoghi.messaggio(TestoAvvisoRipristino, Stile::ChiediConferma, TitoloAvviso) != Risposta::Ok)
+        return EsitoChiusura::Annullata;
+    const QString codice = m.CodiceContoAttivo.trimmed();
+    auto altroConto = [&] {
+        m.dialoghi.messaggio(TestoAltroConto, Stile::Avviso, QStringLiteral("Errore"));
+        return EsitoChiusura::Annullata;
+    };
+    if (!CodiceContoUsabile(codice)) return altroConto();
+    if (contoBak(m)) {
+        m.dialoghi.messaggio(TestoContoBak, Stile::Avviso, QStringLiteral("ERRORE"));
+        return EsitoChiusura::Annullata;
+    }
+
+    // Nothing is created while reading: a missing record reads empty.
+    QByteArray b;
+    if (const int e = m.file.leggi(m.fileContoAttivo(Estensioni::Riporto), DatiRiporto::Lunghezza, 1, 1, b, false)) {
+        erroreFile(m, e);
+        return EsitoChiusura::Annullata;
+    }
+    const DatiRiporto riportoAttuale = decodifica<DatiRiporto>(b.constData());
+    if (const int e = m.file.leggi(m.fileContoAttivo(Estensioni::Chiusure), DatiChiusura::Lunghezza, 1, 1, b, false)) {
+        erroreFile(m, e);
+        return EsitoChiusura::Annullata;
+    }
+    const DatiChiusura chi = decodifica<DatiChiusura>(b.constData());
+    if (chi.CodiceConto.trim() != codice) return altroConto();
+
+    // The copies are this account's last closing only when the owner record beside them
+    // names this closing and every copy is whole.
+    QByteArray copie[4];
+    QByteArray proprietario;
+    auto leggiCopia = [&](const QString &nome, QByteArray &dati) {
+        if (!m.file.esisteFile(m.fileDati(nome))) return -1;
+        return m.file.leggiTutto(m.fileDati(nome), dati);
+    };
+    int e = leggiCopia(CopieChiusura::Proprietario, proprietario);
+    for (int i = 0; i < 4 && e == 0; ++i) e = leggiCopia(Copie[i].nome, copie[i]);
+    if (e > 0) {
+        erroreFile(m, e);
+        return EsitoChiusura::Annullata;
+    }
+    if (e < 0 || proprietario.size() != LunghezzaProprietario ||
+        proprietario != recordProprietario(chi, riportoAttuale.Data.testo(), copie))
+        return altroConto();
+
+    // The account's files under the spelling they have now, so the restore gives back the same names.
+    QStringList suoi;
+    if (const int e2 = FileDelConto(m, codice, suoi)) {
+        erroreFile(m, e2);
+        return EsitoChiusura::Annullata;
+    }
+    QString destinazioni[4];
+    for (int i = 0; i < 4; ++i) destinazioni[i] = m.file.risolvi(m.fileContoAttivo(Copie[i].estensione));
+
+    QByteArray riporto = copie[3];
+    if (riporto.size() < DatiRiporto::Lunghezza) riporto.append(DatiRiporto::Lunghezza - riporto.size(), '\0');
+    DatiRiporto vecchio;
+    vecchio.Data = chi.Data;
+    vecchio.Importo = chi.Importo;
+    riporto.replace(0, DatiRiporto::Lunghezza, codifica(vecchio));
+
+    Transazione t = m.aggiornamento();
+    for (const QString &nome : suoi) {
+        bool rimpiazzato = false;
+        for (const QString &d : destinazioni) rimpiazzato |= nomeDi(d).compare(nome, Qt::CaseInsensitive) == 0;
+        if (!rimpiazzato) t.cancella(m.fileDati(nome));
+    }
+    for (int i = 0; i < 3; ++i) t.riscrivi(destinazioni[i], copie[i]);
+    t.riscrivi(destinazioni[3], riporto);
+    if (const int e3 = t.esegui()) {
+        erroreFile(m, e3);
+        m.dialoghi.messaggio(TestoRipristinoNonEseguito, Stile::Avviso, QStringLiteral("ERRORE"));
+        return EsitoChiusura::NonEseguita;
+    }
+
+    m.TabRiporti[1] = vecchio;
+    if (m.TabChiusure.size() < 2) m.TabChiusure.resize(2);
+    m.TabChiusure[1] = chi;
+    m.CaricaDatiConto();
+    m.ElencoMovimentiDecimali();
+    return EsitoChiusura::Eseguita;
+}
+
+}  // namespace corvalda

@@ -1,0 +1,79 @@
+#pragma once
+// The period closing of the open account and the restore of its last closing.
+//
+// A closing prints the movements it removes first (the print is all that stays of them),
+// then changes the data folder in one update: the copies "Bak.*" with the record naming
+// their owner, the kept movements renumbered, the count, the closing record and the new
+// carry-over. A restore reads every copy back whole and checks it against that record
+// before it replaces the account's files, again in one update.
+#include "archives/modulo.h"
+#include "platform/core/stampante.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace corvalda {
+
+// The closing copies, one set for all accounts, and the record that names their owner.
+namespace CopieChiusura {
+inline const QString Movimenti = QStringLiteral("Bak.moc");
+inline const QString Conteggio = QStringLiteral("Bak.MOR");
+inline const QString Saldo = QStringLiteral("Bak.TOC");
+inline const QString Riporto = QStringLiteral("Bak.RIP");
+inline const QString Proprietario = QStringLiteral("Bak.chi");
+}  // namespace CopieChiusura
+
+inline const QString TestoAvvisoChiusura =
+    QStringLiteral("L'azione appena intrapresa eliminerà tutti i\r"
+                   "movimenti registrati prima della data che avete\r"
+                   "indicato, essi non potranno essere più recupe-\r"
+                   "rati, pertanto, verrà eseguita una stampa per\r"
+                   "l'archiviazione.\r\r"
+                   "se vuoi continuare accendi la stampante.");
+inline const QString TestoAvvisoRipristino =
+    QStringLiteral("L'azione appena intrapresa eliminerà tutti i\r"
+                   "movimenti registrati dopo l'ultima chiusura, \r"
+                   "essi non potranno essere più recuperati.\r\r"
+                   "Vuoi continuare ?");
+inline const QString TestoAltroConto =
+    QStringLiteral(" I dati che si tenta di recuperare appartengono ad un altro conto, operazione annullata");
+inline const QString TestoStampaNonRiuscita =
+    QStringLiteral("La stampa dei movimenti eliminati non è riuscita: la chiusura è stata annullata, "
+                   "nessun movimento è stato eliminato.");
+inline const QString TestoChiusuraNonEseguita =
+    QStringLiteral("La chiusura non è stata eseguita: il conto è rimasto com'era prima della chiusura. "
+                   "La stampa appena prodotta non vale come archivio.");
+inline const QString TestoRipristinoNonEseguito =
+    QStringLiteral("Il ripristino non è stato eseguito: il conto è rimasto com'era.");
+inline const QString TestoContoBak =
+    QStringLiteral("Un conto con il codice \"Bak\" ha gli stessi nomi di file delle copie di chiusura: "
+                   "operazione annullata.");
+
+// What the closing print takes from the main window, and where it prints.
+struct StampaChiusura {
+    QString rigaConto;    // the account selector's line
+    QString dataOdierna;  // the main window's date caption
+    // A printer (the chosen one, the system's or a PDF); none when nothing can print.
+    std::function<std::unique_ptr<Stampante>()> apri;
+};
+
+enum class EsitoChiusura {
+    Rifiutata,    // the warning was not confirmed
+    Annullata,    // refused at the warning or before anything changed
+    Eseguita,
+    NonEseguita,  // stopped by an error; the account is as before
+};
+
+// The header of the list of removed movements.
+void IntestazioneMovEliminati(Stampante &s, const QString &rigaConto, const QString &dataOdierna,
+                              const QString &dataChiusura);
+// An amount or running balance of that list: whole amounts grouped by "." ("1.000.000", "-1.234"),
+// amounts with cents with two decimals and the same grouping ("1.234,50").
+QString TestoImportoChiusura(double valore);
+// The closing of the open account on `dataChiusura` ("dd/mm/yyyy", already checked).
+EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &dataChiusura, const StampaChiusura &stampa);
+// The restore of the open account's last closing. A refused warning gives Annullata.
+EsitoChiusura RipristinaUltimaChiusura(Modulo &m);
+
+}  // namespace corvalda

@@ -1,0 +1,127 @@
+#include "maintenance/windows/form19.h"
+
+#include "archives/dateimporti.h"
+#include "main/mdiform1.h"
+#include "main/programma.h"
+#include "maintenance/chiusura.h"
+#include "platform/core/twips.h"
+#include "platform/gui/aspetto.h"
+#include "platform/gui/clessidra.h"
+#include "platform/gui/pulsanti.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace corvalda {
+
+Form19::Form19(Programma &p, QWidget *padre)
+    : QDialog(padre, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      p_(p) {
+    setObjectName(QStringLiteral("Form19"));
+    setModal(true);
+    setWindowTitle(QStringLiteral("Chiusura periodica"));
+    setFont(carattere(QStringLiteral("MS Sans Serif"), 8.25, true));
+    setFixedSize(twips(4950), twips(2610));
+
+    Label2 = new QLabel(QStringLiteral("data chiusura precedente:"), this);
+    posiziona(Label2, 240, 240, 2295, 255);
+    ChiusPrec = new QLabel(this);
+    ChiusPrec->setObjectName(QStringLiteral("ChiusPrec"));
+    ChiusPrec->setTextFormat(Qt::PlainText);
+    posiziona(ChiusPrec, 2640, 240, 1335, 255);
+
+    Panel3D1 = new QFrame(this);
+    Panel3D1->setObjectName(QStringLiteral("Panel3D1"));
+    Panel3D1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel3D1->setLineWidth(2);
+    posiziona(Panel3D1, 120, 720, 4695, 615);
+    Label1 = new QLabel(QStringLiteral("Nuova chiusura al:"), Panel3D1);
+    posiziona(Label1, 120, 180, 2055, 255);
+    DataChiusura = new QLineEdit(Panel3D1);
+    DataChiusura->setObjectName(QStringLiteral("DataChiusura"));
+    DataChiusura->setInputMask(QStringLiteral("99/99/9999;_"));
+    DataChiusura->setMaxLength(10);
+    posiziona(DataChiusura, 2520, 135, 1335, 330);
+    DataChiusura->installEventFilter(this);
+
+    salva = pulsante3D(this, "salva", QStringLiteral("esegui"), "conferma", 3120, 1680);
+    esci = pulsante3D(this, "esci", QStringLiteral("Esci"), "esci", 3960, 1680);
+    setTabOrder(DataChiusura, salva);
+    setTabOrder(salva, esci);
+
+    DataChiusura->setText(p_.m.orologio.oggi().toString(QStringLiteral("dd/MM/yyyy")));
+    connect(salva, &QToolButton::clicked, this, &Form19::EseguiChiusura);
+    connect(esci, &QToolButton::clicked, this, [this] {
+        close();
+        deleteLater();
+    });
+}
+
+bool Form19::event(QEvent *e) {
+    if (e->type() == QEvent::WindowActivate) attivazione();
+    return QDialog::event(e);
+}
+
+void Form19::attivazione() {
+    DataChiusura->setFocus();
+    const Modulo &m = p_.m;
+    ChiusPrec->setText(m.TabRiporti.size() > 1 ? m.TabRiporti[1].Data.trim() : QString());
+}
+
+bool Form19::eventFilter(QObject *o, QEvent *e) {
+    if (o == DataChiusura && e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            salva->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void Form19::EseguiChiusura() {
+    Modulo &m = p_.m;
+    const QString campo = DataChiusura->displayText();
+    if (campo == QLatin1String("__/__/____")) {
+        m.dialoghi.beep();
+        m.dialoghi.messaggio(QStringLiteral("Campo data obbligatorio"), Stile::Avviso, QStringLiteral("ERRORE"));
+        DataChiusura->setFocus();
+        return;
+    }
+    const QStringView t(campo);
+    const QStringView mese = t.mid(2, 1) == QLatin1String("/") ? t.mid(3, 2) : t.mid(2, 2);
+    int esito = 1;
+    if (!ControllaData(m.dialoghi, t.left(2), mese, t.right(4), esito)) {
+        DataChiusura->clear();
+        DataChiusura->setFocus();
+        return;
+    }
+    // A movement loaded for change would outlive the records the closing renumbers.
+    p_.abbandonaModificaMovimento();
+    StampaChiusura stampa;
+    MDIForm1 *mdi = p_.mdi();
+    stampa.rigaConto = mdi ? mdi->rigaSelettore() : QString();
+    stampa.dataOdierna = mdi ? mdi->DataOdierna->text() : QString();
+    const QString codice = m.CodiceContoAttivo.trimmed();
+    stampa.apri = [this, codice] {
+        return p_.apriStampa(codice.isEmpty() ? QStringLiteral("Chiusura") : QStringLiteral("Chiusura-") + codice);
+    };
+    EsitoChiusura e;
+    {
+        Clessidra attesa;
+        e = CancellaMovimentiPrecedenti(m, campo, stampa);
+    }
+    if (e == EsitoChiusura::Rifiutata) {
+        close();
+        deleteLater();
+        return;
+    }
+    // Hidden, the window keeps its date for the next opening.
+    hide();
+}
+
+}  // namespace corvalda

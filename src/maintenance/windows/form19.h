@@ -1,0 +1,36 @@
+#pragma once
+// The period closing window: the date of the last closing and the new closing date.
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace corvalda {
+
+class Programma;
+
+class Form19 : public QDialog {
+    Q_OBJECT
+public:
+    // Modal; hidden after a closing so that it keeps its date, destroyed by "Esci".
+    Form19(Programma &p, QWidget *padre);
+
+    QLabel *Label2 = nullptr, *ChiusPrec = nullptr, *Label1 = nullptr;
+    QFrame *Panel3D1 = nullptr;
+    QLineEdit *DataChiusura = nullptr;
+    QToolButton *salva = nullptr, *esci = nullptr;
+
+    void attivazione();
+    void EseguiChiusura();
+
+protected:
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    Programma &p_;
+};
+
+}  // namespace corvalda

@@ -1,0 +1,412 @@
+#include "maintenance/chiusura.h"
+
+#include "archives/errorifile.h"
+
+#include "support/contofixture.h"
+
+#include <gtest/gtest.h>
+#include <iostream>
+
+using namespace corvalda;
+using namespace corvalda::prova;
+
+namespace {
+
+struct Chiusura : ContoFixture {
+    StampanteTrascrizione *ultima = nullptr;
+    std::vector<std::unique_ptr<StampanteTrascrizione>> stampe;
+    bool senzaStampante = false, stampanteAssente = false;
+
+    Chiusura() {
+        conti();
+        causali({causale(1, "VERS", "Versamento", "A"), causale(2, "PREL", "Prelievo", "D")});
+    }
+    StampaChiusura stampa() {
+        StampaChiusura s;
+        s.rigaConto = RigaElencoConti(m.TabConti[1]);
+        s.dataOdierna = QStringLiteral("15/03/2024");
+        s.apri = [this]() -> std::unique_ptr<Stampante> {
+            if (stampanteAssente) return nullptr;
+            auto t = std::make_unique<StampanteTrascrizione>();
+            t->senzaStampante = senzaStampante;
+            ultima = t.get();
+            struct Inoltro : Stampante {
+                Stampante &s;
+                explicit Inoltro(Stampante &x) : s(x) {}
+                void carattere(const QString &n) override { s.carattere(n); }
+                void dimensione(double p) override { s.dimensione(p); }
+                void grassetto(bool b) override { s.grassetto(b); }
+                void riga(const QString &t) override { s.riga(t); }
+                void rigaVuota() override { s.rigaVuota(); }
+                void rigaAColonna(int c, const QString &t) override { s.rigaAColonna(c, t); }
+                void nuovaPagina() override { s.nuovaPagina(); }
+                void fineDocumento() override { s.fineDocumento(); }
+            };
+            auto r = std::make_unique<Inoltro>(*t);
+            stampe.push_back(std::move(t));
+            return r;
+        };
+        return s;
+    }
+    EsitoChiusura chiudi(const char *data) {
+        dialoghi.rispondi(Risposta::Ok);
+        return CancellaMovimentiPrecedenti(m, QString::fromUtf8(data), stampa());
+    }
+    EsitoChiusura ripristina() {
+        dialoghi.rispondi(Risposta::Ok);
+        return RipristinaUltimaChiusura(m);
+    }
+    DatiRiporto riportoSuFile() const {
+        QByteArray b = d.leggiByte(codice + ".rip");
+        b.resize(DatiRiporto::Lunghezza, '\0');
+        return decodifica<DatiRiporto>(b.constData());
+    }
+    DatiChiusura chiusuraSuFile() const {
+        QByteArray b = d.leggiByte(codice + ".chi");
+        b.resize(DatiChiusura::Lunghezza, '\0');
+        return decodifica<DatiChiusura>(b.constData());
+    }
+    // The folder without the closing copies, which a restore leaves in place.
+    std::map<QString, QByteArray> fileConto() const {
+        auto f = fotografia(d.percorso());
+        for (auto it = f.begin(); it != f.end();) it = it->first.startsWith("Bak.") ? f.erase(it) : std::next(it);
+        return f;
+    }
+};
+
+DatiChiusura chiusura(const char *data, int32_t importo, const char *codice) {
+    DatiChiusura c;
+    c.Data = QString::fromUtf8(data);
+    c.Importo = importo;
+    c.CodiceConto = QString::fromUtf8(codice);
+    return c;
+}
+
+}  // namespace
+
+TEST(ChiusuraPeriodica, CasiDiChiusura) {
+    struct Caso {
+        const char *nome;
+        std::vector<Mov> movimenti;
+        int32_t riporto;
+        const char *data;
+        std::vector<const char *> tenuti;  // dates of the kept movements, in order
+        int32_t nuovoRiporto;
+    };
+    const std::vector<Caso> casi = {
+        {"giorno di chiusura tolto, il seguente tenuto",
+         {{"01/01/2024", "VERS", 5, "A"}, {"31/01/2024", "PREL", 100, "D"}, {"01/02/2024", "VERS", 7, "A"}},
+         0, "31/01/2024", {"01/02/2024"}, 95},
+        {"nulla da togliere", {{"01/02/2024", "VERS", 7, "A"}}, 42, "31/01/2024", {"01/02/2024"}, 42},
+        {"tutto tolto", {{"01/01/2024", "VERS", 5, "A"}, {"02/01/2024", "PREL", 3, "D"}}, 0, "31/12/2024", {}, -2},
+        {"79,5 va al pari 80",
+         {{"01/01/2024", "PREL", 100, "D"}, {"02/01/2024", "VERS", 30.50, "A"}}, 10, "31/01/2024", {}, 80},
+        {"78,5 va al pari 78",
+         {{"01/01/2024", "PREL", 100, "D"}, {"02/01/2024", "VERS", 31.50, "A"}}, 10, "31/01/2024", {}, 78},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Chiusura f;
+        f.movimenti(c.movimenti);
+        f.riporto("31/12/2023", c.riporto);
+        f.aperto();
+        const QByteArray mocPrima = f.d.leggiByte("BANCA.moc");
+        ASSERT_EQ(f.chiudi(c.data), EsitoChiusura::Eseguita) << f.dialoghi.eventi.join(" | ").toStdString();
+
+        EXPECT_EQ(f.conteggioSuFile("BANCA.mor"), int16_t(c.tenuti.size()));
+        const auto suFile = f.movimentiSuFile();
+        // The old records beyond the count stay in the file.
+        EXPECT_EQ(f.d.leggiByte("BANCA.moc").size(), mocPrima.size());
+        for (size_t i = 0; i < c.tenuti.size(); ++i) {
+            EXPECT_EQ(suFile[i].Numero, int16_t(i + 1));
+            EXPECT_EQ(suFile[i].Data.testo(), c.tenuti[i]);
+        }
+        if (c.tenuti.size() == c.movimenti.size()) {
+            EXPECT_EQ(f.d.leggiByte("BANCA.moc"), mocPrima);
+        }
+        EXPECT_EQ(f.chiusuraSuFile(), chiusura("31/12/2023", c.riporto, "BANCA"));
+        EXPECT_EQ(f.riportoSuFile().Data.testo(), c.data);
+        EXPECT_EQ(f.riportoSuFile().Importo, c.nuovoRiporto);
+        // Memory is what the files hold.
+        EXPECT_EQ(f.m.NumMovimenti, int16_t(c.tenuti.size()));
+        EXPECT_EQ(f.m.TabRiporti[1], f.riportoSuFile());
+        for (const char *bak : {"Bak.moc", "Bak.MOR", "Bak.TOC", "Bak.RIP", "Bak.chi"})
+            EXPECT_TRUE(f.d.esiste(bak)) << bak;
+        EXPECT_EQ(f.d.leggiByte("Bak.moc"), mocPrima);
+        // The list holds the kept movements beside the carry-over and the footer.
+        int righeMovimento = 0;
+        for (const QString &r : f.finestre.movimentiF.elenco) righeMovimento += r.contains("/2024");
+        EXPECT_EQ(righeMovimento, int(c.tenuti.size()) + (QString(c.data).endsWith("2024") ? 1 : 0))
+            << f.finestre.movimentiF.elenco.join("\n").toStdString();
+    }
+}
+
+TEST(ChiusuraPeriodica, SecondaChiusuraSalvaIlRiportoDellaPrima) {
+    Chiusura f;
+    f.movimenti({{"10/01/2024", "PREL", 100, "D"}, {"10/02/2024", "PREL", 50, "D"}, {"10/03/2024", "VERS", 1, "A"}});
+    f.riporto("", 0);
+    f.aperto();
+    ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+    EXPECT_EQ(f.chiusuraSuFile(), chiusura("", 0, "BANCA"));
+    ASSERT_EQ(f.chiudi("29/02/2024"), EsitoChiusura::Eseguita);
+    EXPECT_EQ(f.chiusuraSuFile(), chiusura("31/01/2024", 100, "BANCA"));
+    EXPECT_EQ(f.riportoSuFile().Importo, 150);
+    EXPECT_EQ(f.conteggioSuFile("BANCA.mor"), 1);
+}
+
+TEST(ChiusuraPeriodica, RifiutiSenzaCambiareNulla) {
+    struct Caso {
+        const char *nome;
+        std::function<void(Chiusura &)> prepara;
+        QString messaggio;
+    };
+    const std::vector<Caso> casi = {
+        {"avviso rifiutato", [](Chiusura &f) { f.dialoghi.rispondi(Risposta::Cancel); }, QString()},
+        {"nessun conto aperto", [](Chiusura &f) { f.m.CodiceContoAttivo.clear(); }, TitoloErroreDisco},
+        {"nessuna stampante", [](Chiusura &f) { f.stampanteAssente = true; }, TestoStampaNonRiuscita},
+        {"la stampa non parte", [](Chiusura &f) { f.senzaStampante = true; }, TestoStampaNonRiuscita},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Chiusura f;
+        f.movimenti({{"10/01/2024", "PREL", 100, "D"}, {"10/02/2024", "PREL", 50, "D"}});
+        f.riporto("", 0);
+        f.aperto();
+        const auto prima = fotografia(f.d.percorso());
+        f.dialoghi.azzera();
+        c.prepara(f);
+        f.dialoghi.rispondi(Risposta::Ok);
+        const EsitoChiusura e = CancellaMovimentiPrecedenti(f.m, "31/01/2024", f.stampa());
+        EXPECT_EQ(e, c.messaggio.isEmpty() ? EsitoChiusura::Rifiutata : EsitoChiusura::Annullata);
+        EXPECT_EQ(fotografia(f.d.percorso()), prima);
+        if (c.messaggio == TitoloErroreDisco) {
+            // The missing file's own box first.
+            ASSERT_GE(f.dialoghi.boxes.size(), 2u);
+            EXPECT_EQ(f.dialoghi.boxes[1].titolo, TitoloErroreDisco);
+        } else if (!c.messaggio.isEmpty()) {
+            ASSERT_NE(f.dialoghi.ultimo(), nullptr);
+            EXPECT_EQ(f.dialoghi.ultimo()->testo, c.messaggio);
+        }
+        EXPECT_EQ(f.m.TabMovimenti[1].Chiuso.testo(), "N");
+    }
+}
+
+TEST(ChiusuraPeriodica, StampaSuDuePagine) {
+    Chiusura f;
+    std::vector<Mov> v;
+    // 70 removed: the running balance goes negative and the big amounts are grouped.
+    for (int i = 0; i < 70; ++i) v.push_back({"05/01/2024", "PREL", i == 0 ? 1234567.0 : 10.0, "D", "D1", "uscita"});
+    v.push_back({"06/01/2024", "VERS", 1000000, "A", "", "entrata"});
+    v.push_back({"07/01/2024", "VERS", 1234.5, "A", "", "centesimi"});
+    v.push_back({"01/02/2024", "VERS", 1, "A"});
+    f.movimenti(v);
+    f.riporto("", 0);
+    f.aperto();
+    ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+    const QStringList t = f.ultima->righe;
+    const QString trattini = " " + QString(95, '-');
+    QStringList atteso{
+        "Arial 18|",
+        "Arial 18|" + QString(34, ' ') + "Elenco Movimenti Eliminati",
+        "Arial 18|",
+        "Arial 12| Banca di prova  " + QString(23, ' ') + "Stampato il 15/03/2024",
+        "Arial 12|",
+        "Courier New 9.75 B|  al 31/01/2024",
+        "Courier New 9.75|" + trattini,
+        "Courier New 9.75|    Data       Mov. Dare  Mov. Avere       Saldo   Descr. Movimento",
+        "Courier New 9.75|" + trattini,
+        "Courier New 9.75|",
+        "Courier New 9.75| 05/01/2024     1.234.567              -1.234.567 Prelievo D1 uscita                        ",
+        "Courier New 9.75| 05/01/2024            10              -1.234.577 Prelievo D1 uscita                        ",
+    };
+    // Dare amounts end in column 25, Avere amounts in 36, balances in 49.
+    EXPECT_EQ(t[10].indexOf("1.234.567") + 9 - 17, 25);
+    EXPECT_EQ(t[10].indexOf("-1.234.567") + 10 - 17, 49);
+    ASSERT_GT(t.size(), atteso.size());
+    for (int i = 0; i < atteso.size(); ++i) EXPECT_EQ(t[i], atteso[i]) << i;
+    // 59 rows on page 1, then the page line and the header again.
+    const int rottura = 10 + 59;
+    EXPECT_EQ(t[rottura], "Courier New 9.75|" + trattini);
+    EXPECT_EQ(t[rottura + 1], "Courier New 9.75|");
+    EXPECT_EQ(t[rottura + 2], "Courier New 9.75|" + QString(42, ' ') + "Pagina  1 ");
+    EXPECT_EQ(t[rottura + 3], StampanteTrascrizione::NuovaPagina);
+    EXPECT_EQ(t[rottura + 4], "Arial 18|");
+    const int corpo2 = rottura + 4 + 10;
+    EXPECT_EQ(t[corpo2 + 11],
+              "Courier New 9.75| 06/01/2024                1.000.000     -235.257 Versamento  entrata                       ");
+    EXPECT_EQ(t[corpo2 + 11].indexOf("1.000.000") + 9 - 17, 36);
+    EXPECT_EQ(t[corpo2 + 12],
+              "Courier New 9.75| 07/01/2024                 1.234,50  -234.022,50 Versamento  centesimi                     ");
+    // 13 rows on page 2, 46 fill lines, then the end.
+    for (int i = corpo2 + 13; i < corpo2 + 13 + 46; ++i) EXPECT_EQ(t[i], "Courier New 9.75|") << i;
+    EXPECT_EQ(t[corpo2 + 59], "Courier New 9.75|" + trattini);
+    EXPECT_EQ(t[corpo2 + 60], "Courier New 9.75|");
+    EXPECT_EQ(t[corpo2 + 61], "Courier New 9.75|" + QString(42, ' ') + "Pagina  2 " + QString(17, ' ') + "....fine stampa");
+    EXPECT_EQ(t[corpo2 + 62], StampanteTrascrizione::FineDocumento);
+    EXPECT_EQ(t.size(), corpo2 + 63);
+}
+
+TEST(ChiusuraPeriodica, TestiImporti) {
+    const std::vector<std::pair<double, const char *>> casi = {
+        {0, "0"},          {999, "999"},         {1000, "1.000"},           {-123, "-123"},
+        {-1234, "-1.234"}, {1000000, "1.000.000"}, {-123456789, "-123.456.789"}, {30.5, "30,50"},
+        {-1234.5, "-1.234,50"}, {1e12, "1000000000000"},
+    };
+    for (const auto &[v, t] : casi) EXPECT_EQ(TestoImportoChiusura(v), t) << v;
+}
+
+TEST(RipristinoChiusura, ChiusuraERipristinoRidannoIFileDiPrima) {
+    Chiusura f;
+    f.movimenti({{"10/12/2023", "PREL", 100, "D"}, {"31/12/2023", "VERS", 20.5, "A"}, {"02/01/2024", "VERS", 7, "A"}});
+    f.riporto("30/06/2023", 12);
+    f.aperto();
+    f.m.ElencoMovimentiDecimali();
+    const auto prima = f.fileConto();
+    const QStringList elencoPrima = f.finestre.movimentiF.elenco;
+    ASSERT_EQ(f.chiudi("31/12/2023"), EsitoChiusura::Eseguita);
+    ASSERT_TRUE(f.d.esiste("BANCA.chi"));
+    ASSERT_EQ(f.ripristina(), EsitoChiusura::Eseguita) << f.dialoghi.eventi.join(" | ").toStdString();
+    EXPECT_EQ(f.fileConto(), prima);
+    EXPECT_FALSE(f.d.esiste("BANCA.chi"));
+    EXPECT_EQ(f.finestre.movimentiF.elenco, elencoPrima);
+    EXPECT_EQ(f.m.NumMovimenti, 3);
+    // A second restore finds no closing record.
+    f.dialoghi.azzera();
+    EXPECT_EQ(f.ripristina(), EsitoChiusura::Annullata);
+    EXPECT_EQ(f.dialoghi.ultimo()->testo, TestoAltroConto);
+    EXPECT_EQ(f.fileConto(), prima);
+}
+
+TEST(RipristinoChiusura, RifiutiSenzaCambiareNulla) {
+    struct Caso {
+        const char *nome;
+        std::function<void(Chiusura &)> prepara;
+    };
+    const std::vector<Caso> casi = {
+        {"mai chiuso", [](Chiusura &) {}},
+        {"nessun conto aperto",
+         [](Chiusura &f) {
+             ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+             f.m.CodiceContoAttivo.clear();
+         }},
+        {"chiuso dopo un altro conto",
+         [](Chiusura &f) {
+             ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+             // Another account closed later: the copies are its own now.
+             f.codice = "CASSA";
+             f.movimenti({{"05/01/2024", "PREL", 9, "D"}}, "CASSA");
+             f.riporto("", 0, "CASSA");
+             f.aperto();
+             ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+             f.codice = "BANCA";
+             f.aperto();
+         }},
+        {"copia rovinata",
+         [](Chiusura &f) {
+             ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+             QByteArray b = f.d.leggiByte("Bak.moc");
+             b[5] = char(b[5] ^ 1);
+             f.d.scriviByte("Bak.moc", b);
+         }},
+        {"copia mancante",
+         [](Chiusura &f) {
+             ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+             QFile::remove(f.d.percorso() + "Bak.TOC");
+         }},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Chiusura f;
+        f.movimenti({{"10/01/2024", "PREL", 100, "D"}, {"10/02/2024", "PREL", 50, "D"}});
+        f.riporto("", 0);
+        f.aperto();
+        c.prepara(f);
+        const auto prima = fotografia(f.d.percorso());
+        f.dialoghi.azzera();
+        EXPECT_EQ(f.ripristina(), EsitoChiusura::Annullata);
+        ASSERT_NE(f.dialoghi.ultimo(), nullptr);
+        EXPECT_EQ(f.dialoghi.ultimo()->testo, TestoAltroConto);
+        EXPECT_EQ(f.dialoghi.ultimo()->titolo, "Errore");
+        EXPECT_EQ(fotografia(f.d.percorso()), prima);
+    }
+}
+
+TEST(RipristinoChiusura, CancellaSoloIFileDelConto) {
+    Chiusura f;
+    f.movimenti({{"10/01/2024", "PREL", 100, "D"}});
+    f.riporto("", 0);
+    f.d.scriviByte("BANCA1.moc", "altro");
+    f.d.scriviByte("BANCA.X.moc", "altro");
+    f.d.scriviByte("banca.vecchio", "suo");
+    f.aperto();
+    ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+    ASSERT_EQ(f.ripristina(), EsitoChiusura::Eseguita);
+    EXPECT_EQ(f.d.leggiByte("BANCA1.moc"), "altro");
+    EXPECT_EQ(f.d.leggiByte("BANCA.X.moc"), "altro");
+    EXPECT_FALSE(f.d.esiste("banca.vecchio"));
+}
+
+// Each file operation of the closing, then of the restore, fails in turn; then the program stops at each.
+// After every run the folder is as before or as after (the balance record, recomputed at every
+// opening, may still be the old one), and the account opens.
+TEST(ChiusuraGuasti, OgniOperazioneFallitaOInterrotta) {
+    auto prepara = [](Chiusura &f) {
+        f.movimenti({{"10/01/2024", "PREL", 100, "D"}, {"31/01/2024", "VERS", 30.5, "A"}, {"10/02/2024", "PREL", 50, "D"}});
+        f.riporto("31/12/2023", 10);
+        f.aperto();
+    };
+    auto ammesso = [](const std::map<QString, QByteArray> &ora, const std::map<QString, QByteArray> &prima,
+                      const std::map<QString, QByteArray> &dopo) {
+        if (ora == prima || ora == dopo) return true;
+        auto o = ora, d = dopo;
+        o.erase("BANCA.toc"), d.erase("BANCA.toc");
+        return o == d;
+    };
+    int provati = 0;
+    for (int fase = 0; fase < 2; ++fase) {
+        const char *nome = fase == 0 ? "chiusura" : "ripristino";
+        auto esegui = [&](Chiusura &f) { return fase == 0 ? f.chiudi("31/01/2024") : f.ripristina(); };
+        Chiusura pulita;
+        prepara(pulita);
+        if (fase == 1) {
+            ASSERT_EQ(pulita.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+        }
+        const auto prima = fotografia(pulita.d.percorso());
+        pulita.file.sano();
+        ASSERT_EQ(esegui(pulita), EsitoChiusura::Eseguita);
+        const int operazioni = pulita.file.operazioni;
+        const auto dopo = fotografia(pulita.d.percorso());
+        for (int arresto = 0; arresto < 2; ++arresto) {
+            for (int k = 1; k <= operazioni; ++k) {
+                Chiusura f;
+                prepara(f);
+                if (fase == 1) {
+                    ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+                }
+                f.file.sano();
+                f.dialoghi.azzera();
+                (arresto ? f.file.arrestoDa : f.file.falliscoAl) = k;
+                const EsitoChiusura e = esegui(f);
+                if (arresto) {
+                    FileDati sano;
+                    DialoghiScriptati d;
+                    Modulo m{sano, d, f.orologio};
+                    m.PercorsoDati = f.d.percorso();
+                    EXPECT_TRUE(m.RecuperaAggiornamentoInterrotto()) << nome << " " << k;
+                }
+                const auto ora = fotografia(f.d.percorso());
+                EXPECT_TRUE(ammesso(ora, prima, dopo)) << nome << (arresto ? ": stop at " : ": failure at ") << k;
+                if (!arresto && e != EsitoChiusura::Eseguita) {
+                    EXPECT_EQ(ora, prima) << nome << " " << k;
+                }
+                // The program goes on: the account opens from what the files hold.
+                f.file.sano();
+                f.aperto();
+                EXPECT_FALSE(f.m.MovimentiNonLetti) << nome << " " << k;
+                ++provati;
+            }
+        }
+    }
+    std::cout << "[ closing and restore: failure and stop points tried: " << provati << " ]\n";
+    EXPECT_GT(provati, 20);
+}
