@@ -24,7 +24,7 @@ void Impaginazione::riga(const QStringList &righe) {
     RigheStampate = int16_t(RigheStampate + conteggio);
     const bool salto = v_.saltoAlmeno ? RigheStampate >= v_.valoreSalto : RigheStampate == v_.valoreSalto;
     if (salto) {
-        passo([&] { s_.riga(regola(95)); });
+        passo([&] { s_.riga(regola(v_.trattiniSalto)); });
         passo([&] { s_.rigaVuota(); });
         passo([&] { s_.rigaConNumero(QString(42, QLatin1Char(' ')) + QStringLiteral("Pagina "), PaginaStampa, v_.codaSalto); });
         passo([&] { s_.nuovaPagina(); });
@@ -38,7 +38,7 @@ void Impaginazione::riga(const QStringList &righe) {
 
 void Impaginazione::fine() {
     for (int i = 0; i < v_.valoreRiempimento - RigheStampate; ++i) passo([&] { s_.rigaVuota(); });
-    passo([&] { s_.riga(regola(94)); });
+    passo([&] { s_.riga(regola(v_.trattiniFine)); });
     if (v_.rigaVuotaFinale) passo([&] { s_.rigaVuota(); });
     passo([&] {
         s_.rigaConNumero(QString(43, QLatin1Char(' ')) + QStringLiteral("Pagina "), PaginaStampa,

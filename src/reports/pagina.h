@@ -20,6 +20,8 @@ struct ValoriPagina {
     QString codaSalto;  // after the page number on a break's page line
     bool rigaVuotaFinale = true;  // the empty line between the end rule and the last page line
     QString fineStampa = QStringLiteral(".....fine stampa");
+    int trattiniSalto = 95;  // the rule closing a page at a break
+    int trattiniFine = 94;   // the rule closing the last page
 };
 
 class Impaginazione {
