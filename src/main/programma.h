@@ -21,6 +21,13 @@ class Form5;
 class Form9;
 class Form10;
 class Form1;
+class Form3;
+class Form71;
+
+// The lines of the causali, groups and categories windows' lists, as the query's filters read them.
+struct ListeFiltri {
+    QStringList causali, gruppi, categorie;
+};
 
 class Programma : public Finestre {
 public:
@@ -66,6 +73,13 @@ public:
     // Closes the open account and opens the accounts window.
     void apriGestioneConto();
     void stampaMovimenti();
+    // The query over all accounts, single instance, and the detail of one of its lines.
+    Form3 &apriInterrogazione();
+    Form3 *form3SeEsiste() const;
+    void apriDettaglio(const QString &riga);
+    Form71 *form71SeEsiste() const;
+    // Reading the windows' lists creates the windows hidden when they are not open.
+    ListeFiltri listeFiltri();
     // The accounts window's list, filled at the start.
     void riempiElencoConti(const QStringList &righe);
     // Puts a movement loaded for change back, as "Annulla immissione" does; nothing when none is.
@@ -97,6 +111,8 @@ private:
     QPointer<Form9> form9_;
     QPointer<Form10> form10_;
     QPointer<Form1> form1_;
+    QPointer<Form3> form3_;
+    QPointer<Form71> form71_;
     std::unique_ptr<QPrinter> stampante_;
 };
 
