@@ -32,7 +32,13 @@ QStringList RigheInterrogazione::tutte() const {
 }
 
 void RigheInterrogazione::aggiungi(const char *byte, int lunghezza) {
-    voci_.push_back({uint32_t(testo_.size()), uint16_t(lunghezza)});
+    Voce v{{0, 0, 0}, uint32_t(testo_.size()), uint16_t(lunghezza), false};
+    for (int i = 0; i < 24 && i < lunghezza; ++i) {
+        const auto b = uchar(byte[i]);
+        v.testa[i / 8] |= uint64_t(b) << (56 - 8 * (i % 8));
+        v.alto = v.alto || b > 0x7F;
+    }
+    voci_.push_back(v);
     testo_.append(byte, lunghezza);
 }
 
@@ -61,10 +67,16 @@ void RigheInterrogazione::ordina() {
         return t;
     }();
     const auto *base = reinterpret_cast<const unsigned char *>(testo_.constData());
-    std::stable_sort(voci_.begin(), voci_.end(), [&](const Voce &a, const Voce &b) {
+    std::sort(voci_.begin(), voci_.end(), [&](const Voce &a, const Voce &b) {
+        int da = 0;
+        if (!a.alto && !b.alto) {
+            for (int k = 0; k < 3; ++k)
+                if (a.testa[k] != b.testa[k]) return a.testa[k] < b.testa[k];
+            da = 24;
+        }
         const unsigned char *x = base + a.inizio, *y = base + b.inizio;
         const int n = std::min(a.lunghezza, b.lunghezza);
-        for (int i = 0; i < n; ++i)
+        for (int i = da; i < n; ++i)
             if (x[i] != y[i]) return codici[x[i]] < codici[y[i]];
         return a.lunghezza < b.lunghezza;
     });

@@ -36,9 +36,13 @@ public:
     static RigheInterrogazione daTesti(const QStringList &righe);
 
 private:
+    // The first 24 bytes as three big-endian words: most comparisons end there, without
+    // reaching the text block.
     struct Voce {
+        uint64_t testa[3];
         uint32_t inizio;
         uint16_t lunghezza;
+        bool alto;  // a byte above 0x7F in the first 24: its character order is not its byte order
     };
     QByteArray testo_;
     std::vector<Voce> voci_;
