@@ -95,6 +95,15 @@ void BM_InterrogazioneMotore(benchmark::State &s) {
 }
 BENCHMARK(BM_InterrogazioneMotore)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The walk alone: the same accounts read, a period that lists nothing.
+void BM_InterrogazioneSoloLettura(benchmark::State &s) {
+    Ambiente a;
+    FiltriInterrogazione f = tutto();
+    std::swap(f.dal, f.al);
+    for (auto _ : s) benchmark::DoNotOptimize(CaricaMovimentiFiltrati(a.m, f).righe.size());
+}
+BENCHMARK(BM_InterrogazioneSoloLettura)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The engine's lines handed to the list and the list painted once, offscreen.
 void BM_InterrogazioneListaPiena(benchmark::State &s) {
     Ambiente a;

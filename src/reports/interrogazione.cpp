@@ -19,7 +19,7 @@ QString RigheInterrogazione::riga(qsizetype i) const {
     const Voce &v = voci_[size_t(i)];
     QString r(v.lunghezza, Qt::Uninitialized);
     QChar *d = r.data();
-    const auto *b = reinterpret_cast<const unsigned char *>(testo_.constData()) + v.inizio;
+    const auto *b = reinterpret_cast<const unsigned char *>(testo_.data()) + v.inizio;
     for (int k = 0; k < v.lunghezza; ++k) d[k] = daCp1252(b[k]);
     return r;
 }
@@ -39,7 +39,7 @@ void RigheInterrogazione::aggiungi(const char *byte, int lunghezza) {
         v.alto = v.alto || b > 0x7F;
     }
     voci_.push_back(v);
-    testo_.append(byte, lunghezza);
+    testo_.insert(testo_.end(), byte, byte + lunghezza);
 }
 
 void RigheInterrogazione::aggiungi(const QString &riga) {
@@ -49,7 +49,7 @@ void RigheInterrogazione::aggiungi(const QString &riga) {
 
 void RigheInterrogazione::riserva(qsizetype righe, qsizetype byte) {
     voci_.reserve(size_t(righe));
-    testo_.reserve(byte);
+    testo_.reserve(size_t(byte));
 }
 
 RigheInterrogazione RigheInterrogazione::daTesti(const QStringList &righe) {
@@ -66,7 +66,7 @@ void RigheInterrogazione::ordina() {
         for (int i = 0; i < 256; ++i) t[size_t(i)] = daCp1252(uchar(i)).unicode();
         return t;
     }();
-    const auto *base = reinterpret_cast<const unsigned char *>(testo_.constData());
+    const auto *base = reinterpret_cast<const unsigned char *>(testo_.data());
     std::sort(voci_.begin(), voci_.end(), [&](const Voce &a, const Voce &b) {
         int da = 0;
         if (!a.alto && !b.alto) {
@@ -161,21 +161,18 @@ EsitoInterrogazione CaricaMovimentiFiltrati(Modulo &m, const FiltriInterrogazion
                 const double importo = std::isfinite(mv.Importo) ? mv.Importo : 0.0;
                 const bool dare = mv.DareAvere.byte[0] == 'D';
                 riga.clear();
-                riga.append(QByteArray::number(g));
-                riga.append("  ", 2);
+                riga.append(numero, std::snprintf(numero, sizeof numero, "%d  ", int(g)));
                 campoFisso(riga, mv.Data.byte.data(), 10, 10);
                 const int cifre = std::snprintf(numero, sizeof numero, " %04d ", int(mv.Numero));
                 riga.append(numero, cifre);
-                const QByteArray campo = CampoImporto(importo, MascheraImporti, 13).toLatin1();
-                if (dare) {
-                    riga.append(13, ' ');
-                    riga.append(campo);
-                    e.totaleDare += importo;
-                } else {
-                    riga.append(campo);
-                    riga.append(13, ' ');
-                    e.totaleAvere += importo;
-                }
+                // The amount right-aligned in 13 columns, never cut; digits, "." and "," only.
+                const QString testo = FormattaImporto(importo, MascheraImporti);
+                const int cifreImporto = int(testo.size());
+                if (dare) riga.append(13, ' ');
+                if (cifreImporto < 13) riga.append(13 - cifreImporto, ' ');
+                for (int k = 0; k < cifreImporto; ++k) riga.append(char(testo.at(k).unicode()));
+                if (!dare) riga.append(13, ' ');
+                (dare ? e.totaleDare : e.totaleAvere) += importo;
                 riga.append(' ');
                 const auto c = causali.find(chiaveCausale(mv.Causale));
                 if (c != causali.end())

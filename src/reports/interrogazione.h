@@ -44,7 +44,7 @@ private:
         uint16_t lunghezza;
         bool alto;  // a byte above 0x7F in the first 24: its character order is not its byte order
     };
-    QByteArray testo_;
+    std::vector<char> testo_;
     std::vector<Voce> voci_;
 };
 
