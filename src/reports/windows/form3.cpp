@@ -92,6 +92,7 @@ Form3::Form3(Programma &p) : QWidget(nullptr), p_(p) {
     lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lista->setFont(carattere(QStringLiteral("Courier New"), 8.25));
     lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista->setTextElideMode(Qt::ElideNone);
     posiziona(lista, -840, 1440, 10600 + 700, 9000 - 1700);
 
     setTabOrder(dal, al);

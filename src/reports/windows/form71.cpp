@@ -30,9 +30,9 @@ Form71::Form71(Programma &p, const QString &riga) : QWidget(nullptr, Qt::Window)
         colori(e, Qt::black, Qt::white);
         return e;
     };
-    etichetta(this, QStringLiteral("movimento del conto: "), 120, 120, 1800, Qt::AlignRight);
-    conto = campo(this, "conto", 1920, 120, 1800, Qt::AlignCenter);
-    descconto = campo(this, "descconto", 3840, 120, 5520, Qt::AlignCenter);
+    etichetta(this, QStringLiteral("movimento del conto: "), 120, 120, 2400, Qt::AlignRight);
+    conto = campo(this, "conto", 2580, 120, 1500, Qt::AlignCenter);
+    descconto = campo(this, "descconto", 4200, 120, 5160, Qt::AlignCenter);
 
     auto *SSPanel1 = new QFrame(this);
     SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
