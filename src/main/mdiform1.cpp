@@ -158,7 +158,7 @@ void MDIForm1::costruisciPulsanti() {
     connect(Gruppi, &QToolButton::clicked, this, &MDIForm1::GestioneGruppi);
     connect(tipi, &QToolButton::clicked, this, &MDIForm1::GestioneCategorie);
     connect(Vista, &QToolButton::clicked, this, &MDIForm1::GestioneConto);
-    connect(totMov, &QToolButton::clicked, this, &MDIForm1::nonDisponibile);
+    connect(totMov, &QToolButton::clicked, this, [this] { p_.apriInterrogazione(); });
     connect(PulStampe, &QToolButton::clicked, this, &MDIForm1::StampaArchivi);
     connect(Command3D8, &QToolButton::clicked, this, [this] { Esci(); });
 }
@@ -249,7 +249,7 @@ void MDIForm1::costruisciMenu() {
     connect(help, &QAction::triggered, this, [this] { p_.mostraAiuto(); });
 
     for (QAction *a : {ImpStam, esci, SV, Aor, AFFVer, rdico, Close, Causali, Stampe, NuovoConto, GestCau, gr, GesTipi,
-                       parc, ra, Sicur, RiprCopie, CancMov, TotConti})
+                       parc, ra, Sicur, RiprCopie, CancMov, TotConti, TM})
         disconnect(a, &QAction::triggered, this, nullptr);
     connect(parc, &QAction::triggered, this, &MDIForm1::PercorsoArchivi);
     connect(TotConti, &QAction::triggered, this, [this] { p_.apriRiepilogo(); });
@@ -267,6 +267,7 @@ void MDIForm1::costruisciMenu() {
     connect(Stampe, &QAction::triggered, this, &MDIForm1::StampaMovimenti);
     connect(ImpStam, &QAction::triggered, this, [this] { ImpostaStampante(); });
     connect(Causali, &QAction::triggered, this, &MDIForm1::StampaArchivi);
+    connect(TM, &QAction::triggered, this, [this] { p_.apriInterrogazione(); });
     connect(esci, &QAction::triggered, this, [this] { Esci(); });
     connect(SV, &QAction::triggered, this, [this] { Arrange(0); });
     connect(Aor, &QAction::triggered, this, [this] { Arrange(1); });

@@ -14,6 +14,8 @@
 #include "reports/windows/form22.h"
 #include "maintenance/chiusura.h"
 #include "maintenance/windows/form19.h"
+#include "reports/windows/form3.h"
+#include "reports/windows/form71.h"
 #include "platform/gui/liste.h"
 #include "platform/gui/stampanteqt.h"
 #include "main/form5.h"
@@ -245,6 +247,59 @@ void Programma::riempiElencoConti(const QStringList &righe) {
 void Programma::figliaAttivata(QMdiSubWindow *w) {
     Form9 *f = form9SeEsiste();
     if (f && w && w->widget() == f) f->attivazione();
+    if (Form3 *q = form3SeEsiste(); q && w && w->widget() == q) q->attivazione();
+}
+
+namespace {
+QStringList righeDi(const QListWidget *l) {
+    QStringList r;
+    for (int i = 0; i < l->count(); ++i) r << l->item(i)->text();
+    return r;
+}
+}  // namespace
+
+ListeFiltri Programma::listeFiltri() {
+    ListeFiltri l;
+    {
+        Form6 causali(*this, mdi_);
+        causali.caricamento();
+        l.causali = righeDi(causali.ElencoCausali);
+    }
+    {
+        Form4 gruppi(*this, mdi_);
+        gruppi.caricamento();
+        l.gruppi = righeDi(gruppi.ElencoMovimenti);
+    }
+    l.categorie = righeDi(form1().ElencoMovimenti);
+    return l;
+}
+
+Form3 &Programma::apriInterrogazione() {
+    if (form3_.isNull()) {
+        form3_ = new Form3(*this);
+        QMdiSubWindow *cornice = mdi_->aggiungiFiglia(form3_);
+        cornice->setWindowIcon(QIcon(QStringLiteral(":/corvalda.png")));
+        form3_->caricamento();
+    }
+    auto *cornice = qobject_cast<QMdiSubWindow *>(form3_->parentWidget());
+    if (cornice) {
+        cornice->show();
+        mdi_->area->setActiveSubWindow(cornice);
+    }
+    form3_->show();
+    form3_->attivazione();
+    return *form3_;
+}
+
+Form3 *Programma::form3SeEsiste() const { return form3_.data(); }
+Form71 *Programma::form71SeEsiste() const { return form71_.data(); }
+
+void Programma::apriDettaglio(const QString &riga) {
+    // One instance: while it is open it keeps the movement it was created with.
+    if (form71_.isNull()) form71_ = new Form71(*this, riga);
+    form71_->show();
+    form71_->raise();
+    form71_->activateWindow();
 }
 
 void Programma::principaleRidimensionata(int larghezzaTw, int altezzaTw) {

@@ -24,6 +24,13 @@ class Form1;
 class aiuto;
 class Form22;
 class Form19;
+class Form3;
+class Form71;
+
+// The lines of the causali, groups and categories windows' lists, as the query's filters read them.
+struct ListeFiltri {
+    QStringList causali, gruppi, categorie;
+};
 
 class Programma : public Finestre {
 public:
@@ -77,6 +84,13 @@ public:
     // The period closing window (hidden between closings, it keeps its date), and the restore of the last closing.
     void apriChiusura();
     void ripristinaChiusura();
+    // The query over all accounts, single instance, and the detail of one of its lines.
+    Form3 &apriInterrogazione();
+    Form3 *form3SeEsiste() const;
+    void apriDettaglio(const QString &riga);
+    Form71 *form71SeEsiste() const;
+    // Reading the windows' lists creates the windows hidden when they are not open.
+    ListeFiltri listeFiltri();
     // The accounts window's list, filled at the start.
     void riempiElencoConti(const QStringList &righe);
     // Puts a movement loaded for change back, as "Annulla immissione" does; nothing when none is.
@@ -111,6 +125,8 @@ private:
     QPointer<aiuto> aiuto_;
     QPointer<Form22> form22_;
     QPointer<Form19> form19_;
+    QPointer<Form3> form3_;
+    QPointer<Form71> form71_;
     std::unique_ptr<QPrinter> stampante_;
 };
 

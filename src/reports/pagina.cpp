@@ -24,7 +24,7 @@ void Impaginazione::riga(const QStringList &righe) {
     RigheStampate = int16_t(RigheStampate + conteggio);
     const bool salto = v_.saltoAlmeno ? RigheStampate >= v_.valoreSalto : RigheStampate == v_.valoreSalto;
     if (salto) {
-        passo([&] { s_.riga(regola(95)); });
+        passo([&] { s_.riga(regola(v_.trattiniSalto)); });
         passo([&] { s_.rigaVuota(); });
         passo([&] { s_.rigaConNumero(QString(42, QLatin1Char(' ')) + QStringLiteral("Pagina "), PaginaStampa, v_.codaSalto); });
         passo([&] { s_.nuovaPagina(); });

@@ -20,6 +20,7 @@ struct ValoriPagina {
     QString codaSalto;  // after the page number on a break's page line
     bool rigaVuotaFinale = true;  // the empty line between the end rule and the last page line
     QString fineStampa = QStringLiteral(".....fine stampa");
+    int16_t trattiniSalto = 95;  // the rule closing a page at a break
     // The end rule's dashes and the blanks before the last page line.
     int16_t trattiniFine = 94;
     int16_t spaziFine = 43;

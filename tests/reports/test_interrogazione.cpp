@@ -1,0 +1,272 @@
+// The query over all accounts: its lines and footer rows, the open account left as it was,
+// its print, and the detail of one movement.
+#include "archives/dateimporti.h"
+#include "reports/interrogazione.h"
+#include "support/contofixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvalda;
+using namespace corvalda::prova;
+
+namespace {
+
+QString sp(int n) { return QString(n, QLatin1Char(' ')); }
+
+// Three accounts: C1 a bank (group "Banche"), C2 a cash box (group "Casse"), C3 with no group or category.
+struct Interrogazione : ContoFixture {
+    Interrogazione() {
+        causali({causale(1, "BON", "Bonifico ricevuto", "A"), causale(2, "PRE", "Prelievo contanti", "D")});
+        DatiGruppo g1, g2;
+        g1.Numero = 1, g1.Codice = QStringLiteral("1"), g1.Descrizione = QStringLiteral("Banche");
+        g2.Numero = 2, g2.Codice = QStringLiteral("2"), g2.Descrizione = QStringLiteral("Casse");
+        d.scriviRecords("Gruppi.con", std::vector<DatiGruppo>{g1, g2});
+        d.scriviConteggio("RecGruppi.con", 2);
+        DatiCategoria k1, k2;
+        k1.Numero = 1, k1.Codice = QStringLiteral("1"), k1.Descrizione = QStringLiteral("Conti correnti"),
+        k1.Gruppo = QStringLiteral("Banche");
+        k2.Numero = 2, k2.Codice = QStringLiteral("2"), k2.Descrizione = QStringLiteral("Contanti"),
+        k2.Gruppo = QStringLiteral("Casse");
+        d.scriviRecords("Tipo.con", std::vector<DatiCategoria>{k1, k2});
+        d.scriviConteggio("RecTipo.con", 2);
+        m.CaricaTabellaGruppi();
+        m.CaricaTabellaCategorie();
+        DatiConto c1 = conto(1, "C1", "Banca Uno"), c2 = conto(2, "C2", "Cassa"), c3 = conto(3, "C3", "Varie");
+        c1.Categoria = QStringLiteral("Conti correnti"), c1.Gruppo = QStringLiteral("Banche");
+        c2.Categoria = QStringLiteral("Contanti"), c2.Gruppo = QStringLiteral("Casse");
+        d.scriviRecords("Conti.con", std::vector<DatiConto>{c1, c2, c3});
+        d.scriviConteggio("RecConti.con", 3);
+        m.CaricaTabellaConti();
+        movimenti({{"01/03/2024", "BON", 100.5, "A", "D1", "Stipendio di febbraio 2024 e altro"},
+                   {"29/02/2024", "BON", 5, "A", "", "prima del periodo"},
+                   {"31/03/2024", "PRE", 100, "D", "", "ultimo giorno"}},
+                  "C1");
+        movimenti({{"01/03/2024", "PRE", 20, "D", "X", "cassa"}, {"01/04/2024", "BON", 7, "A", "", "dopo"}}, "C2");
+        movimenti({{"15/03/2024", "", 1, "A", "", "senza causale"}, {"15/03/2024", "OLD", 2, "D", "", "causale tolta"}},
+                  "C3");
+    }
+    QStringList righe(const FiltriInterrogazione &f) { return CaricaMovimentiFiltrati(m, f).righe.tutte(); }
+};
+
+FiltriInterrogazione marzo(const char *gruppo = " Tutte", const char *categoria = " Tutte", const char *causale = " Tutte") {
+    FiltriInterrogazione f;
+    f.dal = QStringLiteral("01/03/2024");
+    f.al = QStringLiteral("31/03/2024");
+    f.gruppo = QString::fromUtf8(gruppo);
+    f.categoria = QString::fromUtf8(categoria);
+    f.causale = QString::fromUtf8(causale);
+    return f;
+}
+
+QString chiave(const char *data) { return QString::number(NumeroGiorno(QString::fromLatin1(data))); }
+
+// A movement line, column by column.
+QString mov(const char *data, const char *numero, const char *avere, const char *dare, const char *causale,
+            const char *doc, const char *descr, const char *conto) {
+    return chiave(data) + "  " + data + " " + numero + " " + QString::fromLatin1(avere).rightJustified(13) +
+           QString::fromLatin1(dare).rightJustified(13) + " " + QString::fromLatin1(causale).leftJustified(12) + "-" +
+           QString::fromLatin1(doc).leftJustified(8) + QString::fromLatin1(descr).leftJustified(23) +
+           QString::fromLatin1(conto).leftJustified(15);
+}
+
+QStringList piede(const char *avere, const char *dare, const QString &saldo, int n) {
+    return {"99996  " + QString(91, '-'),
+            "99997    Totali        " + QString::fromLatin1(avere).rightJustified(13) + QString::fromLatin1(dare).rightJustified(13),
+            "99998  " + QString(91, '-'), "999999   Saldo          " + saldo + " Nr. Movimenti: " + QString::number(n)};
+}
+QString inAvere(const char *s) { return QString::fromLatin1(s).rightJustified(12) + sp(13); }
+QString inDare(const char *s) { return sp(13) + QString::fromLatin1(s).rightJustified(12); }
+
+}  // namespace
+
+// Same key: the rest of the line decides, blanks before digits (a Dare-only line first).
+// One line read column by column: key, date, number, Avere, Dare, causale, document, description, account.
+TEST(CaricaMovimentiFiltrati, ColonneDellaRiga) {
+    Interrogazione f;
+    const QStringList r = f.righe(marzo("Banche"));
+    ASSERT_EQ(r.size(), 6);
+    EXPECT_EQ(r[0], "740845  01/03/2024 0001        100,50              Bonifico ric-D1      Stipendio di febbraio 2C1             ");
+    EXPECT_EQ(r[0].size(), 110);
+    EXPECT_EQ(r[1], "740875  31/03/2024 0003                     100,00 Prelievo con-        ultimo giorno          C1             ");
+}
+
+TEST(CaricaMovimentiFiltrati, TabellaDeiCasi) {
+    struct Caso {
+        const char *nome;
+        FiltriInterrogazione filtri;
+        QStringList attese;
+    };
+    const QString c1a = mov("01/03/2024", "0001", "100,50", "", "Bonifico ric", "D1", "Stipendio di febbraio 2", "C1");
+    const QString c1c = mov("31/03/2024", "0003", "", "100,00", "Prelievo con", "", "ultimo giorno", "C1");
+    const QString c2a = mov("01/03/2024", "0001", "", "20,00", "Prelievo con", "X", "cassa", "C2");
+    const QString c3a = mov("15/03/2024", "0001", "1,00", "", "", "", "senza causale", "C3");
+    const QString c3b = mov("15/03/2024", "0002", "", "2,00", "", "", "causale tolta", "C3");
+    Interrogazione f;
+    FiltriInterrogazione rovescio = marzo();
+    std::swap(rovescio.dal, rovescio.al);
+    const Caso casi[] = {
+        // on dal and on al; the same day in two accounts, then by number; a causale gone: blanks, same width
+        {"tutto", marzo(), QStringList{c2a, c1a, c3a, c3b, c1c} + piede("101,50", "122,00", inDare("20,50"), 5)},
+        {"gruppo", marzo("Banche"), QStringList{c1a, c1c} + piede("100,50", "100,00", inAvere("0,50"), 2)},
+        {"categoria", marzo(" Tutte", "Contanti"), QStringList{c2a} + piede("0,00", "20,00", inDare("20,00"), 1)},
+        {"causale", marzo(" Tutte", " Tutte", "Prelievo contanti"),
+         QStringList{c2a, c1c} + piede("0,00", "120,00", inDare("120,00"), 2)},
+        // a typed text that names nothing compares with an empty text
+        {"gruppo inesistente", marzo("Nessuno"), QStringList{c3a, c3b} + piede("1,00", "2,00", inDare("1,00"), 2)},
+        {"causale inesistente", marzo(" Tutte", " Tutte", "Nessuna"), QStringList{c3a} + piede("1,00", "0,00", inAvere("1,00"), 1)},
+        {"nessun conto", marzo("Casse", "Conti correnti"), piede("0,00", "0,00", inDare("0,00"), 0)},
+        {"periodo rovesciato", rovescio, piede("0,00", "0,00", inDare("0,00"), 0)},
+    };
+    for (const Caso &c : casi) EXPECT_EQ(f.righe(c.filtri), c.attese) << c.nome;
+}
+
+// A number above 9999 takes five digits and moves the rest of the line one column right.
+TEST(CaricaMovimentiFiltrati, NumeroACinqueCifre) {
+    Interrogazione f;
+    std::vector<DatiMovimento> v(10000);
+    for (int i = 0; i < 10000; ++i) v[size_t(i)] = movimento(i + 1, {"01/01/2020", "", 1, "A", "", "vecchio"});
+    v.back() = movimento(10000, {"20/03/2024", "BON", 3, "A", "", "diecimila"});
+    f.d.scriviRecords("C2.moc", v);
+    f.d.scriviConteggio("C2.mor", 10000);
+    const QStringList r = f.righe(marzo("Casse"));
+    ASSERT_EQ(r.size(), 5);
+    EXPECT_EQ(r[0], chiave("20/03/2024") + "  20/03/2024 10000" + sp(10) + "3,00" + sp(14) + "Bonifico ric-" + sp(8) +
+                        QString("diecimila").leftJustified(23) + QString("C2").leftJustified(15));
+    EXPECT_EQ(r[0].size(), 111);
+    const DettaglioMovimento d = LeggiDettaglioMovimento(f.m, r[0]);
+    EXPECT_EQ(d.nrmov, "10000");
+    EXPECT_EQ(d.descr.trimmed(), "diecimila");
+}
+
+// The open account's files and memory are as before a query, with an account open and with none.
+TEST(CaricaMovimentiFiltrati, ContoApertoIntatto) {
+    for (const bool aperto : {true, false}) {
+        Interrogazione f;
+        f.codice = QStringLiteral("C1");
+        f.riporto("31/12/2023", -40, "C1");
+        if (aperto) {
+            f.m.PosConto = 1;
+            f.m.CodiceContoAttivo = f.codice;
+            f.m.CaricaDatiConto();
+        }
+        const auto prima = fotografia(f.d.percorso());
+        const auto saldoPrima = f.m.SaldoConto;
+        const int16_t num = f.m.NumMovimenti;
+        const auto riporto = f.m.TabRiporti[1];
+        const std::vector<DatiMovimento> tab(f.m.TabMovimenti.begin(), f.m.TabMovimenti.begin() + num + 1);
+        f.righe(marzo());
+        const auto dopo = fotografia(f.d.percorso());
+        for (const QString &nome : {QString("C1.moc"), QString("C1.mor"), QString("C1.rip"), QString("C1.toc")})
+            EXPECT_EQ(prima.count(nome) ? prima.at(nome) : QByteArray(), dopo.count(nome) ? dopo.at(nome) : QByteArray())
+                << nome.toStdString() << " aperto=" << aperto;
+        EXPECT_EQ(f.m.CodiceContoAttivo, aperto ? QString("C1") : QString());
+        if (aperto) {
+            EXPECT_EQ(f.m.NumMovimenti, num);
+            EXPECT_EQ(f.m.TabRiporti[1], riporto);
+            EXPECT_EQ(f.m.SaldoConto, saldoPrima);
+            EXPECT_TRUE(std::equal(tab.begin(), tab.end(), f.m.TabMovimenti.begin()));
+        }
+    }
+}
+
+namespace {
+
+QString C(const QString &t = {}) { return QStringLiteral("Courier New 9.75|") + t; }
+
+DatiStampaInterrogazione datiStampa() {
+    DatiStampaInterrogazione d;
+    d.filtri = marzo("Banche   ", " Tutte", "Prelievo contanti        ");
+    d.dataOdierna = QStringLiteral("15/03/2024");
+    return d;
+}
+
+QStringList testata() {
+    return {"Arial 18|",
+            "Arial 18|" + sp(37) + "Elenco Movimenti ",
+            "Arial 18|" + sp(37),
+            "Arial 12| Stampato il: 15/03/2024" + sp(17) + "Valuta: Euro",
+            "Arial 12|",
+            "Courier New 9.75 B|    dal 01/03/2024   al 31/03/2024    Gruppi: Banche   Categoria: Tutte   Causali: Prelievo contanti",
+            C(" " + QString(96, '-')),
+            C("    Data   N.Mov.  Mov. Avere    Mov. Dare Causale      N.Mov.   Descrizione Movimento  Conto"),
+            C(" " + QString(96, '-')),
+            C()};
+}
+
+}  // namespace
+
+// 55 lines fill one page; the 56th opens a second page under a new header.
+TEST(StampaMovimentiFiltrati, PagineERighe) {
+    for (const int quante : {55, 56}) {
+        QStringList righe;
+        for (int i = 0; i < quante; ++i) righe << QString("%1").arg(100000 + i) + "  riga " + QString::number(i + 1);
+        StampanteTrascrizione s;
+        StampaMovimentiFiltrati(s, RigheInterrogazione::daTesti(righe), datiStampa());
+        QStringList attese = testata();
+        for (int i = 0; i < 55; ++i) attese << C(" riga " + QString::number(i + 1));
+        if (quante == 56) {
+            attese << C(" " + QString(101, '-')) << C() << C(sp(42) + "Pagina  1 ") << StampanteTrascrizione::NuovaPagina;
+            attese += testata();
+            attese << C(" riga 56");
+            for (int i = 0; i < 54; ++i) attese << C();
+        }
+        attese << C(" " + QString(100, '-')) << C()
+               << C(sp(43) + "Pagina  " + QString::number(quante == 56 ? 2 : 1) + " " + sp(17) + ".....fine stampa")
+               << StampanteTrascrizione::FineDocumento;
+        EXPECT_EQ(s.righe, attese) << quante;
+    }
+}
+
+// The detail: the open account's own movement, amounts through their mask, a causale gone,
+// a movement far into a long account, a number above the count.
+TEST(DettaglioMovimento, CampiDelMovimento) {
+    Interrogazione f;
+    std::vector<DatiMovimento> v(6000);
+    for (int i = 0; i < 6000; ++i) v[size_t(i)] = movimento(i + 1, {"02/01/2024", "PRE", double(i), "D", "", "riempitivo"});
+    v[4999] = movimento(5000, {"03/03/2024", "BON", 1234.5, "A", "DOC5000", "cinquemila"});
+    f.d.scriviRecords("C2.moc", v);
+    f.d.scriviConteggio("C2.mor", 6000);
+    f.codice = QStringLiteral("C1");
+    f.m.PosConto = 1;
+    f.m.CodiceContoAttivo = f.codice;
+    f.m.CaricaDatiConto();
+    const int16_t num = f.m.NumMovimenti;
+    const auto toc = f.d.leggiByte("C1.toc");
+
+    const QString riga1 = mov("01/03/2024", "0001", "100,50", "", "Bonifico ric", "D1", "x", "C1");
+    DettaglioMovimento d = LeggiDettaglioMovimento(f.m, riga1);
+    EXPECT_EQ(d.conto, "C1");
+    EXPECT_EQ(d.descconto, "Banca Uno");
+    EXPECT_EQ(d.nrmov, "1");
+    EXPECT_EQ(d.datop, "01/03/2024");
+    EXPECT_EQ(d.nroper, "D1      ");
+    EXPECT_EQ(d.da, "A");
+    EXPECT_EQ(d.an, "N");
+    EXPECT_EQ(d.ccau, "BON  ");
+    EXPECT_EQ(d.dcau, QString("Bonifico ricevuto").leftJustified(25));
+    EXPECT_EQ(d.impo, "100,50");
+    EXPECT_EQ(d.descr, QString("Stipendio di febbraio 2024 e altro").left(30));
+    EXPECT_EQ(f.m.NumMovimenti, num);
+    EXPECT_EQ(f.m.CodiceContoAttivo, "C1");
+    EXPECT_EQ(f.d.leggiByte("C1.toc"), toc);
+
+    d = LeggiDettaglioMovimento(f.m, mov("03/03/2024", "5000", "1.234,50", "", "", "", "", "C2"));
+    EXPECT_EQ(d.nrmov, "5000");
+    EXPECT_EQ(d.impo, "1.234,50");
+    EXPECT_EQ(d.descr.trimmed(), "cinquemila");
+    EXPECT_EQ(LeggiDettaglioMovimento(f.m, mov("02/01/2024", "0002", "", "", "", "", "", "C2")).impo, "1,00");
+
+    // C3's second movement names a causale no longer in the table; 0.5 shows without its zero.
+    std::vector<DatiMovimento> c3{movimento(1, {"15/03/2024", "OLD", 0.5, "D", "", "mezzo"})};
+    f.d.scriviRecords("C3.moc", c3);
+    d = LeggiDettaglioMovimento(f.m, mov("15/03/2024", "0001", "", "0,50", "", "", "", "C3"));
+    EXPECT_EQ(d.ccau, "OLD  ");
+    EXPECT_EQ(d.dcau, "");
+    EXPECT_EQ(d.impo, ",50");
+
+    d = LeggiDettaglioMovimento(f.m, mov("15/03/2024", "0003", "", "", "", "", "", "C3"));
+    EXPECT_EQ(d.conto, "C3");
+    EXPECT_EQ(d.descconto, "Varie");
+    EXPECT_EQ(d.nrmov, "");
+    EXPECT_EQ(d.impo, "");
+}

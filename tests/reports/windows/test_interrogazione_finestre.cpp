@@ -1,0 +1,73 @@
+// The query window as a user drives it: the period on first use, "Conferma" with its checks,
+// the group narrowing the categories, the double-click to the detail, the print.
+#include "archives/dateimporti.h"
+#include "platform/core/stampante.h"
+#include "reports/windows/form3.h"
+#include "reports/windows/form71.h"
+#include "support/programmafixture.h"
+
+#include <QLineEdit>
+#include <QListView>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace corvalda;
+using namespace corvalda::prova;
+
+namespace {
+
+QStringList righeLista(const Form3 &f) { return f.modello->righe().tutte(); }
+
+}  // namespace
+
+TEST(Form3, ConfermaElencaEDettaglio) {
+    ProgrammaFixture pf;
+    MDIForm1 &mdi = pf.avvia();
+    mdi.findChild<QToolButton *>("totMov")->click();
+    QApplication::processEvents();
+    Form3 *f = pf.p->form3SeEsiste();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), "Selezione su tutti i conti");
+    EXPECT_EQ(f->dal->displayText(), "01/01/2024");
+    EXPECT_EQ(f->al->displayText(), "15/03/2024");
+    EXPECT_EQ(f->Combo3->itemText(0), " Tutte");
+    EXPECT_EQ(f->Combo1->findText("Banche", Qt::MatchStartsWith), 1);  // every category with " Tutte"
+
+    f->saldi->click();
+    QStringList r = righeLista(*f);
+    ASSERT_EQ(r.size(), 3 + 4);
+    EXPECT_TRUE(r[0].startsWith(QString::number(NumeroGiorno(QStringLiteral("01/03/2024"))) + "  01/03/2024 0001"));
+    EXPECT_TRUE(r[6].endsWith(" Nr. Movimenti: 3"));
+
+    // The empty period start is refused with its message and keeps the list.
+    f->dal->clear();
+    pf.dialoghi.azzera();
+    f->saldi->click();
+    ASSERT_EQ(pf.dialoghi.boxes.size(), 1u);
+    EXPECT_EQ(pf.dialoghi.boxes[0].testo, "Campo data operazione obbligatorio");
+    EXPECT_EQ(pf.dialoghi.beeps, 1);
+    EXPECT_EQ(righeLista(*f), r);
+
+    // The double-click on a movement line opens its detail; on a footer row, nothing.
+    f->sceltaDoppia(f->modello->index(5));
+    EXPECT_EQ(pf.p->form71SeEsiste(), nullptr);
+    f->sceltaDoppia(f->modello->index(1));
+    Form71 *d = pf.p->form71SeEsiste();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->conto->text(), "C1");
+    EXPECT_EQ(d->descconto->text(), "Banca Uno");
+    EXPECT_EQ(d->nrmov->text(), "2");
+    EXPECT_EQ(d->impo->text(), "200,00");
+    EXPECT_EQ(d->dcau->text().trimmed(), "Prelievo");
+    // Shown again unchanged while it is open.
+    f->sceltaDoppia(f->modello->index(0));
+    EXPECT_EQ(pf.p->form71SeEsiste(), d);
+    EXPECT_EQ(d->nrmov->text(), "2");
+    d->close();
+
+    // The print goes where the program's prints go.
+    auto *trascrizione = new StampanteTrascrizione;
+    pf.p->fabbricaStampe = [&](const QString &) { return std::unique_ptr<Stampante>(trascrizione); };
+    f->Stampa->click();
+    ASSERT_GT(trascrizione->righe.size(), 10);
+}
