@@ -98,6 +98,7 @@ Form2::Form2(Programma &p, QWidget *padre)
             if (t.size() == larghezza) prossimo->setFocus();
         });
     }
+    for (QToolButton *b : {ok, clr, del, esci}) b->installEventFilter(this);
     connect(ok, &QToolButton::clicked, this, &Form2::Conferma);
     connect(clr, &QToolButton::clicked, this, &Form2::AnnullaImmissione);
     connect(del, &QToolButton::clicked, this, &Form2::Cancella);
@@ -147,6 +148,7 @@ bool Form2::eventFilter(QObject *o, QEvent *e) {
     }
     if (e->type() != QEvent::KeyPress) return false;
     auto *k = static_cast<QKeyEvent *>(e);
+    if (InvioSuPulsante(o, k)) return true;
     if (o == CapBanca || o == Fido) {
         // Enter passes here: it moves on below.
         if (!TastoPerSoleCifre(k) && !TastoInvio(k)) {
