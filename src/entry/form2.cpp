@@ -25,7 +25,8 @@ namespace corvalda {
 Form2::Form2(Programma &p, QWidget *padre)
     : QDialog(padre, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), p_(p) {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QString());
+    // No title text: an empty title would make the window system show the program's name instead.
+    setWindowTitle(QStringLiteral(" "));
     setModal(true);
     setFixedSize(twips(9015), twips(6495));
     setFont(carattere(QStringLiteral("MS Sans Serif"), 8.25, true));
