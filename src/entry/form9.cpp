@@ -12,6 +12,7 @@
 #include "platform/gui/liste.h"
 #include "platform/gui/pulsanti.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
@@ -203,7 +204,8 @@ void Form9::costruisci() {
                                                        dataoper})
         w->installEventFilter(this);
     // A focused command button answers Enter as well as Space.
-    for (QToolButton *b : {ok, pulisci, del, PulStampe, Command3D8}) b->installEventFilter(this);
+    for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{ok, pulisci, del, PulStampe, Command3D8, command3d1, Command3, Ag})
+        b->installEventFilter(this);
     // A click into a date picker and typing set that picker's whole date.
     for (QDateEdit *d : {dataoper, Datafinesel, DataInizSel}) d->findChild<QLineEdit *>()->installEventFilter(this);
 

@@ -209,9 +209,9 @@ TEST_F(FinestreX, ZonaChiaveMaiVisibile) {
 // The main road at the keyboard: open an account, three movements (one causale from the picker), an edit,
 // a deletion, a period filter; the movements file then holds what was typed. Only choosing a ledger line
 // for the edit and the deletion takes the mouse: the list is reached by a double-click alone.
-TEST_F(FinestreX, DISABLED_StradaMaestraDaTastiera) {
-    auto tabFino = [&](QWidget *w) {
-        for (int i = 0; i < 25 && QApplication::focusWidget() != w; ++i) xdo(tasti({"Tab"}));
+TEST_F(FinestreX, StradaMaestraDaTastiera) {
+    auto tabFino = [&](QWidget *w, const QString &tasto = QStringLiteral("Tab")) {
+        for (int i = 0; i < 25 && QApplication::focusWidget() != w; ++i) xdo(tasti({tasto}));
         ASSERT_EQ(QApplication::focusWidget(), w) << w->objectName().toStdString();
     };
     xdo(QStringList{"mousemove", "--sync"} + numeri(mdi->mapToGlobal(QPoint(mdi->width() / 2, mdi->height() / 2))));
@@ -228,10 +228,10 @@ TEST_F(FinestreX, DISABLED_StradaMaestraDaTastiera) {
     xdo(scrivi("1") + tasti({"Return"}) + scrivi("100") + tasti({"Return"}) + scrivi("D10") + tasti({"Return"}) +
         scrivi("uno") + tasti({"Return", "Return"}));
     ASSERT_EQ(QApplication::focusWidget(), f.dataoper);
-    // 2: causale from the picker, second line ("2").
+    // 2: causale from the picker: it opens on its first line, one line down is "2".
     xdo(scrivi("17032024") + tasti({"shift+Tab"}));
     ASSERT_EQ(QApplication::focusWidget(), f.command3d1);
-    xdo(tasti({"Return"}) + QStringList{"sleep", "0.8"} + tasti({"Down", "Down", "Tab", "Tab", "Return"}));
+    xdo(tasti({"Return"}) + QStringList{"sleep", "0.8"} + tasti({"Down", "Tab", "Tab", "Return"}));
     ASSERT_EQ(QApplication::focusWidget(), f.IMPORTO);
     xdo(scrivi("40") + tasti({"Return", "Return", "Return", "Return"}));
     ASSERT_EQ(QApplication::focusWidget(), f.dataoper);
@@ -254,19 +254,22 @@ TEST_F(FinestreX, DISABLED_StradaMaestraDaTastiera) {
     tabFino(f.IMPORTO);
     xdo(tasti({"ctrl+a"}) + scrivi("45") + tasti({"Return", "Return", "Return", "Return"}));
     // The deletion of the first one.
-    dialoghi.rispondi(Risposta::Ok);
     scegliRiga(4);
     tabFino(f.del);
+    dialoghi.azzera();
+    dialoghi.rispondi(Risposta::Ok);
     xdo(tasti({"Return"}));
     // The period: the two left.
     tabFino(f.Datafinesel);
     xdo(scrivi("17032024") + tasti({"Tab"}) + scrivi("18032024"));
-    tabFino(f.Ag);
+    // Backwards: forwards the amount's causale check sends an empty entry back to "Caus.".
+    tabFino(f.Ag, QStringLiteral("shift+Tab"));
     xdo(tasti({"space"}));
 
+    // The count says how many records are movements: a deletion may leave a stale record at the end.
     const auto mov = movimentiSuFile("C1");
-    ASSERT_EQ(mov.size(), 5u);
-    EXPECT_EQ(conteggioSuFile("C1.mor"), 5);
+    ASSERT_EQ(conteggioSuFile("C1.mor"), 5);
+    ASSERT_GE(mov.size(), 5u);
     struct Atteso {
         const char *data, *causale;
         double importo;
