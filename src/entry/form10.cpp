@@ -56,6 +56,7 @@ Form10::Form10(Programma &p, QWidget *padre)
     // Tab order: the fields as listed, then "Conferma", then "Esci".
     QWidget *ordine[] = {CodConto, TipoConto, NomeConto, IndBanca, CapBanca, LocBanca, ProvBanca, Fido, saldi, esci};
     for (size_t i = 0; i + 1 < std::size(ordine); ++i) setTabOrder(ordine[i], ordine[i + 1]);
+    for (QToolButton *b : {saldi, esci}) b->installEventFilter(this);
     connect(saldi, &QToolButton::clicked, this, &Form10::Conferma);
     connect(esci, &QToolButton::clicked, this, [this] {
         close();
@@ -86,6 +87,7 @@ bool Form10::eventFilter(QObject *o, QEvent *e) {
     if (e->type() == QEvent::FocusIn && o == LocBanca && CapBanca->text().isEmpty()) CapBanca->setText(QStringLiteral("0"));
     if (e->type() != QEvent::KeyPress) return false;
     auto *k = static_cast<QKeyEvent *>(e);
+    if (InvioSuPulsante(o, k)) return true;
     const bool invio = TastoInvio(k);
     if (o == CodConto && invio) {
         if (CodConto->text().isEmpty()) {

@@ -25,7 +25,8 @@ namespace corvalda {
 Form2::Form2(Programma &p, QWidget *padre)
     : QDialog(padre, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), p_(p) {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QString());
+    // No title text: an empty title would make the window system show the program's name instead.
+    setWindowTitle(QStringLiteral(" "));
     setModal(true);
     setFixedSize(twips(9015), twips(6495));
     setFont(carattere(QStringLiteral("MS Sans Serif"), 8.25, true));
@@ -98,6 +99,7 @@ Form2::Form2(Programma &p, QWidget *padre)
             if (t.size() == larghezza) prossimo->setFocus();
         });
     }
+    for (QToolButton *b : {ok, clr, del, esci}) b->installEventFilter(this);
     connect(ok, &QToolButton::clicked, this, &Form2::Conferma);
     connect(clr, &QToolButton::clicked, this, &Form2::AnnullaImmissione);
     connect(del, &QToolButton::clicked, this, &Form2::Cancella);
@@ -147,6 +149,7 @@ bool Form2::eventFilter(QObject *o, QEvent *e) {
     }
     if (e->type() != QEvent::KeyPress) return false;
     auto *k = static_cast<QKeyEvent *>(e);
+    if (InvioSuPulsante(o, k)) return true;
     if (o == CapBanca || o == Fido) {
         // Enter passes here: it moves on below.
         if (!TastoPerSoleCifre(k) && !TastoInvio(k)) {

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -19,6 +20,38 @@
 #include <QToolButton>
 
 namespace corvalda {
+
+namespace {
+
+// The heading over the causali list: in a proportional font the blanks are narrow, so the side's heading
+// is drawn over the list's own side column instead of after the blanks.
+class IntestazioneCausali : public QLabel {
+public:
+    IntestazioneCausali(const QString &testo, QListWidget *&lista, QWidget *padre) : QLabel(testo, padre), lista_(lista) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter pt(this);
+        drawFrame(&pt);
+        const QString t = text();
+        const int lato = t.lastIndexOf(QLatin1String("D/A"));
+        const QRect r = contentsRect().adjusted(3, 0, -1, 0);
+        pt.setPen(palette().color(QPalette::WindowText));
+        pt.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, t.left(lato).trimmed());
+        if (!lista_ || lato < 0) return;
+        // Column 33 of the list's lines holds the side.
+        const QFontMetrics fm(lista_->font());
+        const int colonna = lista_->x() + lista_->frameWidth() + 3 + 32 * fm.horizontalAdvance(QLatin1Char('0'));
+        const int centro = colonna + fm.horizontalAdvance(QLatin1Char('0')) / 2 - x();
+        const int largo = fontMetrics().horizontalAdvance(QStringLiteral("D/A"));
+        pt.drawText(QRect(centro - largo / 2 - 2, r.top(), largo + 4, r.height()), Qt::AlignCenter, QStringLiteral("D/A"));
+    }
+
+private:
+    QListWidget *&lista_;
+};
+
+}  // namespace
 
 Form6::Form6(Programma &p, QWidget *padre)
     : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), p_(p) {
@@ -56,9 +89,9 @@ Form6::Form6(Programma &p, QWidget *padre)
         posiziona(DarAver[i], 180 + i * 1260, 270, 1140, 255);
     }
 
-    Label6 = new QLabel(QStringLiteral("codice") + QString(2, QLatin1Char(' ')) + QStringLiteral("Descrizione") +
-                            QString(34, QLatin1Char(' ')) + QStringLiteral("D/A"),
-                        this);
+    Label6 = new IntestazioneCausali(QStringLiteral("codice") + QString(2, QLatin1Char(' ')) + QStringLiteral("Descrizione") +
+                                         QString(34, QLatin1Char(' ')) + QStringLiteral("D/A"),
+                                     ElencoCausali, this);
     Label6->setObjectName(QStringLiteral("Label6"));
     Label6->setFrameStyle(QFrame::Box | QFrame::Plain);
     posiziona(Label6, 120, 1650, 5070, 255);

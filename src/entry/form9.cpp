@@ -12,6 +12,7 @@
 #include "platform/gui/liste.h"
 #include "platform/gui/pulsanti.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
@@ -19,7 +20,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QCalendarWidget>
+#include <QStyledItemDelegate>
+#include <QTimer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -54,6 +60,27 @@ QLabel *casella(QWidget *padre, const char *nome, Qt::Alignment a) {
 }
 
 
+// The sort key at the start of each ledger line is drawn left of the list's own edge, so it is never seen,
+// whatever the list scrolls or repaints.
+class SenzaChiave : public QStyledItemDelegate {
+public:
+    SenzaChiave(int scostamento, QObject *padre) : QStyledItemDelegate(padre), scostamento_(scostamento) {}
+    void paint(QPainter *pt, const QStyleOptionViewItem &opzioni, const QModelIndex &indice) const override {
+        QStyleOptionViewItem o(opzioni);
+        o.rect.adjust(-scostamento_, 0, 0, 0);
+        pt->save();
+        pt->setClipRect(opzioni.rect, Qt::IntersectClip);
+        QStyledItemDelegate::paint(pt, o, indice);
+        pt->restore();
+    }
+
+private:
+    int scostamento_;
+};
+
+// Width of the hidden key zone.
+constexpr int ZonaChiaveTw = 720;
+
 }  // namespace
 
 Form9::Form9(Programma &p) : QWidget(nullptr), p_(p) {
@@ -74,7 +101,8 @@ void Form9::costruisci() {
     etichettaSopra(e, QStringLiteral("Num.Op."), 30, 30, 690);
     nroper = casella(e, "nroper", Qt::AlignRight);
     posiziona(nroper, 60, 240, 600, 315);
-    etichettaSopra(e, QStringLiteral("Data"), 720, 30, 1455);
+    // A small indent keeps the caption apart from "Num.Op." when the font runs wider.
+    etichettaSopra(e, QStringLiteral("Data"), 720, 30, 1455)->setIndent(twips(90));
     dataoper = selettoreData(e, "dataoper");
     posiziona(dataoper, 720, 240, 1455, 315);
     etichettaSopra(e, QStringLiteral("Caus."), 2235, 30, 600);
@@ -109,6 +137,12 @@ void Form9::costruisci() {
     DescMovim = new QLineEdit(e);
     DescMovim->setObjectName(QStringLiteral("DescMovim"));
     posiziona(DescMovim, 3180, 810, 3255, 315);
+    // Entry fields are white, not the window's grey, which reads as disabled.
+    for (QWidget *w : std::initializer_list<QWidget *>{Causale, IMPORTO, NrDoc, DescMovim, dataoper}) {
+        QPalette tavolozza = w->palette();
+        tavolozza.setColor(QPalette::Base, Qt::white);
+        w->setPalette(tavolozza);
+    }
 
     ok = pulsante3D(e, "ok", QStringLiteral("Conferma"), "conferma", 6600, 300);
     pulisci = pulsante3D(e, "pulisci", QStringLiteral("Annulla immissione"), "annulla", 7200, 300);
@@ -147,6 +181,7 @@ void Form9::costruisci() {
     ElencoMovim->setUniformItemSizes(true);
     ElencoMovim->setFocusPolicy(Qt::ClickFocus);
     colori(ElencoMovim, coloreBGR(0x800000), coloreBGR(0xFFFFC0));
+    ElencoMovim->setItemDelegate(new SenzaChiave(twips(ZonaChiaveTw), ElencoMovim));
 
     // Column headings over the list, placed by the list's own character width: the key columns are out of sight.
     const int carattereTw = int(inTwips(QFontMetrics(ElencoMovim->font()).horizontalAdvance(QLatin1Char('0'))));
@@ -162,13 +197,17 @@ void Form9::costruisci() {
         t->setFrameStyle(QFrame::Box | QFrame::Plain);
         t->setAlignment(Qt::AlignCenter);
         posiziona(t, colonna(h.da), 450, (h.a - h.da + 1) * carattereTw, 255);
+        intestazioneUltima = t;
     }
 
     for (QWidget *w : std::initializer_list<QWidget *>{Causale, IMPORTO, NrDoc, DescMovim, Datafinesel, DataInizSel,
                                                        dataoper})
         w->installEventFilter(this);
     // A focused command button answers Enter as well as Space.
-    for (QToolButton *b : {ok, pulisci, del, PulStampe, Command3D8}) b->installEventFilter(this);
+    for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{ok, pulisci, del, PulStampe, Command3D8, command3d1, Command3, Ag})
+        b->installEventFilter(this);
+    // A click into a date picker and typing set that picker's whole date.
+    for (QDateEdit *d : {dataoper, Datafinesel, DataInizSel}) d->findChild<QLineEdit *>()->installEventFilter(this);
 
     // The entry path follows Enter and full fields; Tab keeps this order.
     QWidget *ordine[] = {Causale, IMPORTO,   DescMovim, Command3, Ag,  Combo1,     command3d1, dataoper,
@@ -202,7 +241,7 @@ void Form9::caricamento() {
         const QRect g = principale->frameGeometry();
         if (auto *c = qobject_cast<QMdiSubWindow *>(parentWidget()); c && !(c->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
             c->resize(twips(inTwips(g.width()) - 100), twips(inTwips(g.height()) - 2100));
-        ElencoMovim->resize(twips(inTwips(g.width()) + 600), std::max(0, twips(inTwips(g.height()) - 4400)));
+        ElencoMovim->resize(larghezzaElenco(inTwips(g.width()) + 600), std::max(0, twips(inTwips(g.height()) - 4400)));
     }
     m.ElencoMovimentiInteri();
     dataoper->setDate(m.orologio.oggi());
@@ -230,7 +269,7 @@ void Form9::adattaAllaPrincipale(int larghezzaTw, int altezzaTw) {
     auto *c = qobject_cast<QMdiSubWindow *>(parentWidget());
     if (c && !(c->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
         c->resize(twips(larghezzaTw - 600), twips(altezzaTw - 2100));
-    ElencoMovim->resize(twips(larghezzaTw + 600), std::max(0, twips(altezzaTw - 4400)));
+    ElencoMovim->resize(larghezzaElenco(larghezzaTw + 600), std::max(0, twips(altezzaTw - 4400)));
 }
 
 void Form9::resizeEvent(QResizeEvent *ev) {
@@ -238,13 +277,44 @@ void Form9::resizeEvent(QResizeEvent *ev) {
     const int w = width();
     pannelloImmissione->setGeometry(0, 0, w, twips(1215));
     pannelloElenco->setGeometry(0, twips(1215), w, twips(735));
-    ElencoMovim->move(-twips(720), twips(1920));
+    // The last heading ends inside the panel, its frame drawn whole.
+    if (intestazioneUltima)
+        intestazioneUltima->resize(std::max(0, w - twips(60) - intestazioneUltima->x()), intestazioneUltima->height());
+    ElencoMovim->move(0, twips(1920));
     const int altezzaTw = int(inTwips(height()));
-    ElencoMovim->resize(twips(inTwips(w) + 600), altezzaTw >= 2300 ? twips(altezzaTw - 2300) : ElencoMovim->height());
+    ElencoMovim->resize(larghezzaElenco(inTwips(w) + 600), altezzaTw >= 2300 ? twips(altezzaTw - 2300) : ElencoMovim->height());
+}
+
+int Form9::larghezzaElenco(double larghezzaTw) const {
+    // The list's lines start the key zone's width left of the window's edge: the part in sight is narrower.
+    return std::max(0, twips(int(larghezzaTw) - ZonaChiaveTw));
+}
+
+void Form9::riportaFuoco(QWidget *campo) {
+    // Back from a dialog or a command the window may be left inactive, and keys would go nowhere:
+    // make it the active child of an active main window first.
+    if (auto *c = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        if (QMdiArea *area = c->mdiArea(); area && area->activeSubWindow() != c) area->setActiveSubWindow(c);
+    if (!window()->isActiveWindow()) window()->activateWindow();
+    campo->setFocus(Qt::OtherFocusReason);
 }
 
 bool Form9::eventFilter(QObject *o, QEvent *ev) {
     Dialoghi &d = p_.m.dialoghi;
+    if (ev->type() == QEvent::MouseButtonRelease || ev->type() == QEvent::FocusIn) {
+        for (QDateEdit *data : {dataoper, Datafinesel, DataInizSel})
+            if (o == data || o == data->findChild<QLineEdit *>()) {
+                // Typing then starts from the day and fills the whole date; the picker's own handling goes first.
+                QTimer::singleShot(0, data, [data] {
+                    if (data->hasFocus() && !data->calendarWidget()->isVisible()) {
+                        data->setCurrentSection(QDateTimeEdit::DaySection);
+                        data->setSelectedSection(QDateTimeEdit::DaySection);
+                    }
+                });
+                break;
+            }
+        if (ev->type() == QEvent::MouseButtonRelease) return false;
+    }
     if (ev->type() == QEvent::FocusIn) {
         const auto *f = static_cast<QFocusEvent *>(ev);
         // Coming back from a message box or a popup is not a new visit of the field.
@@ -449,6 +519,9 @@ void Form9::SelezionaCausale() {
     auto *picker = new FORM12(p_, this);  // it fills the fields, closes and destroys itself
     picker->caricamento();
     picker->exec();
+    // Whichever way the picker closed, the entry goes on in this window: the amount after a choice.
+    // The picker put the focus on the amount after a choice; "Esci" left it where it was.
+    riportaFuoco(focusWidget() ? focusWidget() : static_cast<QWidget *>(Causale));
 }
 
 void Form9::doppioClicElenco(int riga) {
@@ -514,7 +587,7 @@ void Form9::impostaDescrizione(const QString &testo) { DescMovim->setText(testo)
 void Form9::abilitaCancella(bool si) { del->setEnabled(si); }
 void Form9::fuocoDataOperazione() {
     if (dataoper->hasFocus()) fuocoSuData();  // already there: the visit still refreshes the number
-    dataoper->setFocus(Qt::OtherFocusReason);
+    riportaFuoco(dataoper);
 }
 
 }  // namespace corvalda

@@ -90,6 +90,9 @@ private:
     void controlloCausale();
     void fuocoSuData();
     void svuotaCampi();
+    int larghezzaElenco(double larghezzaTw) const;
+    void riportaFuoco(QWidget *campo);
+    QLabel *intestazioneUltima = nullptr;
     Programma &p_;
 };
 

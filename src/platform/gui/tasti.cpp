@@ -1,6 +1,7 @@
 #include "platform/gui/tasti.h"
 
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace corvalda {
@@ -8,8 +9,9 @@ namespace corvalda {
 bool TastoInvio(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 bool InvioSuPulsante(QObject *o, const QKeyEvent *k) {
-    auto *b = qobject_cast<QToolButton *>(o);
-    if (!b || !TastoInvio(k)) return false;
+    // Command buttons only: Enter does not tick a check box or an option.
+    auto *b = qobject_cast<QAbstractButton *>(o);
+    if (!b || !(qobject_cast<QToolButton *>(o) || qobject_cast<QPushButton *>(o)) || !TastoInvio(k)) return false;
     b->click();  // a disabled button ignores it
     return true;
 }

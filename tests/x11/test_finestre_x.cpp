@@ -1,0 +1,292 @@
+// The entry windows on a real X server with a window manager: keys and clicks come from xdotool,
+// activation and focus are the window manager's. Run through scripts/xfinestre.
+#include "support/programmafixture.h"
+
+#include "entry/form2.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace corvalda;
+using namespace corvalda::prova;
+
+namespace {
+
+struct FinestreX : ::testing::Test, ProgrammaFixture {
+    void SetUp() override {
+        avvia();
+        mdi->resize(1400, 900);
+        mdi->move(0, 0);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(mdi));
+        QTest::qWait(300);
+    }
+
+    // Runs xdotool while the event loop turns; what it does may open a modal dialog, whose own loop turns then.
+    // A dialog still open when xdotool ends is closed after a while, so a fault shows as a failure, not a hang.
+    static void xdo(const QStringList &argomenti, const std::function<void()> &azione = {}) {
+        // "type" takes every argument after it as text: each ";" starts another xdotool, one after the other.
+        QStringList comandi{QString()};
+        for (const QString &a : argomenti) {
+            if (a == QLatin1String(";")) {
+                comandi << QString();
+                continue;
+            }
+            comandi.last() += QStringLiteral(" '") + QString(a).replace(QLatin1String("'"), QLatin1String("'\\''")) + QLatin1Char('\'');
+        }
+        comandi.removeAll(QString());
+        const QString script = QStringLiteral("xdotool") + comandi.join(QStringLiteral(" && xdotool"));
+        QProcess pr;
+        pr.setProcessChannelMode(QProcess::ForwardedChannels);
+        pr.start(QStringLiteral("sh"), {QStringLiteral("-c"), script});
+        ASSERT_TRUE(pr.waitForStarted());
+        if (azione) {
+            QTimer guardia;
+            QObject::connect(&guardia, &QTimer::timeout, [&pr] {
+                if (pr.state() == QProcess::NotRunning)
+                    if (QWidget *m = QApplication::activeModalWidget()) m->close();
+            });
+            guardia.start(3000);
+            azione();
+        }
+        for (int i = 0; i < 2000 && pr.state() != QProcess::NotRunning; ++i) QTest::qWait(10);
+        QTest::qWait(250);
+    }
+    static QStringList numeri(QPoint p) { return {QString::number(p.x()), QString::number(p.y())}; }
+    static QStringList clic(QWidget *w, int volte = 1, QPoint dove = {-1, -1}) {
+        if (dove.x() < 0) dove = w->rect().center();
+        return QStringList{"mousemove", "--sync"} + numeri(w->mapToGlobal(dove)) +
+               QStringList{"click", "--repeat", QString::number(volte), "--delay", "90", "1"};
+    }
+    static QStringList scrivi(const QString &testo) { return {"type", "--delay", "40", testo, ";"}; }
+    static QStringList tasti(const QStringList &k) { return QStringList{"key", "--delay", "50"} + k; }
+
+    bool finestraMovimentiAttiva() {
+        auto *c = qobject_cast<QMdiSubWindow *>(f9().parentWidget());
+        return QApplication::activeWindow() == mdi && c && c->mdiArea()->activeSubWindow() == c;
+    }
+    void apriConto(const QString &codice) {
+        scegli(codice);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f9()));
+        QTest::qWait(300);
+    }
+};
+
+}  // namespace
+
+// Back from the picker and from "Conferma" the window is active and the date typed next is the date saved.
+TEST_F(FinestreX, DopoSceltaCausaleEConfermaLaDataDigitataVaNelMovimento) {
+    apriConto("C1");
+    Form9 &f = f9();
+    xdo(clic(f.Causale));  // the focus off the date
+    ASSERT_EQ(QApplication::focusWidget(), f.Causale);
+    // "Seleziona causale", then a double-click on the picker's first line.
+    xdo(clic(f.command3d1) + QStringList{"search", "--sync", "--onlyvisible", "--name", "^Elenco Causali$", "sleep",
+                                         "0.5", "mousemove", "--window", "%1", "60", "22", "sleep", "0.3", "click",
+                                         "--repeat", "2", "--delay", "90", "1"});
+    ASSERT_FALSE(f.Causale->text().isEmpty()) << "the picker's choice is in the field";
+    const QString scelta = f.Causale->text();
+    EXPECT_TRUE(finestraMovimentiAttiva());
+    EXPECT_EQ(QApplication::focusWidget(), f.IMPORTO);
+    xdo(scrivi("5"));
+    EXPECT_EQ(f.IMPORTO->text(), QStringLiteral("5"));
+    xdo(clic(f.ok));
+    EXPECT_TRUE(finestraMovimentiAttiva());
+    EXPECT_EQ(QApplication::focusWidget(), f.dataoper);
+    xdo(scrivi("05122026"));
+    EXPECT_EQ(f.dataOperazione(), QStringLiteral("05/12/2026"));
+    xdo(clic(f.Causale) + scrivi("1") + tasti({"Return"}));
+    ASSERT_EQ(QApplication::focusWidget(), f.IMPORTO);
+    xdo(scrivi("7") + tasti({"Return", "Return", "Return"}));
+    ASSERT_EQ(QApplication::focusWidget(), f.ok);
+    xdo(tasti({"Return"}));
+
+    const auto mov = movimentiSuFile("C1");
+    ASSERT_EQ(mov.size(), 5u);
+    EXPECT_EQ(mov[3].Data.testo(), QStringLiteral("15/03/2024"));
+    EXPECT_EQ(mov[3].Causale.trim(), scelta);
+    EXPECT_DOUBLE_EQ(mov[3].Importo, 5);
+    EXPECT_EQ(mov[4].Data.testo(), QStringLiteral("05/12/2026"));
+    EXPECT_EQ(mov[4].Causale.trim(), QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(mov[4].Importo, 7);
+}
+
+// A focused command button answers Enter: "Conferma" reached by Enter from "Fido", and the account view
+// that opens on "Conferma".
+TEST_F(FinestreX, InvioSulPulsanteConFuoco) {
+    struct Caso {
+        const char *nome;
+        std::function<void(FinestreX &)> apri;
+        QStringList tasti;
+        std::function<bool(FinestreX &)> fatto;
+    };
+    const Caso casi[] = {
+        {"accounts window: Enter in Fido, Enter on Conferma",
+         [](FinestreX &t) { t.p->apriGestioneConto(); },
+         scrivi("C9") + tasti({"Tab", "Down", "Tab"}) + scrivi("Nuovo conto") + tasti({"Tab", "Tab", "Tab", "Tab", "Tab"}) +
+             scrivi("100") + tasti({"Return", "Return"}) + QStringList{"sleep", "0.5"} + tasti({"Escape"}),
+         [](FinestreX &t) { return t.conteggioSuFile("RecConti.con") == 3; }},
+        {"account view: opens on Conferma, Enter",
+         [](FinestreX &t) {
+             t.mdi->VisuDati->setChecked(true);
+             t.scegli("C1");
+         },
+         tasti({"Return"}),
+         [](FinestreX &t) { return t.p->form9SeEsiste() != nullptr && t.p->m.CodiceContoAttivo == "C1"; }},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        // The dialog opens while xdotool waits, then the keys go to whatever the window manager focused.
+        xdo(QStringList{"sleep", "1.5"} + c.tasti, [&] { c.apri(*this); });
+        EXPECT_TRUE(c.fatto(*this));
+        if (QWidget *m = QApplication::activeModalWidget()) m->close();
+        if (p->esisteForm2()) p->form2().close();
+    }
+}
+
+// One click into a date picker, then the digits: that picker takes the date, the others keep theirs.
+TEST_F(FinestreX, ClicEDigitazioneInUnSelettoreDiData) {
+    apriConto("C1");
+    Form9 &f = f9();
+    for (QDateEdit *d : {f.Datafinesel, f.DataInizSel, f.dataoper}) {
+        SCOPED_TRACE(d->objectName().toStdString());
+        const QDate altri[] = {f.Datafinesel->date(), f.DataInizSel->date(), f.dataoper->date()};
+        xdo(clic(d, 1, QPoint(12, d->height() / 2)) + scrivi("05122026"));
+        EXPECT_EQ(d->date(), QDate(2026, 12, 5));
+        int i = 0;
+        for (QDateEdit *a : {f.Datafinesel, f.DataInizSel, f.dataoper}) {
+            if (a != d) {
+                EXPECT_EQ(a->date(), altri[i]) << a->objectName().toStdString();
+            }
+            ++i;
+        }
+        d->setDate(altri[d == f.Datafinesel ? 0 : d == f.DataInizSel ? 1 : 2]);
+    }
+}
+
+// After "Conferma" on an account of 50 movements, nothing of the ledger list is drawn outside the window.
+TEST_F(FinestreX, ZonaChiaveMaiVisibile) {
+    std::vector<DatiMovimento> v;
+    for (int i = 1; i <= 50; ++i)
+        v.push_back(movimento(i, {qPrintable(QDate(2024, 1, 1).addDays(i).toString("dd/MM/yyyy")), "1", 10.0 * i, "A"}));
+    CartellaTemp::scrivi(dati + "C2.moc", codificaTutti(v));
+    CartellaTemp::scrivi(dati + "C2.mor", conteggio(50));
+    apriConto("C2");
+    Form9 &f = f9();
+    xdo(clic(f.Causale) + scrivi("2") + tasti({"Return"}) + scrivi("3") + tasti({"Return"}));
+    xdo(clic(f.ok));
+    ASSERT_EQ(movimentiSuFile("C2").size(), 51u);
+    xdo(clic(f.ElencoMovim, 1, QPoint(f.ElencoMovim->width() / 2, f.ElencoMovim->height() - 8)) + tasti({"End"}));
+    QTest::qWait(300);
+
+    auto *cornice = qobject_cast<QMdiSubWindow *>(f.parentWidget());
+    ASSERT_NE(cornice, nullptr);
+    QWidget *area = cornice->mdiArea()->viewport();
+    const QRect areaGlob(area->mapToGlobal(QPoint(0, 0)), area->size());
+    const QRect finestraGlob(cornice->mapToGlobal(QPoint(0, 0)), cornice->size());
+    const QImage schermo = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QRgb testo = QColor(0x00, 0x00, 0x80).rgb(), sfondo = QColor(0xC0, 0xFF, 0xFF).rgb();
+    int fuori = 0;
+    for (int y = areaGlob.top(); y <= areaGlob.bottom() && y < schermo.height(); ++y)
+        for (int x = areaGlob.left(); x <= areaGlob.right() && x < schermo.width(); ++x)
+            if (!finestraGlob.contains(x, y)) {
+                const QRgb c = schermo.pixel(x, y) | 0xFF000000;
+                if (c == testo || c == sfondo) ++fuori;
+            }
+    EXPECT_EQ(fuori, 0) << "list pixels outside the movement window";
+}
+
+// The main road at the keyboard: open an account, three movements (one causale from the picker), an edit,
+// a deletion, a period filter; the movements file then holds what was typed. Only choosing a ledger line
+// for the edit and the deletion takes the mouse: the list is reached by a double-click alone.
+TEST_F(FinestreX, StradaMaestraDaTastiera) {
+    auto tabFino = [&](QWidget *w, const QString &tasto = QStringLiteral("Tab")) {
+        for (int i = 0; i < 25 && QApplication::focusWidget() != w; ++i) xdo(tasti({tasto}));
+        ASSERT_EQ(QApplication::focusWidget(), w) << w->objectName().toStdString();
+    };
+    xdo(QStringList{"mousemove", "--sync"} + numeri(mdi->mapToGlobal(QPoint(mdi->width() / 2, mdi->height() / 2))));
+    // The selector is reached with a click: the main window's toolbar is no stop of the Tab key.
+    xdo(clic(mdi->Combo1) + QStringList{"sleep", "0.5"} + scrivi("C1") + tasti({"Return"}));
+    ASSERT_NE(p->form9SeEsiste(), nullptr);
+    Form9 &f = f9();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QTest::qWait(300);
+    ASSERT_EQ(QApplication::focusWidget(), f.dataoper);
+    // 1: causale typed.
+    xdo(scrivi("16032024"));
+    tabFino(f.Causale);
+    xdo(scrivi("1") + tasti({"Return"}) + scrivi("100") + tasti({"Return"}) + scrivi("D10") + tasti({"Return"}) +
+        scrivi("uno") + tasti({"Return", "Return"}));
+    ASSERT_EQ(QApplication::focusWidget(), f.dataoper);
+    // 2: causale from the picker: it opens on its first line, one line down is "2".
+    xdo(scrivi("17032024") + tasti({"shift+Tab"}));
+    ASSERT_EQ(QApplication::focusWidget(), f.command3d1);
+    xdo(tasti({"Return"}) + QStringList{"sleep", "0.8"} + tasti({"Down", "Tab", "Tab", "Return"}));
+    ASSERT_EQ(QApplication::focusWidget(), f.IMPORTO);
+    xdo(scrivi("40") + tasti({"Return", "Return", "Return", "Return"}));
+    ASSERT_EQ(QApplication::focusWidget(), f.dataoper);
+    // 3.
+    xdo(scrivi("18032024"));
+    tabFino(f.Causale);
+    xdo(scrivi("AB") + tasti({"Return"}) + scrivi("12.34") + tasti({"Return", "Return", "Return", "Return"}));
+    ASSERT_EQ(movimentiSuFile("C1").size(), 6u);
+
+    auto scegliRiga = [&](int numero) {
+        const int riga = rigaDelMovimento(numero);
+        ASSERT_GE(riga, 0);
+        f.ElencoMovim->scrollToItem(f.ElencoMovim->item(riga));
+        QTest::qWait(100);
+        xdo(clic(f.ElencoMovim->viewport(), 2, f.ElencoMovim->visualItemRect(f.ElencoMovim->item(riga)).center()));
+        ASSERT_EQ(f.nroper->text().toInt(), numero);
+    };
+    // The edit: the amount of the second one.
+    scegliRiga(5);
+    tabFino(f.IMPORTO);
+    xdo(tasti({"ctrl+a"}) + scrivi("45") + tasti({"Return", "Return", "Return", "Return"}));
+    // The deletion of the first one.
+    scegliRiga(4);
+    tabFino(f.del);
+    dialoghi.azzera();
+    dialoghi.rispondi(Risposta::Ok);
+    xdo(tasti({"Return"}));
+    // The period: the two left.
+    tabFino(f.Datafinesel);
+    xdo(scrivi("17032024") + tasti({"Tab"}) + scrivi("18032024"));
+    // Backwards: forwards the amount's causale check sends an empty entry back to "Caus.".
+    tabFino(f.Ag, QStringLiteral("shift+Tab"));
+    xdo(tasti({"space"}));
+
+    // The count says how many records are movements: a deletion may leave a stale record at the end.
+    const auto mov = movimentiSuFile("C1");
+    ASSERT_EQ(conteggioSuFile("C1.mor"), 5);
+    ASSERT_GE(mov.size(), 5u);
+    struct Atteso {
+        const char *data, *causale;
+        double importo;
+    };
+    const Atteso attesi[] = {{"17/03/2024", "2", 45}, {"18/03/2024", "AB", 12.34}};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(mov[3 + i].Data.testo(), QString::fromLatin1(attesi[i].data));
+        EXPECT_EQ(mov[3 + i].Causale.trim(), QString::fromLatin1(attesi[i].causale));
+        EXPECT_DOUBLE_EQ(mov[3 + i].Importo, attesi[i].importo);
+    }
+    EXPECT_EQ(f.dal(), QStringLiteral("17/03/2024"));
+    EXPECT_EQ(f.al(), QStringLiteral("18/03/2024"));
+    int righeMovimento = 0;
+    for (const QString &r : righe())
+        if (r.mid(8, 10).contains(QLatin1Char('/')) && !r.startsWith(QLatin1String("00001"))) {
+            ++righeMovimento;
+            EXPECT_TRUE(r.mid(8, 10) == "17/03/2024" || r.mid(8, 10) == "18/03/2024") << r.toStdString();
+        }
+    EXPECT_EQ(righeMovimento, 2);
+}
