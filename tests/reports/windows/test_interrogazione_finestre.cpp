@@ -66,8 +66,17 @@ TEST(Form3, ConfermaElencaEDettaglio) {
     d->close();
 
     // The print goes where the program's prints go.
-    auto *trascrizione = new StampanteTrascrizione;
-    pf.p->fabbricaStampe = [&](const QString &) { return std::unique_ptr<Stampante>(trascrizione); };
+    // The window owns the printer for the print only: keep its lines when it goes.
+    struct Trascrizione : StampanteTrascrizione {
+        QStringList *fuori = nullptr;
+        ~Trascrizione() override { *fuori = righe; }
+    };
+    QStringList righe;
+    pf.p->fabbricaStampe = [&](const QString &) {
+        auto t = std::make_unique<Trascrizione>();
+        t->fuori = &righe;
+        return std::unique_ptr<Stampante>(std::move(t));
+    };
     f->Stampa->click();
-    ASSERT_GT(trascrizione->righe.size(), 10);
+    ASSERT_GT(righe.size(), 10);
 }
