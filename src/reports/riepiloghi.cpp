@@ -312,51 +312,46 @@ void IntestazioneRiepConti(Stampante &s, const QString &dataVis, const QString &
         QStringLiteral("        Conto   Descrizione                            Saldo           Fido      Disponibilità"));
 }
 
+// The rows of a print by category or by group: for each entry the sum of the accounts whose
+// own `campo` names it, then the totals line.
+static void righeVoci(Modulo &m, Impaginazione &p, ErroreRiepilogo &err, QString &totali, const QStringList &voci,
+                      Testo<25> DatiConto::*campo) {
+    int64_t totale = 0;
+    const int n = contiInTabella(m);
+    for (const QString &voce : voci) {
+        int64_t somma = 0;
+        for (int i = 1; i <= n; ++i) {
+            const DatiConto &c = m.TabConti[i];
+            if ((c.*campo).trim() != voce) continue;
+            int64_t saldo;
+            if (passoConto(m, c, saldo, err)) return;
+            somma += saldo;
+        }
+        p.riga(rigaStampaVoce(voce, somma));
+        totale += somma;
+    }
+    totali = totaliStampaVoci(totale);
+}
+
 ErroreRiepilogo StampaRiepilogoCategorie(Modulo &m, Stampante &s, const QString &dataVis) {
+    QStringList categorie;
+    const int nc = std::min<int>(m.NumCategorie, int(m.TabCategorie.size()) - 1);
+    for (int k = 1; k <= nc; ++k) categorie << m.TabCategorie[k].Descrizione.trim();
     return stampa(m, s, ValoriPagina{56, false, 49, {}},
                   [dataVis](Stampante &st) { IntestazioneRiepCategorie(st, dataVis); },
                   [&](Impaginazione &p, ErroreRiepilogo &err, QString &totali) {
-                      int64_t totale = 0;
-                      const int n = contiInTabella(m);
-                      const int nc = std::min<int>(m.NumCategorie, int(m.TabCategorie.size()) - 1);
-                      for (int k = 1; k <= nc; ++k) {
-                          const QString descr = m.TabCategorie[k].Descrizione.trim();
-                          int64_t somma = 0;
-                          for (int i = 1; i <= n; ++i) {
-                              const DatiConto &c = m.TabConti[i];
-                              if (c.Categoria.trim() != descr) continue;
-                              int64_t saldo;
-                              if (passoConto(m, c, saldo, err)) return;
-                              somma += saldo;
-                          }
-                          p.riga(rigaStampaVoce(descr, somma));
-                          totale += somma;
-                      }
-                      totali = totaliStampaVoci(totale);
+                      righeVoci(m, p, err, totali, categorie, &DatiConto::Categoria);
                   });
 }
 
 ErroreRiepilogo StampaRiepilogoGruppi(Modulo &m, Stampante &s, const QString &dataVis) {
+    QStringList gruppi;
+    const int ng = std::min<int>(m.NumGruppi, int(m.TabGruppi.size()) - 1);
+    for (int g = 1; g <= ng; ++g) gruppi << m.TabGruppi[g].Descrizione.trim();
     return stampa(m, s, ValoriPagina{55, false, 49, {}},
                   [dataVis](Stampante &st) { IntestazioneRiepGruppi(st, dataVis); },
                   [&](Impaginazione &p, ErroreRiepilogo &err, QString &totali) {
-                      int64_t totale = 0;
-                      const int n = contiInTabella(m);
-                      const int ng = std::min<int>(m.NumGruppi, int(m.TabGruppi.size()) - 1);
-                      for (int g = 1; g <= ng; ++g) {
-                          const QString gruppo = m.TabGruppi[g].Descrizione.trim();
-                          int64_t somma = 0;
-                          for (int i = 1; i <= n; ++i) {
-                              const DatiConto &c = m.TabConti[i];
-                              if (c.Gruppo.trim() != gruppo) continue;
-                              int64_t saldo;
-                              if (passoConto(m, c, saldo, err)) return;
-                              somma += saldo;
-                          }
-                          p.riga(rigaStampaVoce(gruppo, somma));
-                          totale += somma;
-                      }
-                      totali = totaliStampaVoci(totale);
+                      righeVoci(m, p, err, totali, gruppi, &DatiConto::Gruppo);
                   });
 }
 
