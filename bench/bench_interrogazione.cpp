@@ -95,6 +95,19 @@ void BM_InterrogazioneMotore(benchmark::State &s) {
 }
 BENCHMARK(BM_InterrogazioneMotore)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same query again, on the memory of the one before, as the window runs it.
+void BM_InterrogazioneMotoreRipetuta(benchmark::State &s) {
+    Ambiente a;
+    RigheInterrogazione precedenti = CaricaMovimentiFiltrati(a.m, tutto()).righe;
+    for (auto _ : s) {
+        EsitoInterrogazione e = CaricaMovimentiFiltrati(a.m, tutto(), std::move(precedenti));
+        benchmark::DoNotOptimize(e.righe.size());
+        precedenti = std::move(e.righe);
+    }
+    s.counters["picco_MB"] = piccoMB();
+}
+BENCHMARK(BM_InterrogazioneMotoreRipetuta)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // The walk alone: the same accounts read, a period that lists nothing.
 void BM_InterrogazioneSoloLettura(benchmark::State &s) {
     Ambiente a;
@@ -115,7 +128,7 @@ void BM_InterrogazioneListaPiena(benchmark::State &s) {
     vista.show();
     QApplication::processEvents();
     for (auto _ : s) {
-        EsitoInterrogazione e = CaricaMovimentiFiltrati(a.m, tutto());
+        EsitoInterrogazione e = CaricaMovimentiFiltrati(a.m, tutto(), modello.rilascia());
         modello.imposta(std::move(e.righe));
         vista.scrollToBottom();
         vista.repaint();

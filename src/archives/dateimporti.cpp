@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace corvalda {
@@ -148,19 +149,13 @@ void arrotonda(Cifre &c, int decimali, bool pari) {
     c.togliZeri();
 }
 
-struct Maschera {
-    bool gruppi = false;
-    bool punto = false;
-    int minInteri = 0;  // places from the first "0" before the point
-    int maxDecimali = 0;
-    int minDecimali = 0;  // up to the last "0" after the point
-};
-
 char16_t unita(QChar c) { return c.unicode(); }
 char16_t unita(char c) { return char16_t(uchar(c)); }
 
-Maschera leggiMaschera(QAnyStringView m) {
-    Maschera r;
+}  // namespace
+
+MascheraImporto::MascheraImporto(QAnyStringView m) {
+    MascheraImporto &r = *this;
     m.visit([&r](auto s) {
         int posti = 0;
         int primoZero = -1;
@@ -182,10 +177,7 @@ Maschera leggiMaschera(QAnyStringView m) {
         }
         r.minInteri = primoZero < 0 ? 0 : posti - primoZero;
     });
-    return r;
 }
-
-}  // namespace
 
 int32_t NumeroGiorno(QStringView data) {
     const double giorno = ValoreNumerico(pezzo(data, 0, 2));
@@ -295,35 +287,42 @@ std::optional<double> LetturaRegionale(QStringView testo) {
 
 double ImportoDaTesto(QStringView testo) { return LetturaRegionale(testo).value_or(0.0); }
 
-QString FormattaImporto(double valore, QAnyStringView maschera) {
-    if (!std::isfinite(valore)) return QString::number(valore);
-    const Maschera m = leggiMaschera(maschera);
+int MascheraImporto::scrivi(double valore, char *out) const {
+    if (!std::isfinite(valore)) {
+        const char *t = std::isnan(valore) ? "nan" : valore > 0 ? "inf" : "-inf";
+        const int n = int(std::strlen(t));
+        std::memcpy(out, t, size_t(n));
+        return n;
+    }
     Cifre c = scomponi(valore);
-    arrotonda(c, m.punto ? m.maxDecimali : 0, false);
+    arrotonda(c, punto ? maxDecimali : 0, false);
 
     const bool zero = c.n == 0;
     const bool segno = c.negativo && !zero;  // no "-0,00"
     const int cifreIntere = zero ? 0 : std::max(c.esp + 1, 0);
-    const int interi = std::max(cifreIntere, m.minInteri);
-    const int separatori = m.gruppi && interi > 0 ? (interi - 1) / 3 : 0;
+    const int interi = std::max(cifreIntere, minInteri);
     int decimali = 0;
-    if (m.punto) {
-        decimali = m.maxDecimali;
-        while (decimali > m.minDecimali && c.alla(-decimali) == 0) --decimali;
+    if (punto) {
+        decimali = maxDecimali;
+        while (decimali > minDecimali && c.alla(-decimali) == 0) --decimali;
     }
-
-    QString r(qsizetype(segno) + interi + separatori + (m.punto ? 1 + decimali : 0), Qt::Uninitialized);
-    QChar *p = r.data();
-    if (segno) *p++ = u'-';
+    char *p = out;
+    if (segno) *p++ = '-';
     for (int pos = interi - 1; pos >= 0; --pos) {
-        *p++ = QChar(u'0' + c.alla(pos));
-        if (m.gruppi && pos > 0 && pos % 3 == 0) *p++ = u'.';
+        *p++ = char('0' + c.alla(pos));
+        if (gruppi && pos > 0 && pos % 3 == 0) *p++ = '.';
     }
-    if (m.punto) {
-        *p++ = u',';
-        for (int k = 1; k <= decimali; ++k) *p++ = QChar(u'0' + c.alla(-k));
+    if (punto) {
+        *p++ = ',';
+        for (int k = 1; k <= decimali; ++k) *p++ = char('0' + c.alla(-k));
     }
-    return r;
+    return int(p - out);
+}
+
+QString FormattaImporto(double valore, QAnyStringView maschera) {
+    char testo[MascheraImporto::Massimo];
+    const int n = MascheraImporto(maschera).scrivi(valore, testo);
+    return QString::fromLatin1(testo, n);
 }
 
 QString FormattaImporto(const QString &testo, QAnyStringView maschera) {

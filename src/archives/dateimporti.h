@@ -77,6 +77,23 @@ double ImportoDaTesto(QStringView testo);
 // for the decimal point: rounded half away from zero to the mask's decimals,
 // "." between thousands and "," before the decimals.
 QString FormattaImporto(double valore, QAnyStringView maschera);
+
+// A mask read once, for amounts written as bytes one after another (the query's million lines).
+class MascheraImporto {
+public:
+    // Room for any double, every digit of the largest one with its separators.
+    static constexpr int Massimo = 512;
+    explicit MascheraImporto(QAnyStringView maschera);
+    // Writes the amount as FormattaImporto does, into at least Massimo bytes; returns its length.
+    int scrivi(double valore, char *out) const;
+
+private:
+    bool gruppi = false;
+    bool punto = false;
+    int minInteri = 0;  // places from the first "0" before the point
+    int maxDecimali = 0;
+    int minDecimali = 0;  // up to the last "0" after the point
+};
 // A text is read by LetturaRegionale first; one that is not a number comes back unchanged.
 QString FormattaImporto(const QString &testo, QAnyStringView maschera);
 

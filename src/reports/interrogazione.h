@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 namespace corvalda {
@@ -20,32 +21,73 @@ struct FiltriInterrogazione {
     QString gruppo = FiltroTutte, categoria = FiltroTutte, causale = FiltroTutte;
 };
 
-// The query's lines in the list's order, kept as their Windows-1252 bytes in one block: a million
+// Memory of many megabytes in huge pages where the system has them: a million lines then cost a
+// few page faults, not tens of thousands. Smaller requests are plain allocations.
+void *MemoriaGrande(size_t byte);
+void LiberaMemoriaGrande(void *p, size_t byte);
+
+// Frees a block of MemoriaGrande, and knows its size.
+struct LiberaBlocco {
+    size_t byte = 0;
+    void operator()(char *p) const { LiberaMemoriaGrande(p, byte); }
+};
+
+template <class T>
+struct AllocatoreGrande {
+    using value_type = T;
+    AllocatoreGrande() = default;
+    template <class U>
+    AllocatoreGrande(const AllocatoreGrande<U> &) {}
+    T *allocate(size_t n) { return static_cast<T *>(MemoriaGrande(n * sizeof(T))); }
+    void deallocate(T *p, size_t n) { LiberaMemoriaGrande(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const AllocatoreGrande<U> &) const { return true; }
+};
+
+// The query's lines in the list's order, kept as their Windows-1252 bytes in large blocks: a million
 // lines stay a little over a hundred megabytes, and the list shows them through a model.
 class RigheInterrogazione {
 public:
+    RigheInterrogazione() = default;
+    RigheInterrogazione(RigheInterrogazione &&) noexcept = default;
+    RigheInterrogazione &operator=(RigheInterrogazione &&) noexcept = default;
+
     qsizetype size() const { return qsizetype(voci_.size()); }
     QString riga(qsizetype i) const;
     QStringList tutte() const;
     // Adds a line (sorted later by ordina()).
     void aggiungi(const char *byte, int lunghezza);
     void aggiungi(const QString &riga);
+    // Room for a line of up to `massimo` bytes, written in place, then added by aggiungiScritta().
+    char *spazio(int massimo);
+    void aggiungiScritta(int lunghezza);
     // Sorts the lines by their text, as a sorted list box orders them.
     void ordina();
-    void riserva(qsizetype righe, qsizetype byte);
+    void riserva(qsizetype righe);
+    // No lines, the memory kept for the next query's.
+    void svuota();
+    // Lines written apart (on other threads) and brought together: the blocks but the first are
+    // shared out, taken back with their lines' texts, and their lines' entries moved here.
+    std::vector<RigheInterrogazione> dividiBlocchi(int parti);
+    void prendiBlocchi(RigheInterrogazione &&da);
+    void accodaVoci(RigheInterrogazione &da);
     static RigheInterrogazione daTesti(const QStringList &righe);
 
 private:
-    // The first 24 bytes as three big-endian words: most comparisons end there, without
-    // reaching the text block.
+    // The places in the text order of the first 24 bytes' characters, as three big-endian words:
+    // most comparisons end there, without reaching the text.
     struct Voce {
         uint64_t testa[3];
-        uint32_t inizio;
+        const char *testo;
         uint16_t lunghezza;
-        bool alto;  // a byte above 0x7F in the first 24: its character order is not its byte order
     };
-    std::vector<char> testo_;
-    std::vector<Voce> voci_;
+    using Blocco = std::unique_ptr<char[], LiberaBlocco>;
+    std::vector<Blocco> pieni_;   // holding lines
+    Blocco corrente_;             // being filled, from libero_ on
+    std::vector<Blocco> scorta_;  // from an earlier query, free
+    char *libero_ = nullptr;
+    size_t resto_ = 0;
+    std::vector<Voce, AllocatoreGrande<Voce>> voci_;
 };
 
 struct EsitoInterrogazione {
@@ -56,7 +98,8 @@ struct EsitoInterrogazione {
 
 // Walks over every account of "Conti.con" (read again), the open account put back at the end.
 // The groups, categories and causali tables are those in memory.
-EsitoInterrogazione CaricaMovimentiFiltrati(Modulo &m, const FiltriInterrogazione &f);
+// An earlier query's lines may be handed in: their memory is used again.
+EsitoInterrogazione CaricaMovimentiFiltrati(Modulo &m, const FiltriInterrogazione &f, RigheInterrogazione riuso = {});
 
 // What the print reads of the window at the moment it prints.
 struct DatiStampaInterrogazione {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 using namespace corvalda;
 using namespace corvalda::prova;
 
@@ -136,6 +139,45 @@ TEST(CaricaMovimentiFiltrati, NumeroACinqueCifre) {
     const DettaglioMovimento d = LeggiDettaglioMovimento(f.m, r[0]);
     EXPECT_EQ(d.nrmov, "10000");
     EXPECT_EQ(d.descr.trimmed(), "diecimila");
+}
+
+// An earlier query's lines handed in for their memory: a smaller query, then a larger one, list
+// exactly what they list from nothing.
+TEST(CaricaMovimentiFiltrati, RigheDiUnaRicercaPrecedente) {
+    Interrogazione f;
+    FiltriInterrogazione tutto = marzo();
+    tutto.dal = QStringLiteral("01/01/2000");
+    tutto.al = QStringLiteral("31/12/2030");
+    const QStringList grande = f.righe(tutto), piccola = f.righe(marzo("Banche"));
+    EsitoInterrogazione e = CaricaMovimentiFiltrati(f.m, tutto);
+    e = CaricaMovimentiFiltrati(f.m, marzo("Banche"), std::move(e.righe));
+    EXPECT_EQ(e.righe.tutte(), piccola);
+    e = CaricaMovimentiFiltrati(f.m, tutto, std::move(e.righe));
+    EXPECT_EQ(e.righe.tutte(), grande);
+    EXPECT_EQ(e.movimenti, 7);
+}
+
+// The lines come out in the order of their texts, as a sorted list orders them: characters, not
+// bytes, decide (the euro sign is byte 0x80 but stands above the accented letters), a shorter line
+// comes before a longer one it begins, and lines with equal beginnings are decided further on.
+// Enough lines, on enough distinct beginnings, for the work to be shared among threads.
+TEST(RigheInterrogazione, OrdineDiUnElencoOrdinato) {
+    const QString alfabeto = QStringLiteral("  09,.-aAzZ\u00E0\u00E9\u20AC\u2026\u00FF~");
+    const QStringList inizi = {"740845  01/03/2024 0001", "740845  01/03/2024 0001 ", "74084", "99996  ---", "\u20AC",
+                               "\u00E0b", "", "740846  02/03/2024 0007"};
+    std::mt19937 caso(7);
+    QStringList righe;
+    for (int i = 0; i < 60000; ++i) {
+        // most lines share a few beginnings; some have beginnings of their own
+        QString r = i % 7 == 0 ? QString::number(caso() % 5000).rightJustified(8, QLatin1Char('0')) : inizi[caso() % inizi.size()];
+        const int coda = int(caso() % 40);
+        for (int k = 0; k < coda; ++k) r += alfabeto[qsizetype(caso() % alfabeto.size())];
+        righe << r;
+    }
+    RigheInterrogazione r = RigheInterrogazione::daTesti(righe);
+    r.ordina();
+    std::sort(righe.begin(), righe.end());
+    EXPECT_EQ(r.tutte(), righe);
 }
 
 // The open account's files and memory are as before a query, with an account open and with none.

@@ -31,6 +31,14 @@ void ModelloInterrogazione::imposta(RigheInterrogazione righe) {
     endResetModel();
 }
 
+RigheInterrogazione ModelloInterrogazione::rilascia() {
+    beginResetModel();
+    RigheInterrogazione r = std::move(righe_);
+    righe_ = RigheInterrogazione();
+    endResetModel();
+    return r;
+}
+
 Form3::Form3(Programma &p) : QWidget(nullptr), p_(p) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Selezione su tutti i conti"));
@@ -205,7 +213,8 @@ FiltriInterrogazione Form3::filtri() const {
 
 void Form3::CaricaMovimentiFiltrati() {
     Clessidra attesa;
-    EsitoInterrogazione e = corvalda::CaricaMovimentiFiltrati(p_.m, filtri());
+    // The old lines go first: their memory holds the new ones, and two sets never stand together.
+    EsitoInterrogazione e = corvalda::CaricaMovimentiFiltrati(p_.m, filtri(), modello->rilascia());
     modello->imposta(std::move(e.righe));
 }
 

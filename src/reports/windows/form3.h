@@ -25,6 +25,8 @@ public:
     int rowCount(const QModelIndex &padre = {}) const override { return padre.isValid() ? 0 : int(righe_.size()); }
     QVariant data(const QModelIndex &i, int ruolo) const override;
     void imposta(RigheInterrogazione righe);
+    // Empties the list and gives its lines back, for their memory to be used again.
+    RigheInterrogazione rilascia();
     const RigheInterrogazione &righe() const { return righe_; }
 
 private:
