@@ -226,15 +226,17 @@ TEST_F(FinestreX, ZonaChiaveMaiVisibile) {
 
 // The main road at the keyboard: open an account, three movements (one causale from the picker), an edit,
 // a deletion, a period filter; the movements file then holds what was typed. Only choosing a ledger line
-// for the edit and the deletion takes the mouse: the list is reached by a double-click alone.
+// for the edit and the deletion takes the mouse: the list is no stop of the Tab key and a line is loaded
+// by a double-click alone.
 TEST_F(FinestreX, StradaMaestraDaTastiera) {
     auto tabFino = [&](QWidget *w, const QString &tasto = QStringLiteral("Tab")) {
         for (int i = 0; i < 25 && QApplication::focusWidget() != w; ++i) xdo(tasti({tasto}));
         ASSERT_EQ(QApplication::focusWidget(), w) << w->objectName().toStdString();
     };
     xdo(QStringList{"mousemove", "--sync"} + numeri(mdi->mapToGlobal(QPoint(mdi->width() / 2, mdi->height() / 2))));
-    // The selector is reached with a click: the main window's toolbar is no stop of the Tab key.
-    xdo(clic(mdi->Combo1) + QStringList{"sleep", "0.5"} + scrivi("C1") + tasti({"Return"}));
+    // The selector is a stop of the Tab key; a letter chooses the first line it begins, C1.
+    tabFino(mdi->Combo1);
+    xdo(scrivi("C"));
     ASSERT_NE(p->form9SeEsiste(), nullptr);
     Form9 &f = f9();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
