@@ -136,6 +136,9 @@ void Modulo::ChiudiConto() {
         VistaPrincipale &v = finestre->principale();
         v.impostaUltimaData(QString());
         for (int i : {1, 2, 4, 5}) v.impostaSaldo(i, QString());
+        // No account is open now: the selector shows no line as chosen, so print headers name no account
+        // and the account just closed is no longer "the account one works on" that cannot be deleted.
+        v.selezionaContoSenzaAprire(QString());
     }
     CodiceContoAttivo.clear();
     if (finestre) finestre->principale().abilitaManutenzione(false);

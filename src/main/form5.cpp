@@ -35,7 +35,11 @@ void Form5::paintEvent(QPaintEvent *) {
     p.drawPixmap(0, 0, logo_);
 }
 
-void Form5::caricamento() { centra(); }
+void Form5::caricamento() {
+    // Its frame takes no input either: the keys stay with the main window's own controls.
+    if (QWidget *cornice = parentWidget()) cornice->setEnabled(false);
+    centra();
+}
 
 void Form5::centra() {
     MDIForm1 *mdi = p_.mdi();

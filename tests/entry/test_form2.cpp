@@ -207,6 +207,33 @@ TEST_F(Conti, GestioneContoChiudeIlContoAperto) {
     f = &p->form2();  // "Esci" destroyed it; the next use makes a new one
 }
 
+// "&Gestione Conto" closes the open account: the selector no longer shows it as chosen, and the account
+// just closed can be deleted instead of being refused as the one still worked on.
+TEST_F(Conti, GestioneContoLasciaIlSelettoreSenzaContoScelto) {
+    f->hide();
+    scegli("C1");
+    ASSERT_EQ(CodiceDaRigaConto(mdi->rigaSelettore()), QStringLiteral("C1"));
+    QString scelta = QStringLiteral("?");
+    dialoghi.azzera();
+    dialoghi.rispondi(Risposta::Ok);
+    QTimer::singleShot(0, [&] {
+        Form2 &finestra = p->form2();
+        scelta = mdi->rigaSelettore();
+        QListWidget *l = finestra.listaconti;
+        emit l->itemDoubleClicked(l->item(int(lista().indexOf(QRegularExpression("^C1 .*")))));
+        finestra.del->click();
+        finestra.esci->click();
+    });
+    mdi->NuovoConto->trigger();
+    f = &p->form2();
+    EXPECT_TRUE(scelta.isEmpty()) << scelta.toStdString();
+    ASSERT_EQ(dialoghi.boxes.size(), 1u) << dialoghi.boxes.back().testo.toStdString();
+    EXPECT_TRUE(dialoghi.boxes[0].testo.startsWith(QStringLiteral("Attenzione il conto selezionato verrà cancellato")));
+    EXPECT_EQ(conteggioSuFile("RecConti.con"), 1);
+    EXPECT_FALSE(QFile::exists(dati + "C1.moc"));
+    EXPECT_EQ(selettore(), QStringList{RigaElencoConti(p->m.TabConti[1])});
+}
+
 TEST(ContiCondivisi, CartellaConCodiciDiversiSoloPerMaiuscoleSiApreEAvvisaUnaVolta) {
     ProgrammaFixture f;
     DatiConto ab = conto(2, "AB", "Maiuscolo"), ab2 = conto(3, "ab", "Minuscolo");

@@ -1,5 +1,6 @@
-// The entry windows on a real X server with a window manager: keys and clicks come from xdotool,
-// activation and focus are the window manager's. Run through scripts/xfinestre.
+// The entry windows on a real X server: keys and clicks come from xdotool, activation and focus are the
+// window manager's, or nobody's but the program's when none runs. Run through scripts/xfinestre, with and
+// without a window manager.
 #include "support/programmafixture.h"
 
 #include "entry/form2.h"
@@ -85,40 +86,57 @@ struct FinestreX : ::testing::Test, ProgrammaFixture {
 }  // namespace
 
 // Back from the picker and from "Conferma" the window is active and the date typed next is the date saved.
+// Without a window manager nobody but the program gives the activation back when the picker closes.
 TEST_F(FinestreX, DopoSceltaCausaleEConfermaLaDataDigitataVaNelMovimento) {
     apriConto("C1");
     Form9 &f = f9();
-    xdo(clic(f.Causale));  // the focus off the date
-    ASSERT_EQ(QApplication::focusWidget(), f.Causale);
-    // "Seleziona causale", then a double-click on the picker's first line.
-    xdo(clic(f.command3d1) + QStringList{"search", "--sync", "--onlyvisible", "--name", "^Elenco Causali$", "sleep",
-                                         "0.5", "mousemove", "--window", "%1", "60", "22", "sleep", "0.3", "click",
-                                         "--repeat", "2", "--delay", "90", "1"});
-    ASSERT_FALSE(f.Causale->text().isEmpty()) << "the picker's choice is in the field";
-    const QString scelta = f.Causale->text();
-    EXPECT_TRUE(finestraMovimentiAttiva());
-    EXPECT_EQ(QApplication::focusWidget(), f.IMPORTO);
-    xdo(scrivi("5"));
-    EXPECT_EQ(f.IMPORTO->text(), QStringLiteral("5"));
-    xdo(clic(f.ok));
-    EXPECT_TRUE(finestraMovimentiAttiva());
-    EXPECT_EQ(QApplication::focusWidget(), f.dataoper);
-    xdo(scrivi("05122026"));
-    EXPECT_EQ(f.dataOperazione(), QStringLiteral("05/12/2026"));
-    xdo(clic(f.Causale) + scrivi("1") + tasti({"Return"}));
-    ASSERT_EQ(QApplication::focusWidget(), f.IMPORTO);
-    xdo(scrivi("7") + tasti({"Return", "Return", "Return"}));
-    ASSERT_EQ(QApplication::focusWidget(), f.ok);
-    xdo(tasti({"Return"}));
+    struct Caso {
+        const char *nome;
+        std::function<QStringList(Form9 &)> viaDallaData, conferma;
+    };
+    const Caso casi[] = {
+        {"a click into Caus., Conferma clicked", [](Form9 &f) { return clic(f.Causale); },
+         [](Form9 &f) { return clic(f.ok); }},
+        {"Tab, Conferma by Enter", [](Form9 &) { return tasti({"Tab"}); },
+         [](Form9 &) { return tasti({"Return", "Return", "Return", "Return"}); }},
+    };
+    struct Salvato {
+        QString data, causale;
+        double importo;
+    };
+    std::vector<Salvato> attesi;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_EQ(QApplication::focusWidget(), f.dataoper);
+        xdo(c.viaDallaData(f));
+        ASSERT_NE(QApplication::focusWidget(), f.dataoper);
+        // "Seleziona causale", then a double-click on the picker's first line.
+        xdo(clic(f.command3d1) + QStringList{"search", "--sync", "--onlyvisible", "--name", "^Elenco Causali$", "sleep",
+                                             "0.5", "mousemove", "--window", "%1", "60", "22", "sleep", "0.3", "click",
+                                             "--repeat", "2", "--delay", "90", "1"});
+        ASSERT_FALSE(f.Causale->text().isEmpty()) << "the picker's choice is in the field";
+        attesi.push_back({f.dataOperazione(), f.Causale->text(), 5});
+        EXPECT_TRUE(finestraMovimentiAttiva());
+        EXPECT_EQ(QApplication::focusWidget(), f.IMPORTO);
+        xdo(scrivi("5"));
+        xdo(c.conferma(f));
+        EXPECT_TRUE(finestraMovimentiAttiva());
+        EXPECT_EQ(QApplication::focusWidget(), f.dataoper);
+        // The next movement, its date typed first.
+        xdo(scrivi("05122026"));
+        EXPECT_EQ(f.dataOperazione(), QStringLiteral("05/12/2026"));
+        xdo(clic(f.Causale) + scrivi("1") + tasti({"Return"}) + scrivi("7") + tasti({"Return", "Return", "Return", "Return"}));
+        attesi.push_back({QStringLiteral("05/12/2026"), QStringLiteral("1"), 7});
+    }
 
     const auto mov = movimentiSuFile("C1");
-    ASSERT_EQ(mov.size(), 5u);
-    EXPECT_EQ(mov[3].Data.testo(), QStringLiteral("15/03/2024"));
-    EXPECT_EQ(mov[3].Causale.trim(), scelta);
-    EXPECT_DOUBLE_EQ(mov[3].Importo, 5);
-    EXPECT_EQ(mov[4].Data.testo(), QStringLiteral("05/12/2026"));
-    EXPECT_EQ(mov[4].Causale.trim(), QStringLiteral("1"));
-    EXPECT_DOUBLE_EQ(mov[4].Importo, 7);
+    ASSERT_EQ(mov.size(), 3 + attesi.size());
+    for (size_t i = 0; i < attesi.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(mov[3 + i].Data.testo(), attesi[i].data);
+        EXPECT_EQ(mov[3 + i].Causale.trim(), attesi[i].causale);
+        EXPECT_DOUBLE_EQ(mov[3 + i].Importo, attesi[i].importo);
+    }
 }
 
 // A focused command button answers Enter: "Conferma" reached by Enter from "Fido", and the account view
@@ -208,15 +226,17 @@ TEST_F(FinestreX, ZonaChiaveMaiVisibile) {
 
 // The main road at the keyboard: open an account, three movements (one causale from the picker), an edit,
 // a deletion, a period filter; the movements file then holds what was typed. Only choosing a ledger line
-// for the edit and the deletion takes the mouse: the list is reached by a double-click alone.
+// for the edit and the deletion takes the mouse: the list is no stop of the Tab key and a line is loaded
+// by a double-click alone.
 TEST_F(FinestreX, StradaMaestraDaTastiera) {
     auto tabFino = [&](QWidget *w, const QString &tasto = QStringLiteral("Tab")) {
         for (int i = 0; i < 25 && QApplication::focusWidget() != w; ++i) xdo(tasti({tasto}));
         ASSERT_EQ(QApplication::focusWidget(), w) << w->objectName().toStdString();
     };
     xdo(QStringList{"mousemove", "--sync"} + numeri(mdi->mapToGlobal(QPoint(mdi->width() / 2, mdi->height() / 2))));
-    // The selector is reached with a click: the main window's toolbar is no stop of the Tab key.
-    xdo(clic(mdi->Combo1) + QStringList{"sleep", "0.5"} + scrivi("C1") + tasti({"Return"}));
+    // The selector is a stop of the Tab key; a letter chooses the first line it begins, C1.
+    tabFino(mdi->Combo1);
+    xdo(scrivi("C"));
     ASSERT_NE(p->form9SeEsiste(), nullptr);
     Form9 &f = f9();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
