@@ -402,7 +402,7 @@ void Form9::controlloCausale() {
     DescrCausale->clear();
     D_A->clear();
     m.dialoghi.messaggio(QStringLiteral("CODICE CAUSALE NON PRESENTE!"), Stile::Esclamativo, QStringLiteral("ERRORE"));
-    Causale->setFocus();
+    riportaFuoco(Causale);
 }
 
 void Form9::fuocoSuData() {
@@ -433,23 +433,24 @@ void Form9::Conferma() {
     }
     if (IMPORTO->text().isEmpty()) {
         m.dialoghi.messaggio(QStringLiteral("Campo Importo obbligatorio"), Stile::Esclamativo);
-        IMPORTO->setFocus();
+        riportaFuoco(IMPORTO);
         return;
     }
     const std::optional<double> importo = ImportoDigitato(IMPORTO->text());
     if (!importo) {
         m.dialoghi.messaggio(QStringLiteral("Importo non valido: il movimento non è stato salvato."),
                              Stile::Esclamativo, QStringLiteral("ERRORE"));
-        IMPORTO->setFocus();
+        riportaFuoco(IMPORTO);
         return;
     }
     if (m.PosMovimento >= 1 && m.PosMovimento <= m.NumMovimenti) {
         Clessidra attesa;
-        if (!m.SalvaMovimentoModificato()) return;
+        if (!m.SalvaMovimentoModificato()) return riportaFuoco(focusWidget() ? focusWidget() : static_cast<QWidget *>(IMPORTO));
         m.RicalcolaSaldi();
         return;
     }
-    if (!m.MovimentiScrivibili(true)) return;
+    // A box said why nothing was written: the entry goes on in this window.
+    if (!m.MovimentiScrivibili(true)) return riportaFuoco(focusWidget() ? focusWidget() : static_cast<QWidget *>(IMPORTO));
     const int n = ++m.NumMovimenti;
     DatiMovimento &mv = m.TabMovimenti[n];
     mv.Numero = int16_t(n);

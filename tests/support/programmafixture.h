@@ -19,6 +19,7 @@ struct ProgrammaFixture {
     CartellaTemp programma;
     FileDatiGuasto file;
     DialoghiScriptati dialoghi;
+    Dialoghi *altriDialoghi = nullptr;  // real boxes instead of the scripted ones, set before avvia()
     OrologioFisso orologio{QDate(2024, 3, 15)};
     std::unique_ptr<Programma> p;
     MDIForm1 *mdi = nullptr;
@@ -71,7 +72,7 @@ struct ProgrammaFixture {
     }
 
     MDIForm1 &avvia() {
-        p = std::make_unique<Programma>(programma.percorso(), file, dialoghi, orologio);
+        p = std::make_unique<Programma>(programma.percorso(), file, altriDialoghi ? *altriDialoghi : dialoghi, orologio);
         mdi = &p->avvia();
         mdi->activateWindow();
         QApplication::setActiveWindow(mdi);

@@ -4,6 +4,7 @@
 #include "support/programmafixture.h"
 
 #include "entry/form2.h"
+#include "platform/gui/dialoghiqt.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -136,6 +137,48 @@ TEST_F(FinestreX, DopoSceltaCausaleEConfermaLaDataDigitataVaNelMovimento) {
         EXPECT_EQ(mov[3 + i].Data.testo(), attesi[i].data);
         EXPECT_EQ(mov[3 + i].Causale.trim(), attesi[i].causale);
         EXPECT_DOUBLE_EQ(mov[3 + i].Importo, attesi[i].importo);
+    }
+}
+
+namespace {
+// The program's own message boxes, shown on the X server, instead of the scripted ones.
+struct FinestreXConAvvisi : FinestreX {
+    DialoghiQt veri;
+    void SetUp() override {
+        altriDialoghi = &veri;
+        FinestreX::SetUp();
+    }
+};
+}  // namespace
+
+// A box from "Conferma" or from the causale field, closed by Enter, leaves the movement window active
+// with the focus on the field the box names, so what is typed next goes there.
+TEST_F(FinestreXConAvvisi, DopoUnAvvisoIlFuocoTornaAlCampo) {
+    apriConto("C1");
+    Form9 &f = f9();
+    struct Caso {
+        const char *nome;
+        std::function<QStringList(Form9 &)> passi;
+        QLineEdit *Form9::*campo;
+        const char *scritto;
+    };
+    const Caso casi[] = {
+        {"Conferma with no amount", [](Form9 &f) { return clic(f.Causale) + scrivi("1") + tasti({"Return"}) + clic(f.ok); },
+         &Form9::IMPORTO, "5"},
+        {"a causale that is not there", [](Form9 &f) { return clic(f.Causale) + scrivi("ZZ") + tasti({"Return"}); },
+         &Form9::Causale, "1"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        (f.*c.campo)->clear();
+        // The box opens while xdotool waits; Enter closes it, then the text goes wherever the focus is.
+        xdo(c.passi(f) + QStringList{"sleep", "1"} + tasti({"Return"}) + QStringList{"sleep", "0.5"} + scrivi(c.scritto),
+            [] { QTest::qWait(6000); });
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Enter closed the box";
+        EXPECT_TRUE(finestraMovimentiAttiva());
+        EXPECT_EQ(QApplication::focusWidget(), f.*c.campo);
+        EXPECT_EQ((f.*c.campo)->text(), QString::fromLatin1(c.scritto));
+        if (QWidget *m = QApplication::activeModalWidget()) m->close();
     }
 }
 
