@@ -117,23 +117,31 @@ void BM_InterrogazioneSoloLettura(benchmark::State &s) {
 }
 BENCHMARK(BM_InterrogazioneSoloLettura)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The engine's lines handed to the list and the list painted once, offscreen.
-void BM_InterrogazioneListaPiena(benchmark::State &s) {
-    Ambiente a;
+// The window's list, offscreen: a view over the query's model.
+struct Lista {
     QListView vista;
     ModelloInterrogazione modello;
-    vista.setModel(&modello);
-    vista.setUniformItemSizes(true);
-    vista.resize(800, 600);
-    vista.show();
-    QApplication::processEvents();
-    for (auto _ : s) {
-        EsitoInterrogazione e = CaricaMovimentiFiltrati(a.m, tutto(), modello.rilascia());
-        modello.imposta(std::move(e.righe));
+    Lista() {
+        vista.setModel(&modello);
+        vista.setUniformItemSizes(true);
+        vista.resize(800, 600);
+        vista.show();
+        QApplication::processEvents();
+    }
+    // The lines handed over, the list scrolled to its end and painted once.
+    void mostra(RigheInterrogazione righe) {
+        modello.imposta(std::move(righe));
         vista.scrollToBottom();
         vista.repaint();
         QApplication::processEvents();
     }
+};
+
+// The engine's lines handed to the list and the list painted once, offscreen.
+void BM_InterrogazioneListaPiena(benchmark::State &s) {
+    Ambiente a;
+    Lista l;
+    for (auto _ : s) l.mostra(CaricaMovimentiFiltrati(a.m, tutto(), l.modello.rilascia()).righe);
     s.counters["picco_MB"] = piccoMB();
 }
 BENCHMARK(BM_InterrogazioneListaPiena)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -141,21 +149,12 @@ BENCHMARK(BM_InterrogazioneListaPiena)->Unit(benchmark::kMillisecond)->Iteration
 // The hand-over alone: sorted lines into the model and one paint.
 void BM_SoloRiempimentoLista(benchmark::State &s) {
     Ambiente a;
-    QListView vista;
-    ModelloInterrogazione modello;
-    vista.setModel(&modello);
-    vista.setUniformItemSizes(true);
-    vista.resize(800, 600);
-    vista.show();
-    QApplication::processEvents();
+    Lista l;
     for (auto _ : s) {
         s.PauseTiming();
         EsitoInterrogazione e = CaricaMovimentiFiltrati(a.m, tutto());
         s.ResumeTiming();
-        modello.imposta(std::move(e.righe));
-        vista.scrollToBottom();
-        vista.repaint();
-        QApplication::processEvents();
+        l.mostra(std::move(e.righe));
     }
 }
 BENCHMARK(BM_SoloRiempimentoLista)->Unit(benchmark::kMillisecond)->Iterations(3);
