@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace corvalda {
@@ -49,8 +50,20 @@ struct AllocatoreGrande {
 class RigheInterrogazione {
 public:
     RigheInterrogazione() = default;
-    RigheInterrogazione(RigheInterrogazione &&) noexcept = default;
-    RigheInterrogazione &operator=(RigheInterrogazione &&) noexcept = default;
+    // A moved-from set is empty: it must not keep writing into a block it gave away.
+    RigheInterrogazione(RigheInterrogazione &&altra) noexcept { *this = std::move(altra); }
+    RigheInterrogazione &operator=(RigheInterrogazione &&altra) noexcept {
+        pieni_ = std::move(altra.pieni_);
+        corrente_ = std::move(altra.corrente_);
+        scorta_ = std::move(altra.scorta_);
+        libero_ = std::exchange(altra.libero_, nullptr);
+        resto_ = std::exchange(altra.resto_, 0);
+        voci_ = std::move(altra.voci_);
+        altra.pieni_.clear();
+        altra.scorta_.clear();
+        altra.voci_.clear();
+        return *this;
+    }
 
     qsizetype size() const { return qsizetype(voci_.size()); }
     QString riga(qsizetype i) const;
@@ -66,8 +79,8 @@ public:
     void riserva(qsizetype righe);
     // No lines, the memory kept for the next query's.
     void svuota();
-    // Lines written apart (on other threads) and brought together: the blocks but the first are
-    // shared out, taken back with their lines' texts, and their lines' entries moved here.
+    // Lines written apart (on other threads) and brought together: the free blocks are shared out,
+    // taken back with the lines' texts, and the lines' entries moved here.
     std::vector<RigheInterrogazione> dividiBlocchi(int parti);
     void prendiBlocchi(RigheInterrogazione &&da);
     void accodaVoci(RigheInterrogazione &da);
