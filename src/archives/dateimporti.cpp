@@ -177,6 +177,10 @@ MascheraImporto::MascheraImporto(QAnyStringView m) {
         }
         r.minInteri = primoZero < 0 ? 0 : posti - primoZero;
     });
+    // Places beyond these never fit a field; the cap keeps every amount within Massimo bytes.
+    minInteri = std::min(minInteri, 64);
+    maxDecimali = std::min(maxDecimali, 64);
+    minDecimali = std::min(minDecimali, 64);
 }
 
 int32_t NumeroGiorno(QStringView data) {

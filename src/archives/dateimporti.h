@@ -81,7 +81,8 @@ QString FormattaImporto(double valore, QAnyStringView maschera);
 // A mask read once, for amounts written as bytes one after another (the query's million lines).
 class MascheraImporto {
 public:
-    // Room for any double, every digit of the largest one with its separators.
+    // Room for any double, every digit of the largest one with its separators, and up to 64
+    // places of a mask before and after the point.
     static constexpr int Massimo = 512;
     explicit MascheraImporto(QAnyStringView maschera);
     // Writes the amount as FormattaImporto does, into at least Massimo bytes; returns its length.
