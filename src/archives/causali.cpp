@@ -135,6 +135,7 @@ bool ScegliCausaleMovimento(const Modulo &m, const QString &riga, VistaMovimenti
 int MovimentiConCausale(Modulo &m, const QString &codice) {
     const QString cercato = codice.trimmed();
     int n = 0;
+    if (m.RecuperaGiornaleDati()) return -1;
     RipristinoContoAperto ripristino(m);
     for (int i = 1; i <= m.NumConti && i < int(m.TabConti.size()); ++i) {
         const QString conto = m.TabConti[i].Codice.trim();

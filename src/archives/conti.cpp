@@ -152,6 +152,11 @@ int EliminaConto(Modulo &m) {
     const int p = m.PosConto;
     if (p < 1 || p > m.NumConti) return ErroreFile::Interno;
     const QString codice = m.TabConti[p].Codice.trim();
+    // The account's files are listed below: a half-done update is put back first.
+    if (const int e = m.RecuperaGiornaleDati()) {
+        MostraErroreScrittura(m.dialoghi, e, QStringLiteral("il conto non è stato cancellato."));
+        return e;
+    }
     // The record, the count and the account's own files go in one update. Files that another
     // account's code also names (it differs only in letter case) stay: they are that account's too.
     QStringList suoi;

@@ -41,6 +41,8 @@ int Modulo::LeggiTabellaMovimenti(const QString &estensione, int quanti) {
         ImportiNonValidi.clear();
         return 0;
     }
+    // An update that a failure left half done is put back first: its files are no account's state.
+    if (const int e = RecuperaGiornaleDati()) return e;
     if (const int e = leggiRecords(file, fileContoAttivo(estensione), quanti, TabMovimenti)) return e;
     ImportiNonValidi.clear();
     const int n = std::min<int>(quanti, int(TabMovimenti.size()) - 1);
@@ -61,6 +63,11 @@ int Modulo::LeggiMovimentiConto() {
         ImportiNonValidi.clear();
         return 0;
     }
+    // An update that a failure left half done is put back first: its files are no account's state.
+    if (const int e = RecuperaGiornaleDati()) {
+        MovimentiNonLetti = true;
+        return e;
+    }
     // An unreadable count or movement file leaves what memory held.
     int16_t n = NumMovimenti;
     int e = leggiConteggio(file, fileContoAttivo(Estensioni::Conteggio), n);
@@ -73,6 +80,13 @@ int Modulo::LeggiMovimentiConto() {
 }
 
 int Modulo::LeggiConteggioConto() {
+    // No account open (or one whose code names no file): there is no count to read, and a read
+    // would create a file named by the extension alone.
+    if (!CodiceContoUsabile(CodiceContoAttivo)) {
+        NumMovimenti = 0;
+        MovimentiTroncati = false;
+        return 0;
+    }
     int16_t n = 0;
     if (const int e = leggiConteggio(file, fileContoAttivo(Estensioni::Conteggio), n)) return e;
     MovimentiTroncati = n > Limiti::Movimenti;

@@ -83,6 +83,8 @@ QString TestoErroreScrittura(int numero, const QString &esito) {
     case 71: motivo = QStringLiteral("disco non pronto"); break;
     case 75: motivo = QStringLiteral("accesso negato"); break;
     case 76: motivo = QStringLiteral("percorso non trovato"); break;
+    case 80: motivo = QStringLiteral("file troppo grande"); break;
+    case 81: motivo = QStringLiteral("non è un file"); break;
     default: motivo = QStringLiteral("errore %1").arg(numero);
     }
     return QStringLiteral("Errore di scrittura (%1): %2").arg(motivo, esito);

@@ -56,8 +56,13 @@ template <class R>
     FileDati &f, const QString &percorso, const QString &percorsoConteggio, std::vector<R> &tab, int16_t &conteggio,
     int p, const std::type_identity_t<std::function<void(Transazione &, const std::vector<R> &)>> &altro = {}) {
     const int n = std::clamp<int>(conteggio, 0, int(tab.size()) - 1);
+    // The bytes that change are worked out from the file, so an update that a failure left half
+    // done is put back before it is read: planned against the half-done file, this one would
+    // write over the put-back file only part of what changes.
+    int e = RecuperaGiornale(f, cartellaDi(percorso));
+    if (e) return e;
     QByteArray vecchio;
-    int e = f.leggiTutto(percorso, vecchio);
+    e = f.leggiTutto(percorso, vecchio);
     if (e && e != ErroreFile::FileNonTrovato) return e;
     std::vector<R> compatti;
     compatti.reserve(n);

@@ -47,9 +47,16 @@ int Modulo::CaricaContatoreRegistrazioni() {
     return leggiConteggio(file, fileDati(NomiFile::Registrazioni), ContatoreRegistrazioni);
 }
 
+int Modulo::RecuperaGiornaleDati() {
+    QString messoDaParte;
+    const int e = RecuperaGiornale(file, PercorsoDati, &messoDaParte);
+    if (!messoDaParte.isEmpty())
+        dialoghi.messaggio(TestoGiornaleMessoDaParte.arg(messoDaParte), Stile::Esclamativo, QStringLiteral("ERRORE"));
+    return e;
+}
+
 bool Modulo::RecuperaAggiornamentoInterrotto() {
-    const int e = RecuperaGiornale(file, PercorsoDati);
-    PulisciTemporanei(file, PercorsoDati);
+    const int e = RecuperaGiornaleDati();
     if (e == 0) return true;
     dialoghi.messaggio(QStringLiteral("Un aggiornamento dei dati interrotto non è stato annullato (errore %1): "
                                       "i dati potrebbero non essere completi.")
@@ -61,6 +68,7 @@ bool Modulo::RecuperaAggiornamentoInterrotto() {
 void Modulo::AvvioArchivi() {
     // Before anything reads the folder: an update that a stop left half done is put back.
     RecuperaAggiornamentoInterrotto();
+    PulisciTemporanei(file, PercorsoDati);
     // Each step goes on past a failing one; the file names are spelled as start-up spells them.
     leggiConteggio(file, fileDati(NomiFile::RecCategorie), NumCategorie);
     NumCategorie = conteggioSicuro(NumCategorie, Limiti::Categorie);

@@ -58,6 +58,12 @@ enum class LayoutRigaConto {
     Ricaricato,   // padded code, the trimmed name right after it
 };
 
+// Said once when a journal found in the data folder could not be trusted and was put aside.
+inline const QString TestoGiornaleMessoDaParte =
+    QStringLiteral("Nella cartella dei dati c'era un aggiornamento interrotto che non può essere annullato con "
+                   "sicurezza: non è stato applicato ed è stato messo da parte nel file \"%1\".\n"
+                   "Controllare i dati dell'ultima operazione eseguita prima dell'interruzione.");
+
 class Modulo {
 public:
     Modulo(FileDati &file, Dialoghi &dialoghi, const Orologio &orologio);
@@ -130,9 +136,12 @@ public:
 
     // An update of data-folder files, carried out whole by its esegui().
     Transazione aggiornamento() const { return Transazione(file, PercorsoDati); }
-    // Puts back an update that a stop of the program left half done in the data folder.
-    // Says so in one box when it cannot; false then.
+    // Puts back an update that a stop of the program left half done in the data folder. Every
+    // update that plans from the files, and every walk over the accounts, calls it before reading.
+    // Says so in one box when it cannot (false then), or when the journal was put aside.
     bool RecuperaAggiornamentoInterrotto();
+    // The same with no box for a failure: its file-error number, for a caller that reports it.
+    int RecuperaGiornaleDati();
 
     // True when the folder (a path ending in the separator) exists; every error gives false.
     bool EsisteCartella(const QString &percorso);

@@ -36,6 +36,7 @@ bool CaricaConti(Modulo &m, QStringList &righe) {
     righe.clear();
     // An update that a stop left half done in this folder is put back before anything reads it.
     m.RecuperaAggiornamentoInterrotto();
+    PulisciTemporanei(m.file, m.PercorsoDati);
     bool letto = false;
     for (;;) {
         const int e = m.CaricaTabellaConti();
@@ -85,9 +86,11 @@ bool CancellaMovimenti(Modulo &m) {
         return false;
     const QString codice = m.CodiceContoAttivo.trimmed();
     if (!CodiceContoUsabile(codice)) return false;
-    // Literally the account's own files: "AB" never reaches ABC.moc.
+    // Literally the account's own files: "AB" never reaches ABC.moc. They are listed once a
+    // half-done update is put back.
     QStringList suoi;
-    int e = FileDelConto(m, codice, suoi);
+    int e = m.RecuperaGiornaleDati();
+    if (!e) e = FileDelConto(m, codice, suoi);
     if (!e && !suoi.isEmpty()) {
         Transazione t = m.aggiornamento();
         for (const QString &n : suoi) t.cancella(m.PercorsoDati + n);

@@ -142,6 +142,8 @@ EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &dataChiusura
         m.dialoghi.messaggio(TestoContoBak, Stile::Avviso, QStringLiteral("ERRORE"));
         return EsitoChiusura::Annullata;
     }
+    // The copies are read from the files: a half-done update is put back first.
+    if (!m.RecuperaAggiornamentoInterrotto()) return EsitoChiusura::Annullata;
     // The kept movements are written from memory: it must hold the account's whole ledger.
     if (!m.MovimentiScrivibili(false)) return EsitoChiusura::Annullata;
 
@@ -262,6 +264,7 @@ EsitoChiusura RipristinaUltimaChiusura(Modulo &m) {
         return EsitoChiusura::Annullata;
     }
 
+    if (!m.RecuperaAggiornamentoInterrotto()) return EsitoChiusura::Annullata;
     // Nothing is created while reading: a missing record reads empty.
     QByteArray b;
     if (const int e = m.file.leggi(m.fileContoAttivo(Estensioni::Riporto), DatiRiporto::Lunghezza, 1, 1, b, false)) {

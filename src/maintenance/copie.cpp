@@ -63,6 +63,8 @@ bool EseguiCopie(Modulo &m, const QString &destinazione, bool soloContoAttivo) {
     }
     const QString da = ripristino ? dest : m.PercorsoDati;
     const QString a = ripristino ? m.PercorsoDati : dest;
+    // The data folder is read or written whole account by account: a half-done update is put back first.
+    if (!m.RecuperaAggiornamentoInterrotto()) return false;
     // A backup that a stop left half written is put back to the copy before it, so that no
     // account is restored from files of two different backups.
     if (ripristino) {

@@ -494,6 +494,8 @@ EsitoInterrogazione CaricaMovimentiFiltrati(Modulo &m, const FiltriInterrogazion
     e.righe = std::move(riuso);
     e.righe.svuota();
     const int32_t dal = NumeroGiorno(QStringView(f.dal)), al = NumeroGiorno(QStringView(f.al));
+    // A half-done update is put back before any account is read; one that cannot be is said, and nothing listed.
+    if (!m.RecuperaAggiornamentoInterrotto()) return e;
     (void)m.CaricaTabellaConti();  // unreadable: the table in memory is walked
 
     const QString gruppo = trovaFiltro(m.TabGruppi, m.NumGruppi, f.gruppo, [](const DatiGruppo &g) { return g.Descrizione.trim(); });
@@ -613,12 +615,15 @@ DettaglioMovimento LeggiDettaglioMovimento(Modulo &m, const QString &rigaScelta)
     for (qsizetype i = 19; i < rigaScelta.size() && i < 24 && rigaScelta.at(i).isDigit(); ++i)
         numero = numero * 10 + rigaScelta.at(i).digitValue();
     d.conto = codice;
+    bool nellaTabella = false;
     for (int i = 1; i <= m.NumConti && i < int(m.TabConti.size()); ++i)
         if (m.TabConti[size_t(i)].Codice.trim() == codice) {
             d.descconto = m.TabConti[size_t(i)].Nome.trim();
+            nellaTabella = true;
             break;
         }
-    if (!CodiceContoUsabile(codice)) return d;
+    // Only an account of the table has files to read.
+    if (!nellaTabella || !CodiceContoUsabile(codice)) return d;
     int16_t quanti = 0;
     if (leggiConteggio(m.file, m.fileConto(codice, Estensioni::Conteggio), quanti) != 0) return d;
     if (numero < 1 || numero > conteggioSicuro(quanti, Limiti::Movimenti)) return d;

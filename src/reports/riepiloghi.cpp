@@ -98,6 +98,11 @@ int contiInTabella(const Modulo &m) { return std::min<int>(m.NumConti, int(m.Tab
 // whichever way, the open account is read back and recomputed, then FlagOperazione is 0.
 Riepilogo vista(Modulo &m, bool gruppi, const std::function<void(Riepilogo &)> &corpo) {
     Riepilogo r;
+    // A half-done update is put back before any account is read.
+    if (int e = m.RecuperaGiornaleDati()) {
+        r.errore.numero = e;
+        return r;
+    }
     if (int e = m.CaricaTabellaConti()) {
         r.errore.numero = e;
         return r;
@@ -180,7 +185,8 @@ ErroreRiepilogo stampa(Modulo &m, Stampante &uscita, ValoriPagina valori, std::f
     {
         FlagOperazioneAttivo flag(m);
         RipristinoContoAperto ripristino(m);
-        if (int e = m.CaricaTabellaConti()) {
+        const int recupero = m.RecuperaGiornaleDati();
+        if (int e = recupero ? recupero : m.CaricaTabellaConti()) {
             err.numero = e;
         } else {
             valori.rigaVuotaFinale = false;

@@ -185,3 +185,40 @@ TEST(Compattazione, CinqueTabelleCancellazioneEGuastoAdOgniPasso) {
     }
     EXPECT_GT(provati, 10);
 }
+
+TEST(Compattazione, RipetutaDopoUnGuastoNonAnnullatoLasciaFileEMemoriaGiusti) {
+    // A deletion fails and so does putting its files back: the journal stays. Asked again on a sound
+    // disk, the deletion must work from the files as they were before, not from the half-done ones.
+    int provati = 0;
+    for (const Tabella &t : tabelle()) {
+        SCOPED_TRACE(t.nome);
+        ContoFixture pulito;
+        t.prepara(pulito);
+        pulito.file.sano();
+        t.cancella(pulito);
+        const int operazioni = pulito.file.operazioni;
+        for (int n = 1; n <= operazioni; ++n) {
+            SCOPED_TRACE(n);
+            ContoFixture f;
+            t.prepara(f);
+            f.file.sano();
+            f.file.falliscoAl = n;
+            for (int k = n + 1; k <= n + 30; ++k) f.file.falliscoAnche.insert(k);
+            t.cancella(f);
+            f.file.sano();
+            if (!f.d.esiste(NomeGiornale) || t.memoria(f).size() != 5) continue;
+            ++provati;
+            if (QString(t.nome) == QLatin1String("movimenti")) {
+                f.m.ElencoMovimentiDecimali();
+                ASSERT_TRUE(f.finestre.movimentiF.scegliMovimento(2));
+                ASSERT_TRUE(f.m.CaricaMovimentoModifica());
+            }
+            t.cancella(f);
+            EXPECT_FALSE(f.d.esiste(NomeGiornale));
+            EXPECT_EQ(t.suFile(f), t.dopo);
+            EXPECT_EQ(conteggioDi(f.d.leggiByte(t.conteggio)), 4);
+            EXPECT_EQ(t.memoria(f), t.dopo.mid(0, 4));
+        }
+    }
+    EXPECT_GT(provati, 5);
+}

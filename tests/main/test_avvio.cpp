@@ -1,4 +1,5 @@
 // Start-up: the data folder, its files, the selector and the accounts window's list.
+#include "archives/causali.h"
 #include "entry/form2.h"
 #include "main/form5.h"
 #include "main/mdiform1.h"
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace corvalda;
@@ -144,4 +146,41 @@ TEST(Avvio, IlLogoRestaCentratoDopoUnRidimensionamento) {
     const QRect e = mdi.frameGeometry();
     EXPECT_EQ(cornice->x(), (e.width() - cornice->width()) / 2);
     EXPECT_EQ(cornice->y(), (e.height() - cornice->height() - 133) / 2);
+}
+
+TEST(Avvio, UnGiornalePiantatoSiMetteDaParteConUnSoloAvviso) {
+    // A data folder from elsewhere with a journal that names a link out of it: the start says so once,
+    // writes nothing outside, and the program saves the next change.
+    Avvio a;
+    CartellaTemp fuori;
+    fuori.scriviByte("vittima", "intatta");
+    ASSERT_TRUE(QDir().mkpath(a.dati()));
+    ASSERT_TRUE(QFile::link(fuori.file("vittima"), a.dati() + "x.moc"));
+    QByteArray g("CVJ1");
+    auto metti = [&](auto v) {
+        char t[sizeof(v)];
+        qToLittleEndian(v, t);
+        g.append(t, sizeof(v));
+    };
+    metti(quint32(1));
+    metti(quint32(5));
+    g += "x.moc";
+    metti(quint8(1));
+    metti(qint64(6));
+    metti(qint64(0));
+    metti(quint32(6));
+    g += "ostile";
+    quint64 h = 1469598103934665603ull;
+    for (char c : g) h = (h ^ quint8(c)) * 1099511628211ull;
+    metti(h);
+    CartellaTemp::scrivi(a.dati() + NomeGiornale, g);
+
+    a.avvia();
+    ASSERT_EQ(a.dialoghi.boxes.size(), 1u);
+    EXPECT_EQ(a.dialoghi.boxes[0].testo, TestoGiornaleMessoDaParte.arg(NomeGiornale + ".danneggiato"));
+    EXPECT_EQ(fuori.leggiByte("vittima"), "intatta");
+    EXPECT_FALSE(QFileInfo::exists(a.dati() + NomeGiornale));
+    EXPECT_EQ(AggiungiCausale(a.p->m, "C1", "Prima", "A"), EsitoCausale::Aggiunta);
+    EXPECT_EQ(a.dialoghi.boxes.size(), 1u);
+    EXPECT_EQ(conteggioDi(CartellaTemp::leggi(a.dati() + "RecCausa.CAP")), 1);
 }

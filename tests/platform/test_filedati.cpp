@@ -1,5 +1,6 @@
 // The file layer: any spelling finds a file, short reads give zeros, rewrites are all or nothing.
 #include "platform/core/filedati.h"
+#include "platform/core/transazione.h"
 #include "support/cartellatemp.h"
 
 #include <QDir>
@@ -84,10 +85,17 @@ TEST(FileDati, CancellaSoloIlNomeEsatto) {
     CartellaTemp d;
     for (const char *n : {"AB.moc", "ab.MOC", "ABC.moc", "XAB.moc", "AB.mor"}) d.scriviByte(n, "x");
     FileDati f;
-    EXPECT_EQ(f.cancella(d.file("Ab.Moc")), 0);
-    EXPECT_EQ(QDir(d.percorso()).entryList(QDir::Files, QDir::Name), (QStringList{"AB.mor", "ABC.moc", "XAB.moc"}));
-    EXPECT_EQ(f.cancella(d.file("AB.moc")), ErroreFile::FileNonTrovato);
-    EXPECT_EQ(f.cancella(d.file("*.mor")), ErroreFile::FileNonTrovato) << "a pattern is a name, not a wildcard";
+    auto cancella = [&](const char *nome) {
+        Transazione t(f, d.percorso());
+        t.cancella(d.file(nome));
+        return t.esegui();
+    };
+    const QStringList restano{"AB.mor", "ABC.moc", "XAB.moc"};
+    EXPECT_EQ(cancella("Ab.Moc"), 0);
+    EXPECT_EQ(QDir(d.percorso()).entryList(QDir::Files, QDir::Name), restano);
+    EXPECT_EQ(cancella("AB.moc"), 0) << "a missing file is no error";
+    EXPECT_EQ(cancella("*.mor"), 0);
+    EXPECT_EQ(QDir(d.percorso()).entryList(QDir::Files, QDir::Name), restano) << "a pattern is a name, not a wildcard";
 }
 
 TEST(FileDati, IlNomeCreatoAltroveVieneTrovato) {

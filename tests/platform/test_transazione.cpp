@@ -5,7 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace corvalda;
 using namespace corvalda::prova;
@@ -163,7 +168,9 @@ TEST(Transazione, GiornaliDanneggiatiOOstiliNonToccanoNulla) {
         d.scriviByte(NomeGiornale, b);
         const auto prima = fotografia(d.percorso());
         FileDati f;
-        EXPECT_EQ(RecuperaGiornale(f, d.percorso()), ErroreFile::Interno);
+        QString messoDaParte;
+        EXPECT_EQ(RecuperaGiornale(f, d.percorso(), &messoDaParte), 0);
+        EXPECT_EQ(messoDaParte, NomeGiornale + ".danneggiato");
         auto attesa = prima;
         attesa.erase(NomeGiornale);
         attesa[NomeGiornale + ".danneggiato"] = b;
@@ -171,4 +178,179 @@ TEST(Transazione, GiornaliDanneggiatiOOstiliNonToccanoNulla) {
         EXPECT_EQ(fuori.leggiByte("vittima"), "intatta");
         QFile::remove(d.file(NomeGiornale + ".danneggiato"));
     }
+}
+
+namespace {
+
+// A journal as the program writes one, with whatever entries a test plants: anybody can compute
+// its checksum, so a planted journal passes that check.
+struct VoceGiornale {
+    QByteArray nome;
+    bool esisteva;
+    qint64 lunghezza, da;
+    QByteArray vecchi;
+};
+
+QByteArray giornale(const std::vector<VoceGiornale> &voci) {
+    QByteArray b("CVJ1");
+    auto metti = [&](auto v) {
+        char t[sizeof(v)];
+        qToLittleEndian(v, t);
+        b.append(t, sizeof(v));
+    };
+    metti(quint32(voci.size()));
+    for (const VoceGiornale &v : voci) {
+        metti(quint32(v.nome.size()));
+        b += v.nome;
+        metti(quint8(v.esisteva));
+        metti(qint64(v.lunghezza));
+        metti(qint64(v.da));
+        metti(quint32(v.vecchi.size()));
+        b += v.vecchi;
+    }
+    quint64 h = 1469598103934665603ull;
+    for (char c : b) h = (h ^ quint8(c)) * 1099511628211ull;
+    metti(h);
+    return b;
+}
+
+// Name and size of every entry, without reading any (a planted file may be a pipe or terabytes).
+std::map<QString, qint64> dimensioni(const QString &cartella) {
+    std::map<QString, qint64> r;
+    for (const QFileInfo &i : QDir(cartella).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                           QDir::NoDotAndDotDot)) {
+        struct stat st;
+        ::lstat(QFile::encodeName(i.filePath()).constData(), &st);
+        r[i.fileName()] = S_ISREG(st.st_mode) ? qint64(st.st_size) : -1;
+    }
+    return r;
+}
+
+}  // namespace
+
+TEST(Transazione, GiornaliOstiliConImprontaValida) {
+    // Journals that pass the checksum but would write outside the folder, into something that is not
+    // a regular file, or make a huge file; and journals that are not regular files or are huge.
+    // Each is put aside once, nothing outside changes, no file grows, and the next update works.
+    const QByteArray buono = giornale({{"x.moc", true, 6, 0, "ostile"}});
+    struct Caso {
+        const char *nome;
+        std::function<void(const CartellaTemp &d, const QString &vittima)> prepara;
+    };
+    auto pianta = [](const CartellaTemp &d, const QByteArray &g) { d.scriviByte(NomeGiornale, g); };
+    const Caso casi[] = {
+        {"un link che esce dalla cartella",
+         [&](const CartellaTemp &d, const QString &v) {
+             ASSERT_TRUE(QFile::link(v, d.file("x.moc")));
+             pianta(d, buono);
+         }},
+        {"una cartella",
+         [&](const CartellaTemp &d, const QString &) {
+             ASSERT_TRUE(QDir(d.percorso()).mkdir("x.moc"));
+             pianta(d, buono);
+         }},
+        {"una pipe",
+         [&](const CartellaTemp &d, const QString &) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(d.file("x.moc")).constData(), 0644), 0);
+             pianta(d, buono);
+         }},
+        {"un dispositivo",
+         [&](const CartellaTemp &d, const QString &v) {
+             // Without the right to make a device node, a link to one stands in for it.
+             if (::mknod(QFile::encodeName(d.file("x.moc")).constData(), S_IFCHR | 0644, makedev(1, 3)) != 0)
+                 ASSERT_TRUE(QFile::link("/dev/null", d.file("x.moc")));
+             (void)v;
+             pianta(d, buono);
+         }},
+        {"una lunghezza di 2^40",
+         [&](const CartellaTemp &d, const QString &) {
+             d.scriviByte("x.moc", "abc");
+             pianta(d, giornale({{"x.moc", true, qint64(1) << 40, 0, "xyz"}}));
+         }},
+        {"una posizione di 2^40",
+         [&](const CartellaTemp &d, const QString &) {
+             d.scriviByte("x.moc", "abc");
+             pianta(d, giornale({{"x.moc", true, (qint64(1) << 40) + 3, qint64(1) << 40, "xyz"}}));
+         }},
+        {"un file mancante fatto lungo 2^40",
+         [&](const CartellaTemp &d, const QString &) {
+             pianta(d, giornale({{"nuovo.moc", true, qint64(1) << 40, 0, ""}}));
+         }},
+        {"un giornale di 4 TiB",
+         [&](const CartellaTemp &d, const QString &) {
+             pianta(d, buono);
+             ASSERT_EQ(::truncate(QFile::encodeName(d.file(NomeGiornale)).constData(), qint64(4) << 40), 0);
+         }},
+        {"un giornale che è un link",
+         [&](const CartellaTemp &d, const QString &v) {
+             CartellaTemp::scrivi(v + ".giornale", giornale({{"x.moc", true, 6, 0, "ostile"}}));
+             ASSERT_TRUE(QFile::link(v + ".giornale", d.file(NomeGiornale)));
+         }},
+        {"un giornale che è una pipe",
+         [&](const CartellaTemp &d, const QString &) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(d.file(NomeGiornale)).constData(), 0644), 0);
+         }},
+        {"un giornale che è una cartella",
+         [&](const CartellaTemp &d, const QString &) { ASSERT_TRUE(QDir(d.percorso()).mkdir(NomeGiornale)); }},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        CartellaTemp fuori;
+        fuori.scriviByte("vittima", "intatta");
+        const QString vittima = fuori.file("vittima");
+        CartellaTemp d;
+        d.scriviByte("Conti.con", "conti");
+        c.prepara(d, vittima);
+        auto prima = dimensioni(d.percorso());
+        const auto fuoriPrima = fotografia(fuori.percorso());
+
+        FileDati f;
+        QString messoDaParte;
+        EXPECT_EQ(RecuperaGiornale(f, d.percorso(), &messoDaParte), 0);
+        EXPECT_EQ(messoDaParte, NomeGiornale + ".danneggiato");
+        EXPECT_EQ(fotografia(fuori.percorso()), fuoriPrima) << "nothing outside the folder changes";
+        auto attesa = prima;
+        attesa[NomeGiornale + ".danneggiato"] = attesa.at(NomeGiornale);
+        attesa.erase(NomeGiornale);
+        EXPECT_EQ(dimensioni(d.percorso()), attesa) << "no file grows, the journal is put aside";
+
+        // It does not come back, and it stands in no update's way.
+        EXPECT_EQ(RecuperaGiornale(f, d.percorso(), &messoDaParte), 0);
+        EXPECT_TRUE(messoDaParte.isEmpty());
+        Transazione t(f, d.percorso());
+        t.riscrivi(d.file("CONTI.CON"), "nuovi conti");
+        EXPECT_EQ(t.esegui(), 0);
+        EXPECT_EQ(d.leggiByte("Conti.con"), "nuovi conti");
+        EXPECT_EQ(fotografia(fuori.percorso()), fuoriPrima);
+    }
+}
+
+TEST(Transazione, UnSecondoGiornaleDanneggiatoNonCopreIlPrimo) {
+    CartellaTemp d;
+    FileDati f;
+    QString messi[3];
+    for (int i = 0; i < 3; ++i) {
+        d.scriviByte(NomeGiornale, "danneggiato " + QByteArray::number(i));
+        ASSERT_EQ(RecuperaGiornale(f, d.percorso(), &messi[i]), 0);
+    }
+    EXPECT_EQ(messi[0], NomeGiornale + ".danneggiato");
+    EXPECT_EQ(messi[1], NomeGiornale + ".danneggiato.2");
+    EXPECT_EQ(messi[2], NomeGiornale + ".danneggiato.3");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(d.leggiByte(messi[i]), "danneggiato " + QByteArray::number(i));
+    EXPECT_FALSE(d.esiste(NomeGiornale));
+}
+
+TEST(Transazione, UnGiornaleBuonoConUnFileAccorciatoSiRimetteIntero) {
+    // A rewrite's journal keeps the whole old file: putting it back may make the file longer than it is now.
+    CartellaTemp d;
+    d.scriviByte("x.moc", "ab");
+    d.scriviByte(NomeGiornale, giornale({{"x.moc", true, 6, 0, "vecchi"}, {"y.moc", false, 0, 0, ""}}));
+    d.scriviByte("y.moc", "creato dall'aggiornamento");
+    FileDati f;
+    QString messoDaParte;
+    EXPECT_EQ(RecuperaGiornale(f, d.percorso(), &messoDaParte), 0);
+    EXPECT_TRUE(messoDaParte.isEmpty());
+    EXPECT_EQ(d.leggiByte("x.moc"), "vecchi");
+    EXPECT_FALSE(d.esiste("y.moc"));
+    EXPECT_FALSE(d.esiste(NomeGiornale));
 }

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -30,8 +31,10 @@ int erroreDaErrno(int e) {
     case EACCES:
     case EPERM: return ErroreFile::PermessoNegato;
     case EROFS:
-    case EISDIR:
     case EBUSY: return ErroreFile::AccessoNegato;
+    case EISDIR:
+    case ELOOP:  // O_NOFOLLOW met a symbolic link
+        return ErroreFile::NonUnFile;
     default: return ErroreFile::Interno;
     }
 }
@@ -68,6 +71,32 @@ struct Descrittore {
         return r == 0 ? 0 : errno;
     }
 };
+
+// Opens a regular file and nothing else: no link followed, no wait on a pipe, nothing opened
+// that is not a regular file (a device is not even opened). -1 with errno set otherwise: ELOOP
+// for anything that is not a regular file, ENOENT for a missing one unless O_CREAT creates it.
+int apriFile(const QByteArray &percorso, int modo, bool *creato = nullptr) {
+    if (creato) *creato = false;
+    struct stat st;
+    if (::lstat(percorso.constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            errno = ELOOP;
+            return -1;
+        }
+    } else if (errno != ENOENT || (modo & O_CREAT) == 0) {
+        return -1;
+    } else if (creato) {
+        *creato = true;
+    }
+    const int fd = ::open(percorso.constData(), modo | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = ELOOP;
+        return -1;
+    }
+    return fd;
+}
 
 int scriviTutto(int fd, const char *p, qint64 n, qint64 da) {
     while (n > 0) {
@@ -158,7 +187,7 @@ void FileDati::dimentica(const QString &cartella) { elenchi_.erase(nativo(cartel
 
 QString FileDati::risolvi(const QString &percorso) {
     struct stat st;
-    if (::stat(nativo(percorso).constData(), &st) == 0) return percorso;
+    if (::lstat(nativo(percorso).constData(), &st) == 0) return percorso;
     const QString cartella = cartellaDi(percorso);
     const QString chiave = nomeDi(percorso).toLower();
     for (int tentativo = 0; tentativo < 2; ++tentativo) {
@@ -167,7 +196,7 @@ QString FileDati::risolvi(const QString &percorso) {
         const auto it = e->tutti.constFind(chiave);
         if (it == e->tutti.constEnd()) return percorso;
         const QString trovato = cartella + it->first();
-        if (::stat(nativo(trovato).constData(), &st) == 0) return trovato;
+        if (::lstat(nativo(trovato).constData(), &st) == 0) return trovato;
         dimentica(cartella);  // the listing was stale
     }
     return percorso;
@@ -175,27 +204,16 @@ QString FileDati::risolvi(const QString &percorso) {
 
 bool FileDati::esisteFile(const QString &percorso) {
     struct stat st;
-    return ::stat(nativo(risolvi(percorso)).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::lstat(nativo(risolvi(percorso)).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 int FileDati::leggi(const QString &percorso, int lunghezza, int primo, int quanti, QByteArray &dati, bool crea) {
     dati = QByteArray(qint64(std::max(quanti, 0)) * lunghezza, '\0');
     if (int g = guasto(Operazione::Leggi, percorso)) return g;
     if (quanti <= 0 && !crea) return 0;
-    // The usual case: the file is there under this very spelling.
-    const int diretto = ::open(nativo(percorso).constData(), O_RDONLY | O_CLOEXEC);
-    if (diretto >= 0) {
-        Descrittore d(diretto);
-        qint64 letti = 0;
-        if (int e = leggiFino(diretto, dati.data(), dati.size(), qint64(std::max(primo, 1) - 1) * lunghezza, letti)) {
-            dati.fill('\0');
-            return erroreDaErrno(e);
-        }
-        return 0;
-    }
     const QString p = risolvi(percorso);
-    const bool nuovo = crea && !esisteFile(p);
-    const int fd = ::open(nativo(p).constData(), O_RDONLY | O_CLOEXEC | (crea ? O_CREAT : 0), 0644);
+    bool nuovo = false;
+    const int fd = apriFile(nativo(p), O_RDONLY | (crea ? O_CREAT : 0), &nuovo);
     if (fd < 0) {
         const int e = errno;
         if (e == ENOENT && !crea) return 0;  // nothing to read is no failure
@@ -205,8 +223,10 @@ int FileDati::leggi(const QString &percorso, int lunghezza, int primo, int quant
     if (nuovo) annotaCreato(p);
     if (quanti <= 0) return 0;
     qint64 letti = 0;
-    if (int e = leggiFino(fd, dati.data(), dati.size(), qint64(std::max(primo, 1) - 1) * lunghezza, letti))
+    if (int e = leggiFino(fd, dati.data(), dati.size(), qint64(std::max(primo, 1) - 1) * lunghezza, letti)) {
+        dati.fill('\0');
         return erroreDaErrno(e);
+    }
     return 0;
 }
 
@@ -215,8 +235,8 @@ int FileDati::scrivi(const QString &percorso, int lunghezza, int primo, const QB
     if (toccato) *toccato = false;
     if (int g = guasto(Operazione::Scrivi, percorso)) return g;
     const QString p = risolvi(percorso);
-    const bool nuovo = !esisteFile(p);
-    const int fd = ::open(nativo(p).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    bool nuovo = false;
+    const int fd = apriFile(nativo(p), O_WRONLY | O_CREAT, &nuovo);
     if (fd < 0) return erroreDaErrno(errno);
     Descrittore d(fd);
     if (nuovo) annotaCreato(p);
@@ -243,7 +263,7 @@ int FileDati::riscrivi(const QString &percorso, const QByteArray &contenuto) {
     };
     // Keep the permissions an existing file had; a new one gets the usual ones.
     struct stat st;
-    const mode_t modo = ::stat(nativo(p).constData(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    const mode_t modo = ::lstat(nativo(p).constData(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644;
     ::fchmod(fd, modo);
     if (int e = scriviTutto(fd, contenuto.constData(), contenuto.size(), 0)) return rinuncia(erroreDaErrno(e));
     if (durevole && ::fsync(fd) != 0) return rinuncia(erroreDaErrno(errno));
@@ -267,31 +287,34 @@ int FileDati::riscrivi(const QString &percorso, const QByteArray &contenuto) {
 int FileDati::dimensione(const QString &percorso, qint64 &byte) {
     byte = 0;
     struct stat st;
-    if (::stat(nativo(risolvi(percorso)).constData(), &st) != 0) return errno == ENOENT ? 0 : erroreDaErrno(errno);
+    if (::lstat(nativo(risolvi(percorso)).constData(), &st) != 0) return errno == ENOENT ? 0 : erroreDaErrno(errno);
+    if (!S_ISREG(st.st_mode)) return ErroreFile::NonUnFile;
     byte = st.st_size;
     return 0;
 }
 
-int FileDati::leggiTutto(const QString &percorso, QByteArray &dati) {
+int FileDati::leggiTutto(const QString &percorso, QByteArray &dati, qint64 massimo) {
     dati.clear();
     if (int g = guasto(Operazione::Leggi, percorso)) return g;
-    const int fd = ::open(nativo(risolvi(percorso)).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = apriFile(nativo(risolvi(percorso)), O_RDONLY);
     if (fd < 0) return errno == ENOENT ? ErroreFile::FileNonTrovato : erroreDaErrno(errno);
     Descrittore d(fd);
     struct stat st;
     if (::fstat(fd, &st) != 0) return erroreDaErrno(errno);
-    dati.resize(st.st_size);
+    if (st.st_size > massimo) return ErroreFile::FileTroppoGrande;
+    // One byte more than the size tells a file that grew meanwhile from a whole one.
+    dati.resize(qsizetype(st.st_size) + 1);
     qint64 letti = 0;
-    if (int e = leggiFino(fd, dati.data(), dati.size(), 0, letti)) return erroreDaErrno(e);
+    if (int e = leggiFino(fd, dati.data(), dati.size(), 0, letti)) {
+        dati.clear();
+        return erroreDaErrno(e);
+    }
+    if (letti > massimo) {
+        dati.clear();
+        return ErroreFile::FileTroppoGrande;
+    }
     dati.resize(letti);
     return 0;
-}
-
-int FileDati::copia(const QString &da, const QString &a) {
-    if (int g = guasto(Operazione::Copia, da)) return g;
-    QByteArray dati;
-    if (int e = leggiTutto(da, dati)) return e;
-    return riscrivi(a, dati);
 }
 
 QStringList FileDati::varianti(const QString &percorso) {
@@ -314,7 +337,7 @@ int FileDati::tipo(const QString &percorsoEsatto, qint64 &byte) {
 
 int FileDati::ripristina(const QString &percorsoEsatto, qint64 lunghezza, qint64 da, const QByteArray &vecchi) {
     if (int g = guasto(Operazione::Ripristina, percorsoEsatto)) return g;
-    const int fd = ::open(nativo(percorsoEsatto).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = apriFile(nativo(percorsoEsatto), O_WRONLY | O_CREAT);
     if (fd < 0) return erroreDaErrno(errno);
     Descrittore d(fd);
     annotaCreato(percorsoEsatto);
@@ -342,19 +365,14 @@ int FileDati::sincronizzaCartella(const QString &cartella) {
     return 0;
 }
 
-int FileDati::cancella(const QString &percorso) {
-    if (int g = guasto(Operazione::Cancella, percorso)) return g;
-    const QString cartella = cartellaDi(percorso);
-    dimentica(cartella);  // deletions are rare: read the folder as it is now
-    Elenco *e = elencoDi(cartella);
-    if (!e) return ErroreFile::PercorsoNonTrovato;
-    const QStringList nomi = e->tutti.value(nomeDi(percorso).toLower());
-    if (nomi.isEmpty()) return ErroreFile::FileNonTrovato;
-    int errore = 0;
-    for (const QString &n : nomi)
-        if (::unlink(nativo(cartella + n).constData()) != 0 && !errore) errore = erroreDaErrno(errno);
-    dimentica(cartella);
-    return errore;
+int FileDati::rinominaSenzaSostituire(const QString &percorsoEsatto, const QString &nuovo) {
+    if (int g = guasto(Operazione::Rinomina, percorsoEsatto)) return g;
+    const int r = ::renameat2(AT_FDCWD, nativo(percorsoEsatto).constData(), AT_FDCWD, nativo(nuovo).constData(),
+                              RENAME_NOREPLACE);
+    const int e = errno;
+    dimentica(cartellaDi(percorsoEsatto));
+    if (r == 0) return 0;
+    return e == EEXIST ? ErroreFile::AccessoNegato : erroreDaErrno(e);
 }
 
 int FileDati::creaCartella(const QString &percorso) {

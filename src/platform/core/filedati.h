@@ -1,8 +1,10 @@
 #pragma once
 // The file layer: random-access fixed-length records, whole-file rewrites that
-// either happen whole or not at all, copies and deletions, folder tests.
+// either happen whole or not at all, removals, folder tests.
 // Every call opens, works and closes; no descriptor outlives it.
 // Names are found under any spelling of upper and lower case.
+// Only regular files are opened: a symbolic link is never followed and a pipe, a device
+// or a folder in a file's place is refused (a data folder may come from elsewhere).
 // Errors come back as the program's file-error numbers (0 = done).
 #include <QByteArray>
 #include <QHash>
@@ -26,7 +28,16 @@ constexpr int PermessoNegato = 70;
 constexpr int DiscoNonPronto = 71;
 constexpr int AccessoNegato = 75;
 constexpr int PercorsoNonTrovato = 76;
+// Outside the table: a file larger than any file of the program, and something that is not a
+// regular file (a link, a folder, a pipe, a device) where a file belongs.
+constexpr int FileTroppoGrande = 80;
+constexpr int NonUnFile = 81;
 }  // namespace ErroreFile
+
+// No file of the program is larger: the biggest is an account's movement file at its bound
+// (10,000 records of 87 bytes, 870,000 bytes). A whole-file read refuses anything larger, so a
+// huge or sparse file planted in a folder is never read into memory.
+constexpr qint64 MassimoFileDati = 1024 * 1024;
 
 // The end of the name of a rewrite's temporary file (which also starts with a point);
 // one left behind by a stop of the program is removed at the next start.
@@ -38,7 +49,7 @@ int erroreDaErrno(int e);
 class FileDati {
 public:
     enum class Operazione {
-        Leggi, Scrivi, Riscrivi, RiscriviRinomina, Copia, Cancella, CreaCartella, Elenca, Ripristina, Sincronizza
+        Leggi, Scrivi, Riscrivi, RiscriviRinomina, Cancella, CreaCartella, Elenca, Ripristina, Sincronizza, Rinomina
     };
 
     virtual ~FileDati() = default;
@@ -67,11 +78,8 @@ public:
     [[nodiscard]] int riscrivi(const QString &percorso, const QByteArray &contenuto);
     // Length in bytes; 0 for a missing file.
     int dimensione(const QString &percorso, qint64 &byte);
-    int leggiTutto(const QString &percorso, QByteArray &dati);
-    // Copies a whole file, atomically on the destination side.
-    [[nodiscard]] int copia(const QString &da, const QString &a);
-    // Deletes every file whose name equals the given one without regard to case.
-    [[nodiscard]] int cancella(const QString &percorso);
+    // The whole file; one larger than `massimo` bytes is refused (FileTroppoGrande) unread.
+    int leggiTutto(const QString &percorso, QByteArray &dati, qint64 massimo = MassimoFileDati);
     [[nodiscard]] int creaCartella(const QString &percorso);
     bool esisteCartella(const QString &percorso);
     // Names in a folder (files and folders, without "." and "..").
@@ -86,6 +94,9 @@ public:
     [[nodiscard]] int ripristina(const QString &percorsoEsatto, qint64 lunghezza, qint64 da, const QByteArray &vecchi);
     // Removes the exact path; a missing file is no error.
     [[nodiscard]] int rimuovi(const QString &percorsoEsatto);
+    // Renames the exact path to `nuovo` in the same folder, never over an existing name
+    // (AccessoNegato then).
+    [[nodiscard]] int rinominaSenzaSostituire(const QString &percorsoEsatto, const QString &nuovo);
     // Makes the folder's entries (creations, renames, removals) durable.
     [[nodiscard]] int sincronizzaCartella(const QString &cartella);
 

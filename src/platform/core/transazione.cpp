@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <map>
 
 namespace corvalda {
 
@@ -82,13 +83,57 @@ bool scomponi(const QByteArray &b, std::vector<Voce> &voci) {
             return false;
         v.nome = QString::fromUtf8(nome);
         v.esisteva = esisteva != 0;
-        // Only names in this folder: a journal never reaches outside it.
+        // Only names in this folder, and none of the journal's own: a journal never reaches outside it.
         if (v.nome.isEmpty() || v.nome.contains(QLatin1Char('/')) || v.nome == QLatin1String(".") ||
-            v.nome == QLatin1String("..") || v.nome.contains(QChar(0)) || v.lunghezza < 0 || v.da < 0)
+            v.nome == QLatin1String("..") || v.nome.contains(QChar(0)) ||
+            v.nome.startsWith(NomeGiornale, Qt::CaseInsensitive) || v.lunghezza < 0 || v.da < 0)
             return false;
+        // The old bytes lie inside the old file; with none, the offset is no further than its end.
+        if (v.da > v.lunghezza || v.lunghezza - v.da < v.vecchi.size()) return false;
         voci.push_back(std::move(v));
     }
     return p == fine;
+}
+
+// Whether putting the regions back would only touch regular files of the folder, and make no
+// file longer than its present size or the journal's own bytes explain (a planted length or
+// offset of terabytes would otherwise make a huge sparse file). Checked before anything is
+// written, following the sizes that putting back, the last region first, leaves each file.
+bool attendibile(FileDati &f, const QString &cartella, const std::vector<Voce> &voci) {
+    std::map<QString, qint64> lunghezze;  // -1: missing
+    for (auto it = voci.rbegin(); it != voci.rend(); ++it) {
+        auto l = lunghezze.find(it->nome);
+        if (l == lunghezze.end()) {
+            qint64 byte = 0;
+            const int t = f.tipo(cartella + it->nome, byte);
+            if (t == 2) return false;
+            l = lunghezze.emplace(it->nome, t == 1 ? byte : -1).first;
+        }
+        if (!it->esisteva) {
+            l->second = -1;
+            continue;
+        }
+        const bool tutto = it->da == 0 && it->vecchi.size() == it->lunghezza;
+        if (!tutto && it->lunghezza > std::max<qint64>(l->second, 0)) return false;
+        l->second = it->lunghezza;
+    }
+    return true;
+}
+
+// Keeps a journal that cannot be trusted aside, under the first free name; removes it when
+// a hundred are kept already, so it never stands in the way of an update.
+int mettiDaParte(FileDati &f, const QString &cartella, QString *messoDaParte) {
+    const QString giornale = cartella + NomeGiornale;
+    for (int i = 1; i <= 100; ++i) {
+        const QString nome = NomeGiornale + SuffissoGiornaleDanneggiato + (i > 1 ? QStringLiteral(".%1").arg(i) : QString());
+        const int e = f.rinominaSenzaSostituire(giornale, cartella + nome);
+        if (e == ErroreFile::AccessoNegato) continue;  // that name is taken
+        if (e) return e;
+        if (messoDaParte) *messoDaParte = nome;
+        return f.sincronizzaCartella(cartella);
+    }
+    if (int e = f.rimuovi(giornale)) return e;
+    return f.sincronizzaCartella(cartella);
 }
 
 // Puts the first `quante` regions back, the last first. Stops at the first failure.
@@ -151,7 +196,7 @@ int Transazione::esegui() {
                     if (quanti > 0) {
                         if (int e = file_.leggi(percorso, 1, int(p.da + 1), int(quanti), tutto, false)) return e;
                     }
-                    v.da = p.da;
+                    v.da = std::min(p.da, lunghezza);  // no old bytes past the end
                 } else if (int e = file_.leggiTutto(percorso, tutto)) {
                     return e;
                 }
@@ -210,20 +255,25 @@ void PulisciTemporanei(FileDati &file, const QString &cartella) {
         if (n.startsWith(QLatin1Char('.')) && n.endsWith(SuffissoTemporaneo)) (void)file.rimuovi(cartella + n);
 }
 
-int RecuperaGiornale(FileDati &file, const QString &cartella) {
+int RecuperaGiornale(FileDati &file, const QString &cartella, QString *messoDaParte) {
+    if (messoDaParte) messoDaParte->clear();
     const QString giornale = cartella + NomeGiornale;
     qint64 lunghezza = 0;
-    if (file.tipo(giornale, lunghezza) == 0) return 0;
+    const int t = file.tipo(giornale, lunghezza);
+    if (t == 0) return 0;
     QByteArray b;
-    if (int e = file.leggiTutto(giornale, b)) return e;
     std::vector<Voce> voci;
-    if (!scomponi(b, voci)) {
-        // Not a journal this program wrote whole: keep it aside, touch nothing else.
-        const QString accanto = giornale + QStringLiteral(".danneggiato");
-        if (int e = file.riscrivi(accanto, b)) return e;
-        if (int e = file.rimuovi(giornale)) return e;
-        return ErroreFile::Interno;
+    bool buono = t == 1 && lunghezza <= MassimoGiornale;
+    if (buono) {
+        const int e = file.leggiTutto(giornale, b, MassimoGiornale);
+        if (e == ErroreFile::FileTroppoGrande || e == ErroreFile::NonUnFile)
+            buono = false;
+        else if (e)
+            return e;
     }
+    // Not a journal this program wrote whole, or not one to trust: keep it aside, touch nothing else.
+    if (!buono || !scomponi(b, voci) || !attendibile(file, cartella, voci))
+        return mettiDaParte(file, cartella, messoDaParte);
     return annulla(file, cartella, voci, voci.size());
 }
 

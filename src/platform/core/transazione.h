@@ -20,6 +20,13 @@ namespace corvalda {
 // The journal's name in the folder. It starts with a point, so no account code
 // (which is never empty) followed by a point and an extension can name it.
 inline const QString NomeGiornale = QStringLiteral(".corvalda-giornale");
+// Where a journal that cannot be put back is kept, once: the first of these names that is free.
+inline const QString SuffissoGiornaleDanneggiato = QStringLiteral(".danneggiato");
+
+// No real update writes a larger journal: the biggest, a period closing, keeps the old copies
+// of an account's four files and the old bytes of its movement file, under 1.8 MB at the
+// 10,000-movement bound. Anything larger was not written by this program.
+constexpr qint64 MassimoGiornale = 4 * 1024 * 1024;
 
 class Transazione {
 public:
@@ -54,9 +61,14 @@ private:
 };
 
 // Puts back a journal left in `cartella` by an update that did not end, then removes it.
-// 0 when there was none or it was put back. A journal that cannot be read is moved
-// aside (its name + ".danneggiato") and reported as ErroreFile::Interno.
-[[nodiscard]] int RecuperaGiornale(FileDati &file, const QString &cartella);
+// 0 when there was none or it was put back, or when it could not be trusted: then nothing
+// was written, it is moved aside once (to the first free of its name + ".danneggiato",
+// ".danneggiato.2"...) and `messoDaParte` gets the name it now has in the folder. A journal
+// cannot be trusted when this program did not write it whole, when it is not a regular file
+// of bounded size, when it names something other than a regular file of the folder, or when
+// it would make a file longer than its own bytes and the file's present size explain.
+// Otherwise a file error: the journal stays for the next try.
+[[nodiscard]] int RecuperaGiornale(FileDati &file, const QString &cartella, QString *messoDaParte = nullptr);
 
 // Removes the temporary files that rewrites left in `cartella` when the program stopped
 // halfway through them. Only at start-up: no rewrite is under way then.

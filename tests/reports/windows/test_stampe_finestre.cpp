@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QDir>
+#include <QDirIterator>
 #include <QListWidget>
 #include <QPrinterInfo>
 #include <QTimer>
@@ -195,4 +196,23 @@ TEST_F(Stampe, SenzaStampanteUnPdfAccantoAiDati) {
     EXPECT_TRUE(QFileInfo(programma.percorso() + "stampe").isFile());
     EXPECT_TRUE(dialoghi.eventi.isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(Stampe, StampaMovimentiDopoChiudiNonCreaFile) {
+    // With no account open the ledger print reads no account's files, and so creates none.
+    scegli("C1");
+    mdi->Close->trigger();
+    auto elenco = [&] {
+        QStringList r;
+        QDirIterator it(p->m.PercorsoDati, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) r << it.next();
+        r.sort();
+        return r;
+    };
+    const QStringList prima = elenco();
+    mdi->Stampe->trigger();
+    f9().PulStampe->click();
+    EXPECT_EQ(elenco(), prima);
+    EXPECT_EQ(stampe.size(), 2u);
 }
