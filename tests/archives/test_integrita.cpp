@@ -387,15 +387,25 @@ template <class R> std::vector<R> primi(const CartellaTemp &d, const QString &fi
     return r;
 }
 
-Modello daiFile(const Banco &b) {
+Modello daiFile(const CartellaTemp &d) {
     Modello m;
-    m.causali = primi<DatiCausale>(b.d, "Causali.CAP", "RecCausa.CAP");
-    m.gruppi = primi<DatiGruppo>(b.d, "Gruppi.con", "RecGruppi.con");
-    m.categorie = primi<DatiCategoria>(b.d, "Tipo.con", "RecTipo.con");
-    m.conti = primi<DatiConto>(b.d, "Conti.con", "RecConti.con");
-    for (const char *c : {"BANCA", "ALTRO"}) m.movimenti[c] = primi<DatiMovimento>(b.d, QString(c) + ".moc", QString(c) + ".mor");
-    m.registrazioni = b.conteggioSuFile("records.rer");
+    m.causali = primi<DatiCausale>(d, "Causali.CAP", "RecCausa.CAP");
+    m.gruppi = primi<DatiGruppo>(d, "Gruppi.con", "RecGruppi.con");
+    m.categorie = primi<DatiCategoria>(d, "Tipo.con", "RecTipo.con");
+    m.conti = primi<DatiConto>(d, "Conti.con", "RecConti.con");
+    for (const char *c : {"BANCA", "ALTRO"}) m.movimenti[c] = primi<DatiMovimento>(d, QString(c) + ".moc", QString(c) + ".mor");
+    m.registrazioni = int16_t(conteggioDi(d.leggiByte("records.rer")));
     return m;
+}
+Modello daiFile(const Banco &b) { return daiFile(b.d); }
+
+// What the files hold once the journal left in them is put back, seen on a copy of the folder.
+Modello daiFileRecuperati(const Banco &b) {
+    CartellaTemp copia;
+    for (const auto &[nome, byte] : fotografia(b.d.percorso())) copia.scriviByte(nome, byte);
+    FileDati f;
+    EXPECT_EQ(RecuperaGiornale(f, copia.percorso()), 0);
+    return daiFile(copia);
 }
 
 template <class R> void rinumera(std::vector<R> &v) {
@@ -411,21 +421,29 @@ template <class R> bool uguali(const std::vector<R> &a, const std::vector<R> &b)
 TEST(Integrita, OperazioniACasoConGuastiACasoSeguonoIlModello) {
     // Appends, changes and deletions in the four tables and in the movements of two accounts,
     // with failures injected at random file operations (now and then two at once, or a failing
-    // undo that leaves the journal to the next start). After each step the files hold exactly
-    // what the model says, and memory holds what the files hold.
+    // undo that leaves the journal behind). A journal left behind is put back by a new start, or
+    // else the program runs on and the next reads and updates meet it. After each step the files
+    // hold exactly what the model says (once a journal left in them is put back), and memory
+    // holds what the files hold.
     Banco b;
     std::mt19937 caso(20261214);
     auto tra = [&](int a, int z) { return std::uniform_int_distribution<int>(a, z)(caso); };
     Modello atteso = daiFile(b);
     QString aperto = b.codice;
-    int guasti = 0, riusciti = 0, nuovoCodice = 0;
+    int guasti = 0, riusciti = 0, nuovoCodice = 0, proseguiti = 0;
     const int Passi = 3000;
     for (int passo = 0; passo < Passi; ++passo) {
         b.file.sano();
         b.dialoghi.azzera();
         if (tra(1, 3) == 1) {
-            b.file.falliscoAl = tra(1, 25);
-            if (tra(1, 6) == 1) b.file.falliscoAnche = {b.file.falliscoAl + tra(1, 6)};
+            b.file.falliscoAl = tra(1, 18);
+            if (tra(1, 3) == 1) {
+                // A second failure, now and then a run of them, so that putting back fails too.
+                const int k = b.file.falliscoAl + tra(1, 6);
+                b.file.falliscoAnche = {k};
+                if (tra(0, 1))
+                    for (int j = 1; j <= 12; ++j) b.file.falliscoAnche.insert(k + j);
+            }
             ++guasti;
         }
         const QString cod = QStringLiteral("C%1").arg(tra(0, 12));
@@ -595,7 +613,9 @@ TEST(Integrita, OperazioniACasoConGuastiACasoSeguonoIlModello) {
         default: continue;
         }
         b.file.sano();
-        if (b.d.esiste(NomeGiornale)) {
+        const bool prosegue = b.d.esiste(NomeGiornale) && tra(0, 2) > 0;
+        proseguiti += prosegue;
+        if (b.d.esiste(NomeGiornale) && !prosegue) {
             // Left by a failing undo: the next start puts it back, then the program reads the folder again.
             FileDati f;
             ASSERT_EQ(RecuperaGiornale(f, b.d.percorso()), 0) << passo;
@@ -604,13 +624,14 @@ TEST(Integrita, OperazioniACasoConGuastiACasoSeguonoIlModello) {
             b.m.ApriConto(aperto);
             b.m.ElencoMovimentiDecimali();
         }
-        if (!fatto && b.m.MovimentiNonLetti) {
+        if (!fatto && b.m.MovimentiNonLetti && !prosegue) {
             b.m.ApriConto(aperto);  // the user opens the account again
             b.m.ElencoMovimentiDecimali();
         }
         riusciti += fatto;
         atteso = fatto ? dopo : atteso;
-        const Modello ora = daiFile(b);
+        const bool pendente = b.d.esiste(NomeGiornale);
+        const Modello ora = pendente ? daiFileRecuperati(b) : daiFile(b);
         ASSERT_TRUE(uguali(ora.causali, atteso.causali)) << "step " << passo << " kind " << tipo;
         ASSERT_TRUE(uguali(ora.gruppi, atteso.gruppi)) << "step " << passo << " kind " << tipo;
         ASSERT_TRUE(uguali(ora.categorie, atteso.categorie)) << "step " << passo << " kind " << tipo;
@@ -618,9 +639,11 @@ TEST(Integrita, OperazioniACasoConGuastiACasoSeguonoIlModello) {
         for (const auto &[conto, mov] : atteso.movimenti)
             ASSERT_TRUE(uguali(ora.movimenti.at(conto), mov)) << "step " << passo << " kind " << tipo << " " << conto.toStdString();
         ASSERT_EQ(ora.registrazioni, atteso.registrazioni) << "step " << passo;
-        memoriaComeIFile(b, "random", passo);
+        if (!pendente) memoriaComeIFile(b, "random", passo);
         if (HasFatalFailure()) return;
     }
-    std::cout << "[ " << Passi << " steps, " << riusciti << " updates done, " << guasti << " with failures injected ]\n";
+    std::cout << "[ " << Passi << " steps, " << riusciti << " updates done, " << guasti << " with failures injected, "
+              << proseguiti << " run on over a journal left behind ]\n";
+    EXPECT_GT(proseguiti, 5);
     EXPECT_GT(riusciti, Passi / 3);
 }
