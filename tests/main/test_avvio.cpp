@@ -291,5 +291,13 @@ TEST(Avvio, CambioDiCartellaVersoUnaCartellaOccupata) {
     EXPECT_EQ(a.p->m.PercorsoDati, occupata.percorso());
     EXPECT_FALSE(libera(occupata.percorso()));
     EXPECT_TRUE(libera(nuova.percorso()));
+
+    // A folder that cannot be locked is used as before; the one left is no longer held.
+    CartellaTemp senza;
+    QDir().mkpath(senza.file(NomeBlocco));
+    scelta.rispondi(senza.percorso());
+    mdi.PercorsoArchivi();
+    EXPECT_EQ(a.p->m.PercorsoDati, senza.percorso());
+    EXPECT_TRUE(libera(occupata.percorso()));
     EXPECT_EQ(a.dialoghi.boxes.size(), 1u);
 }
