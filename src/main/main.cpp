@@ -53,6 +53,8 @@ int main(int argc, char *argv[]) {
     corvalda::OrologioSistema orologio;
     corvalda::Programma programma(QCoreApplication::applicationDirPath(), file, dialoghi, orologio);
     corvalda::MDIForm1 &mdi = programma.avvia();
+    // Another copy holds the data folder: this one has said so and ends, having written nothing.
+    if (programma.avvioRifiutato()) return 1;
     dialoghi.impostaProprietario(&mdi);
     if (riga.isSet(browser)) corvalda::ApriBrowser(mdi, indirizzoBrowser);
     return app.exec();

@@ -386,7 +386,9 @@ void MDIForm1::PercorsoArchivi() {
     m.ChiudiConto();
     if (!sceltaCartella) sceltaCartella = (sceltaSistema_ = std::make_unique<SceltaCartellaQt>(this)).get();
     const QString scelta = SfogliaCartelle(*sceltaCartella, TitoloArchivioDiLavoro);
-    if (!scelta.trimmed().isEmpty()) {
+    // The new folder is locked before the old one is let go; held by another copy, it is refused
+    // and the folder in use stays.
+    if (!scelta.trimmed().isEmpty() && p_.prendiCartellaDati(PercorsoConSeparatore(scelta))) {
         Clessidra attesa;
         m.PercorsoDati = PercorsoConSeparatore(scelta);
     }
@@ -494,20 +496,24 @@ bool MDIForm1::eventFilter(QObject *o, QEvent *e) {
 
 QMdiSubWindow *MDIForm1::aggiungiFiglia(QWidget *w) { return area->addSubWindow(w, w->windowFlags()); }
 
-void MDIForm1::caricamento() {
+bool MDIForm1::caricamento() {
     Modulo &m = p_.m;
+    QString cartella = p_.cartellaProgramma;
+    if (!cartella.endsWith(QLatin1Char('/'))) cartella += QLatin1Char('/');
+    const QString dati = cartella + QStringLiteral("dati/");
+    // A second copy on the same folder stops before it shows a window.
+    if (!p_.prendiCartellaDati(dati)) return false;
     // Without a window manager a maximize request is not honoured: take the screen ourselves.
     if (screen()) setGeometry(screen()->availableGeometry());
     showMaximized();
-    m.PercorsoProgramma = p_.cartellaProgramma.endsWith(QLatin1Char('/')) ? p_.cartellaProgramma
-                                                                          : p_.cartellaProgramma + QLatin1Char('/');
+    m.PercorsoProgramma = cartella;
     p_.form5().show();
-    QString cartella = p_.cartellaProgramma;
-    if (!cartella.endsWith(QLatin1Char('/'))) cartella += QLatin1Char('/');
-    m.PercorsoDati = cartella + QStringLiteral("dati/");
+    m.PercorsoDati = dati;
     if (!m.EsisteCartella(m.PercorsoDati))
         if (const int e = m.file.creaCartella(m.PercorsoDati))
             MostraErroreScrittura(m.dialoghi, e, QStringLiteral("la cartella dei dati non è stata creata."));
+    // A folder made just now is locked now, still before the start-up recovery reads it.
+    if (!p_.prendiCartellaDati(m.PercorsoDati)) return false;
     DataOdierna->setText(m.orologio.oggi().toString(QStringLiteral("dd/MM/yyyy")));
     DataOdierna->adjustSize();
     m.AvvioArchivi();
@@ -518,6 +524,7 @@ void MDIForm1::caricamento() {
 
     Perc->setText(m.PercorsoDati);
     Perc->adjustSize();
+    return true;
 }
 
 void MDIForm1::resizeEvent(QResizeEvent *e) {

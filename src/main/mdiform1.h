@@ -31,8 +31,9 @@ public:
     explicit MDIForm1(Programma &p);
     ~MDIForm1() override;
 
-    // The start-up: runs once, when the program starts.
-    void caricamento();
+    // The start-up: runs once, when the program starts. False when another copy of the
+    // program holds the data folder: it has said so, and nothing in the folder has been read or written.
+    bool caricamento();
     // Puts a window into the child-window area; returns its frame.
     QMdiSubWindow *aggiungiFiglia(QWidget *w);
 

@@ -56,9 +56,23 @@ Programma::~Programma() {
 MDIForm1 &Programma::avvia() {
     if (!mdi_) {
         mdi_ = new MDIForm1(*this);
-        mdi_->caricamento();
+        avvioRifiutato_ = !mdi_->caricamento();
     }
     return *mdi_;
+}
+
+bool Programma::prendiCartellaDati(const QString &cartella) {
+    switch (blocco_.prendi(cartella)) {
+    case BloccoCartella::Esito::Preso: return true;
+    case BloccoCartella::Esito::InUso:
+        m.dialoghi.messaggio(TestoCartellaInUso.arg(QDir::toNativeSeparators(senzaSeparatoreFinale(cartella))),
+                             Stile::Avviso);
+        return false;
+    case BloccoCartella::Esito::Impossibile: break;
+    }
+    // The folder held before is no longer the one in use.
+    blocco_.rilascia();
+    return true;
 }
 
 Form2 &Programma::form2() {

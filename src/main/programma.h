@@ -2,6 +2,7 @@
 // The running program: the shared module and the single instance of each
 // window, created on first use.
 #include "archives/modulo.h"
+#include "platform/core/blocco.h"
 
 #include <QPointer>
 #include <functional>
@@ -27,6 +28,11 @@ class Form19;
 class Form3;
 class Form71;
 
+// Said when another copy of the program holds the data folder (%1).
+inline const QString TestoCartellaInUso =
+    QStringLiteral("La cartella dei dati \"%1\" è già usata da un'altra copia del programma.\n"
+                   "Chiudere l'altra copia e riprovare.");
+
 // The lines of the causali, groups and categories windows' lists, as the query's filters read them.
 struct ListeFiltri {
     QStringList causali, gruppi, categorie;
@@ -45,6 +51,12 @@ public:
 
     // Creates and shows the main window; its load step is the start-up.
     MDIForm1 &avvia();
+    // Set when another copy of the program holds the data folder: the start-up said so and stopped.
+    bool avvioRifiutato() const { return avvioRifiutato_; }
+    // Takes `cartella` as this copy's data folder, before anything reads or writes it. False, after
+    // the message, when another copy holds it: the folder held before stays. A folder that cannot
+    // be locked (missing, not writable) is used as before, unlocked.
+    bool prendiCartellaDati(const QString &cartella);
 
     MDIForm1 *mdi() const { return mdi_; }
     // The main window as the other windows reach it; none before the start.
@@ -116,6 +128,8 @@ public:
     std::function<std::unique_ptr<Stampante>(const QString &report)> fabbricaStampe;
 
 private:
+    BloccoCartella blocco_;
+    bool avvioRifiutato_ = false;
     MDIForm1 *mdi_ = nullptr;
     QPointer<Form2> form2_;
     QPointer<Form5> form5_;

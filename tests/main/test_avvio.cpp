@@ -1,9 +1,13 @@
 // Start-up: the data folder, its files, the selector and the accounts window's list.
 #include "archives/causali.h"
+#include "archives/errorifile.h"
 #include "entry/form2.h"
 #include "main/form5.h"
 #include "main/mdiform1.h"
 #include "main/programma.h"
+#include "maintenance/archivio.h"
+#include "platform/core/blocco.h"
+#include "platform/core/transazione.h"
 #include "support/cartellatemp.h"
 
 #include <QApplication>
@@ -43,6 +47,27 @@ struct Avvio {
         QStringList r;
         for (int i = 0; i < p->form2().listaconti->count(); ++i) r << p->form2().listaconti->item(i)->text();
         return r;
+    }
+};
+
+// Whether another holder could take the folder now.
+bool libera(const QString &cartella) {
+    BloccoCartella prova;
+    return prova.prendi(cartella) == BloccoCartella::Esito::Preso;
+}
+
+// Another copy of the program that makes the data folder and takes it just as this one is about to.
+class FileDatiInGara : public FileDatiGuasto {
+public:
+    BloccoCartella altraCopia;
+
+protected:
+    int guasto(Operazione op, const QString &percorso) override {
+        if (op == Operazione::CreaCartella) {
+            QDir().mkpath(percorso);
+            altraCopia.prendi(percorso);
+        }
+        return FileDatiGuasto::guasto(op, percorso);
     }
 };
 
@@ -183,4 +208,135 @@ TEST(Avvio, UnGiornalePiantatoSiMetteDaParteConUnSoloAvviso) {
     EXPECT_EQ(AggiungiCausale(a.p->m, "C1", "Prima", "A"), EsitoCausale::Aggiunta);
     EXPECT_EQ(a.dialoghi.boxes.size(), 1u);
     EXPECT_EQ(conteggioDi(CartellaTemp::leggi(a.dati() + "RecCausa.CAP")), 1);
+}
+
+TEST(Avvio, UnaSecondaCopiaSullaStessaCartellaSiFermaSenzaToccarla) {
+    Avvio a;
+    a.avvia();
+    ASSERT_FALSE(a.p->avvioRifiutato());
+    // What the second copy's start-up would change if it went on: an interrupted update to put
+    // back, a temporary file to clear.
+    CartellaTemp::scrivi(a.dati() + NomeGiornale, "non un giornale");
+    const QString temporaneo = a.dati() + ".CONTI.CON" + SuffissoTemporaneo;
+    CartellaTemp::scrivi(temporaneo, "resto");
+    const auto foto = fotografia(a.dati());
+
+    FileDatiGuasto file;
+    DialoghiScriptati dialoghi;
+    {
+        Programma seconda(a.programma.percorso(), file, dialoghi, a.orologio);
+        MDIForm1 &mdi = seconda.avvia();
+        EXPECT_TRUE(seconda.avvioRifiutato());
+        ASSERT_EQ(dialoghi.boxes.size(), 1u);
+        EXPECT_EQ(dialoghi.boxes[0].testo,
+                  "La cartella dei dati \"" + a.dati().chopped(1) +
+                      "\" è già usata da un'altra copia del programma.\nChiudere l'altra copia e riprovare.");
+        EXPECT_EQ(dialoghi.boxes[0].stile, Stile::Avviso);
+        EXPECT_EQ(dialoghi.boxes[0].titolo, TitoloProgramma);
+        // It stopped before showing a window or reaching the folder.
+        EXPECT_FALSE(mdi.isVisible());
+        EXPECT_FALSE(seconda.esisteForm5());
+        EXPECT_FALSE(seconda.esisteForm2());
+        EXPECT_EQ(file.operazioni, 0);
+        EXPECT_EQ(fotografia(a.dati()), foto);
+    }
+    EXPECT_FALSE(libera(a.dati())) << "the first copy still holds it";
+
+    // The first copy gone, the next start takes the folder and then puts it in order.
+    a.p.reset();
+    a.avvia();
+    EXPECT_FALSE(a.p->avvioRifiutato());
+    EXPECT_FALSE(libera(a.dati()));
+    EXPECT_TRUE(QFile::exists(a.dati() + NomeGiornale + ".danneggiato"));
+    EXPECT_FALSE(QFile::exists(temporaneo));
+}
+
+TEST(Avvio, UnaCartellaNuovaPresaDaUnAltraCopiaMentreLaSiCrea) {
+    Avvio a;
+    FileDatiInGara file;
+    Programma p(a.programma.percorso(), file, a.dialoghi, a.orologio);
+    p.avvia();
+    EXPECT_TRUE(p.avvioRifiutato());
+    ASSERT_EQ(a.dialoghi.boxes.size(), 1u);
+    EXPECT_EQ(a.dialoghi.boxes[0].testo, TestoCartellaInUso.arg(a.dati().chopped(1)));
+    // Nothing read, so no file made, in the other copy's folder.
+    EXPECT_EQ(QDir(a.dati()).entryList(QDir::Files), QStringList{});
+    EXPECT_EQ(p.m.NumConti, 0);
+}
+
+TEST(Avvio, SenzaBloccoPossibileLAvvioVaAvantiComePrima) {
+    // Something other than a file where the lock file goes: the folder is used unlocked, as before.
+    Avvio a;
+    QDir().mkpath(a.dati() + NomeBlocco);
+    MDIForm1 &mdi = a.avvia();
+    EXPECT_FALSE(a.p->avvioRifiutato());
+    EXPECT_TRUE(mdi.isVisible());
+    EXPECT_TRUE(a.dialoghi.boxes.empty());
+    EXPECT_EQ(QDir(a.dati()).entryList(QDir::Files).size(), 7);
+    EXPECT_TRUE(QFileInfo(a.dati() + NomeBlocco).isDir());
+}
+
+TEST(Avvio, CambioDiCartellaVersoUnaCartellaOccupata) {
+    Avvio a;
+    QDir().mkpath(a.dati());
+    CartellaTemp::scrivi(a.dati() + "Conti.con", codifica(conto(1, "C1", "Banca")));
+    CartellaTemp::scrivi(a.dati() + "RecConti.con", QByteArray("\x01\x00", 2));
+    MDIForm1 &mdi = a.avvia();
+    SceltaCartellaScriptata scelta;
+    mdi.sceltaCartella = &scelta;
+    ASSERT_EQ(mdi.Combo1->count(), 1);
+
+    // The folder in use chosen again, also through a link: kept, not refused by its own lock.
+    CartellaTemp altrove;
+    ASSERT_TRUE(QFile::link(a.dati().chopped(1), altrove.file("dati")));
+    for (const QString &stessa : {a.dati().chopped(1), altrove.file("dati")}) {
+        scelta.rispondi(stessa);
+        mdi.PercorsoArchivi();
+        EXPECT_EQ(a.p->m.PercorsoDati, PercorsoConSeparatore(stessa));
+        EXPECT_TRUE(a.dialoghi.boxes.empty());
+        EXPECT_FALSE(libera(a.dati()));
+    }
+    scelta.rispondi(a.dati().chopped(1));
+    mdi.PercorsoArchivi();
+
+    CartellaTemp occupata;
+    occupata.scriviByte("CONTI.CON", codifica(conto(1, "X1", "Altrui")));
+    BloccoCartella altraCopia;
+    ASSERT_EQ(altraCopia.prendi(occupata.percorso()), BloccoCartella::Esito::Preso);
+    const auto foto = fotografia(occupata.percorso());
+    scelta.rispondi(occupata.percorso().chopped(1));
+    mdi.PercorsoArchivi();
+    ASSERT_EQ(a.dialoghi.boxes.size(), 1u);
+    EXPECT_EQ(a.dialoghi.boxes[0].testo, TestoCartellaInUso.arg(occupata.percorso().chopped(1)));
+    // The folder in use stays, with its accounts and its lock; the other folder is untouched.
+    EXPECT_EQ(a.p->m.PercorsoDati, a.dati());
+    EXPECT_EQ(mdi.Perc->text(), a.dati());
+    EXPECT_EQ(a.righeCombo(), QStringList{"C1        Banca"});
+    EXPECT_FALSE(libera(a.dati()));
+    EXPECT_EQ(fotografia(occupata.percorso()), foto);
+
+    // A free folder: taken, and only then the old one let go.
+    CartellaTemp nuova;
+    scelta.rispondi(nuova.percorso());
+    mdi.PercorsoArchivi();
+    EXPECT_EQ(a.p->m.PercorsoDati, nuova.percorso());
+    EXPECT_FALSE(libera(nuova.percorso()));
+    EXPECT_TRUE(libera(a.dati()));
+
+    // The other copy gone, its folder can be chosen.
+    altraCopia.rilascia();
+    scelta.rispondi(occupata.percorso());
+    mdi.PercorsoArchivi();
+    EXPECT_EQ(a.p->m.PercorsoDati, occupata.percorso());
+    EXPECT_FALSE(libera(occupata.percorso()));
+    EXPECT_TRUE(libera(nuova.percorso()));
+
+    // A folder that cannot be locked is used as before; the one left is no longer held.
+    CartellaTemp senza;
+    QDir().mkpath(senza.file(NomeBlocco));
+    scelta.rispondi(senza.percorso());
+    mdi.PercorsoArchivi();
+    EXPECT_EQ(a.p->m.PercorsoDati, senza.percorso());
+    EXPECT_TRUE(libera(occupata.percorso()));
+    EXPECT_EQ(a.dialoghi.boxes.size(), 1u);
 }

@@ -1,0 +1,167 @@
+// Two copies of the program on one data folder, as separate processes: the second says so and
+// ends having written nothing; once the first has ended, however it ended, a new start works.
+#include "main/programma.h"
+#include "platform/core/blocco.h"
+#include "platform/core/transazione.h"
+#include "support/cartellatemp.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace corvalda;
+using namespace corvalda::prova;
+
+namespace {
+
+constexpr int Attesa = 60000;  // ms; the sanitizer build starts slowly
+
+// Every entry under a folder, links not followed: path, kind, size, modification time, bytes.
+QStringList elencoCompleto(const QString &radice) {
+    QStringList r;
+    QDirIterator it(radice, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        struct stat st {};
+        if (::lstat(QFile::encodeName(p).constData(), &st) != 0) continue;
+        QString riga = QStringLiteral("%1 %2 %3 %4.%5")
+                           .arg(p.mid(radice.size()))
+                           .arg(st.st_mode, 0, 8)
+                           .arg(qint64(st.st_size))
+                           .arg(qint64(st.st_mtim.tv_sec))
+                           .arg(qint64(st.st_mtim.tv_nsec));
+        if (S_ISREG(st.st_mode) && st.st_size < (1 << 20))
+            riga += QLatin1Char(' ') + QString::fromLatin1(QCryptographicHash::hash(CartellaTemp::leggi(p),
+                                                                                     QCryptographicHash::Sha256)
+                                                               .toHex());
+        r << riga;
+    }
+    r.sort();
+    return r;
+}
+
+// A copy of the program (the test copy, or the real one) on a program folder.
+struct Copia {
+    QProcess p;
+    QByteArray uscita;
+
+    explicit Copia(const QString &programma, const QString &eseguibile = QStringLiteral(CORVALDA_COPIA)) {
+        p.setProgram(eseguibile);
+        if (eseguibile == QStringLiteral(CORVALDA_COPIA)) p.setArguments({programma});
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start();
+    }
+    ~Copia() {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(Attesa);
+        }
+    }
+    // Waits for the end of its start-up; false when it ended instead.
+    bool avviata() {
+        const QDeadlineTimer fine(Attesa);
+        while (!uscita.contains("avviato\n")) {
+            if (p.state() == QProcess::NotRunning || fine.hasExpired()) return false;
+            p.waitForReadyRead(200);
+            uscita += p.readAllStandardOutput();
+        }
+        return true;
+    }
+    // Waits for its end; the exit code, or -1 when it did not end normally.
+    int fine() {
+        p.closeWriteChannel();
+        if (!p.waitForFinished(Attesa)) return -1;
+        uscita += p.readAllStandardOutput();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    QStringList boxes() const {
+        QStringList r;
+        for (const QByteArray &riga : uscita.split('\n'))
+            if (riga.startsWith("box ")) r << QString::fromUtf8(QByteArray::fromPercentEncoding(riga.mid(4)));
+        return r;
+    }
+};
+
+// Whether another holder has the folder's lock.
+bool occupata(const QString &cartella) {
+    BloccoCartella prova;
+    return prova.prendi(cartella) == BloccoCartella::Esito::InUso;
+}
+
+// The second copy, started while the folder is held: refused with the message, nothing written.
+void secondaRifiutata(const QString &programma) {
+    const QString dati = programma + "dati/";
+    const QStringList prima = elencoCompleto(programma);
+    Copia seconda(programma);
+    EXPECT_EQ(seconda.fine(), 1);
+    EXPECT_EQ(seconda.boxes(), QStringList{TestoCartellaInUso.arg(dati.chopped(1))});
+    EXPECT_FALSE(seconda.uscita.contains("avviato"));
+    EXPECT_EQ(elencoCompleto(programma), prima);
+}
+
+}  // namespace
+
+TEST(DueCopie, LaSecondaSiFermaSenzaScrivereELaCartellaTornaLibera) {
+    CartellaTemp programma;
+    const QString dati = programma.percorso() + "dati/";
+    Copia prima(programma.percorso());
+    ASSERT_TRUE(prima.avviata());
+    EXPECT_TRUE(prima.boxes().isEmpty());
+    // What a second start-up would change if it went on: an interrupted update to put back,
+    // a temporary file to clear.
+    CartellaTemp::scrivi(dati + NomeGiornale, "non un giornale");
+    const QString temporaneo = dati + ".CONTI.CON" + SuffissoTemporaneo;
+    CartellaTemp::scrivi(temporaneo, "resto");
+
+    secondaRifiutata(programma.percorso());
+
+    ASSERT_EQ(prima.fine(), 0);
+    Copia terza(programma.percorso());
+    ASSERT_TRUE(terza.avviata());
+    // It took the folder, and only then put it in order.
+    EXPECT_TRUE(occupata(dati));
+    EXPECT_FALSE(QFile::exists(dati + NomeGiornale));
+    EXPECT_TRUE(QFile::exists(dati + NomeGiornale + ".danneggiato"));
+    EXPECT_FALSE(QFile::exists(temporaneo));
+    EXPECT_EQ(terza.fine(), 0);
+    EXPECT_FALSE(occupata(dati));
+}
+
+#ifdef CORVALDA_PROGRAMMA
+TEST(DueCopie, IlProgrammaTieneLaCartellaFinoAllaSuaFineAncheBrusca) {
+    // The program takes `dati` beside its executable: it runs from a folder of its own.
+    CartellaTemp programma;
+    const QString eseguibile = programma.file("corvalda");
+    if (::link(CORVALDA_PROGRAMMA, QFile::encodeName(eseguibile).constData()) != 0) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(CORVALDA_PROGRAMMA), eseguibile));
+    }
+    const QString dati = programma.percorso() + "dati/";
+    Copia prima(programma.percorso(), eseguibile);
+    // Its start-up is over once the files of a new folder are there. Probing the lock earlier
+    // could take it from under the starting program.
+    const QDeadlineTimer limite(Attesa);
+    while (QDir(dati).entryList(QDir::Files).size() < 7 && !limite.hasExpired() &&
+           prima.p.state() != QProcess::NotRunning)
+        QThread::msleep(50);
+    ASSERT_EQ(QDir(dati).entryList(QDir::Files).size(), 7);
+    ASSERT_TRUE(occupata(dati));
+
+    secondaRifiutata(programma.percorso());
+
+    // Killed, it leaves no lock behind.
+    prima.p.kill();
+    ASSERT_TRUE(prima.p.waitForFinished(Attesa));
+    Copia terza(programma.percorso());
+    ASSERT_TRUE(terza.avviata());
+    EXPECT_TRUE(terza.boxes().isEmpty());
+    EXPECT_EQ(terza.fine(), 0);
+}
+#endif

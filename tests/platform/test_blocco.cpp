@@ -1,0 +1,152 @@
+// The data folder's lock: one holder at a time, by any path to the folder; released on
+// demand or when its holder goes; nothing but a regular file in the folder is ever used.
+#include "platform/core/blocco.h"
+#include "support/cartellatemp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace corvalda;
+using namespace corvalda::prova;
+
+namespace {
+
+using Esito = BloccoCartella::Esito;
+
+// Whether some other holder could take the folder now.
+bool libera(const QString &cartella) {
+    BloccoCartella altro;
+    return altro.prendi(cartella) == Esito::Preso;
+}
+
+// What sits at an exact path, without following a link.
+mode_t tipoDi(const QString &percorso) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(percorso).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+}  // namespace
+
+TEST(BloccoCartella, UnSoloDetentoreAllaVoltaPerOgniVia) {
+    CartellaTemp d;
+    BloccoCartella primo;
+    ASSERT_EQ(primo.prendi(d.percorso()), Esito::Preso);
+    EXPECT_TRUE(primo.preso());
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(d.file(NomeBlocco)).constData(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_size, 0);
+    EXPECT_EQ(st.st_mode & ~mode_t(0644) & 07777, 0u) << "no more than rw-r--r--";
+
+    // The same folder by its path without the separator, and through a link to it.
+    CartellaTemp altrove;
+    const QString collegamento = altrove.file("dati");
+    ASSERT_TRUE(QFile::link(d.percorso().chopped(1), collegamento));
+    for (const QString &via : {d.percorso(), d.percorso().chopped(1), collegamento + "/"}) {
+        BloccoCartella secondo;
+        EXPECT_EQ(secondo.prendi(via), Esito::InUso) << via.toStdString();
+        EXPECT_FALSE(secondo.preso());
+    }
+    // Its own holder reaching it again, by another path, keeps it.
+    EXPECT_EQ(primo.prendi(collegamento), Esito::Preso);
+    EXPECT_FALSE(libera(d.percorso()));
+
+    // A program started meanwhile does not inherit it.
+    QProcess figlio;
+    figlio.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(figlio.waitForStarted());
+    primo.rilascia();
+    EXPECT_FALSE(primo.preso());
+    EXPECT_TRUE(libera(d.percorso())) << "released while the other program still runs";
+    figlio.kill();
+    figlio.waitForFinished();
+    EXPECT_TRUE(d.esiste(NomeBlocco)) << "the file stays: another copy may be opening it";
+    {
+        BloccoCartella terzo;
+        EXPECT_EQ(terzo.prendi(d.percorso()), Esito::Preso);
+        EXPECT_FALSE(libera(d.percorso()));
+    }
+    EXPECT_TRUE(libera(d.percorso())) << "a holder that goes away releases it";
+}
+
+TEST(BloccoCartella, IlCambioPrendeLaNuovaPrimaDiLasciareLaVecchia) {
+    CartellaTemp vecchia, occupata, nuova;
+    BloccoCartella io, altro;
+    ASSERT_EQ(io.prendi(vecchia.percorso()), Esito::Preso);
+    ASSERT_EQ(altro.prendi(occupata.percorso()), Esito::Preso);
+
+    // Refused, or impossible: the folder held before stays held.
+    EXPECT_EQ(io.prendi(occupata.percorso()), Esito::InUso);
+    EXPECT_EQ(io.prendi(vecchia.file("manca/")), Esito::Impossibile);
+    EXPECT_FALSE(libera(vecchia.percorso()));
+
+    EXPECT_EQ(io.prendi(nuova.percorso()), Esito::Preso);
+    EXPECT_FALSE(libera(nuova.percorso()));
+    EXPECT_TRUE(libera(vecchia.percorso())) << "the old folder is let go once the new one is held";
+}
+
+TEST(BloccoCartella, CartellaMancanteONonScrivibile) {
+    CartellaTemp d;
+    BloccoCartella b;
+    EXPECT_EQ(b.prendi(d.file("manca/")), Esito::Impossibile);
+    EXPECT_FALSE(QFileInfo::exists(d.file("manca"))) << "the folder is not made here";
+    d.scriviByte("file", "x");
+    EXPECT_EQ(b.prendi(d.file("file/")), Esito::Impossibile);
+    if (::geteuid() != 0) {  // the superuser writes in any folder
+        const QString sola = d.file("sola/");
+        ASSERT_TRUE(QDir().mkpath(sola));
+        ASSERT_EQ(::chmod(QFile::encodeName(sola).constData(), 0555), 0);
+        EXPECT_EQ(b.prendi(sola), Esito::Impossibile);
+        EXPECT_FALSE(QFileInfo::exists(sola + NomeBlocco));
+        (void)::chmod(QFile::encodeName(sola).constData(), 0755);
+    }
+    EXPECT_FALSE(b.preso());
+}
+
+TEST(BloccoCartella, AlPostoDelFileSoloUnFileRegolare) {
+    struct Caso {
+        const char *nome;
+        std::function<void(const QString &posto, const QString &fuori)> pianta;
+    };
+    const std::vector<Caso> casi{
+        {"link to a file outside", [](const QString &p, const QString &f) { QFile::link(f + "bersaglio", p); }},
+        {"link to nothing outside", [](const QString &p, const QString &f) { QFile::link(f + "nuovo", p); }},
+        {"link to the folder outside", [](const QString &p, const QString &f) { QFile::link(f, p); }},
+        {"folder", [](const QString &p, const QString &) { QDir().mkpath(p); }},
+        {"pipe", [](const QString &p, const QString &) { ::mkfifo(QFile::encodeName(p).constData(), 0644); }},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        CartellaTemp d, fuori, prima;
+        fuori.scriviByte("bersaglio", "contenuto");
+        const QString posto = d.file(NomeBlocco);
+        c.pianta(posto, fuori.percorso());
+        const mode_t tipo = tipoDi(posto);
+        ASSERT_NE(tipo, 0u);
+        const auto foto = fotografia(fuori.percorso());
+
+        BloccoCartella b;
+        ASSERT_EQ(b.prendi(prima.percorso()), Esito::Preso);
+        EXPECT_EQ(b.prendi(d.percorso()), Esito::Impossibile);
+        EXPECT_FALSE(libera(prima.percorso())) << "the folder held before stays held";
+
+        EXPECT_EQ(tipoDi(posto), tipo) << "what stands there is left as it is";
+        EXPECT_EQ(fotografia(fuori.percorso()), foto);
+        EXPECT_EQ(QDir(fuori.percorso()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"bersaglio"});
+        // Nothing outside was locked either.
+        const int fd = ::open(QFile::encodeName(fuori.file("bersaglio")).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        ::close(fd);
+    }
+}
