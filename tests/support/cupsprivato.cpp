@@ -7,6 +7,8 @@
 #include <QThread>
 
 #include <cups/cups.h>
+#include <grp.h>
+#include <unistd.h>
 
 namespace corvalda::prova {
 
@@ -22,6 +24,12 @@ QString programma(const QString &nome) {
 bool scrivi(const QString &percorso, const QString &testo) {
     QFile f(percorso);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(testo.toUtf8()) == testo.toUtf8().size();
+}
+
+// The administrators are this process's group: lpadmin is then allowed for whoever runs the test.
+QString gruppo() {
+    const group *g = getgrgid(getegid());
+    return g ? QString::fromLocal8Bit(g->gr_name) : QStringLiteral("root");
 }
 
 bool risponde(const QString &socket) {
@@ -75,8 +83,8 @@ CupsPrivato::CupsPrivato() {
                                       "AccessLog %1log/access_log\n"
                                       "PageLog %1log/page_log\n"
                                       "FileDevice Yes\n"
-                                      "SystemGroup root\n")
-                                  .arg(base);
+                                      "SystemGroup %2\n")
+                                  .arg(base, gruppo());
     if (!scrivi(base + "conf/cupsd.conf", cupsdConf) || !scrivi(base + "conf/cups-files.conf", cupsFiles)) {
         errore = "cannot write the scheduler's configuration in " + base;
         return;
