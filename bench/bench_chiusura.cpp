@@ -47,7 +47,10 @@ void BM_ChiusuraPeriodica(benchmark::State &state) {
         StampaChiusura s;
         s.rigaConto = RigaElencoConti(m.TabConti[1]);
         s.dataOdierna = QStringLiteral("30/06/2024");
-        s.apri = [&] { return std::unique_ptr<Stampante>(StampanteQt::inPdf(stampe, "Chiusura", QDateTime::currentDateTime())); };
+        // No printer: the archive file is the print.
+        s.apriArchivio = [&] {
+            return std::unique_ptr<Stampante>(StampanteQt::inPdf(stampe, "Chiusura", QDateTime::currentDateTime()));
+        };
         state.ResumeTiming();
         if (CancellaMovimentiPrecedenti(m, QStringLiteral("31/12/2022"), s) != EsitoChiusura::Eseguita)
             state.SkipWithError("closing not done");

@@ -110,11 +110,27 @@ QString Programma::cartellaStampe() const {
     return d.absoluteFilePath(QStringLiteral("stampe")) + QLatin1Char('/');
 }
 
-std::unique_ptr<Stampante> Programma::apriStampa(const QString &report) {
+std::unique_ptr<Stampante> Programma::apriStampante(const QString &report) {
     if (fabbricaStampe) return fabbricaStampe(report);
-    if (stampanteScelta || !QPrinterInfo::availablePrinters().isEmpty())
-        return std::make_unique<StampanteQt>(stampante());
+    // A printer once known stays the one to check, even when the print system no longer lists it.
+    const bool conosciuta = stampante_ && !stampante_->printerName().isEmpty();
+    if (!stampanteScelta && !conosciuta && QPrinterInfo::availablePrinters().isEmpty()) return nullptr;
+    if (const QString motivo = StampanteQt::motivoNonPronta(stampante()); !motivo.isEmpty())
+        throw ErroreStampante{motivo};
+    return std::make_unique<StampanteQt>(stampante());
+}
+
+std::unique_ptr<Stampante> Programma::apriFileStampa(const QString &report) {
     return StampanteQt::inPdf(cartellaStampe(), report, QDateTime::currentDateTime());
+}
+
+std::unique_ptr<Stampante> Programma::apriStampa(const QString &report) {
+    try {
+        if (std::unique_ptr<Stampante> s = apriStampante(report)) return s;
+        return apriFileStampa(report);
+    } catch (const ErroreStampante &e) {
+        return StampanteQt::inPdfAlPostoDi(e.motivo, cartellaStampe(), report, QDateTime::currentDateTime(), m.dialoghi);
+    }
 }
 
 }  // namespace corvalda

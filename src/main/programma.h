@@ -120,9 +120,15 @@ public:
     // Set once "Imposta Stampante" is confirmed.
     bool stampanteScelta = false;
     // Where a print goes: the printer chosen, else the system's printer, else, with no printer
-    // at all, a new PDF file in the folder "stampe" beside the data folder. A job that cannot
+    // at all, a new PDF file in the folder "stampe" beside the data folder. A printer that cannot
+    // take the job sends the print to such a file too, and the user is told. A job that cannot
     // start gives a printer on which every operation fails.
     std::unique_ptr<Stampante> apriStampa(const QString &report);
+    // The printer alone: the chosen one or the system's; none when no printer is installed. A
+    // printer that cannot take the job gives ErroreStampante, the reason a sentence for the user.
+    std::unique_ptr<Stampante> apriStampante(const QString &report);
+    // A new PDF file in "stampe", whatever the printer.
+    std::unique_ptr<Stampante> apriFileStampa(const QString &report);
     QString cartellaStampe() const;
     // Tests replace where prints go.
     std::function<std::unique_ptr<Stampante>(const QString &report)> fabbricaStampe;

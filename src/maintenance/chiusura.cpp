@@ -53,31 +53,38 @@ bool contoBak(const Modulo &m) {
     return ContoConCodice(m, QStringLiteral("Bak"), Qt::CaseInsensitive) != 0;
 }
 
-// Forwards to the printer and remembers whether any step failed, so a closing whose print
-// is incomplete removes nothing.
+// Forwards each step to the archive file, then to the printer when there is one, and
+// remembers whether any step failed, so a closing whose print is incomplete removes nothing.
+// The printer's job is released only after the archive is written whole; an incomplete print
+// ends neither, so its job is dropped and its file never made.
 class StampanteControllata : public Stampante {
 public:
-    explicit StampanteControllata(Stampante &s) : s_(s) {}
+    StampanteControllata(Stampante &archivio, Stampante *stampante) : archivio_(archivio), stampante_(stampante) {}
     bool guasta = false;
-    void carattere(const QString &n) override { fai([&] { s_.carattere(n); }); }
-    void dimensione(double p) override { fai([&] { s_.dimensione(p); }); }
-    void grassetto(bool si) override { fai([&] { s_.grassetto(si); }); }
-    void riga(const QString &t) override { fai([&] { s_.riga(t); }); }
-    void rigaVuota() override { fai([&] { s_.rigaVuota(); }); }
-    void rigaAColonna(int c, const QString &t) override { fai([&] { s_.rigaAColonna(c, t); }); }
-    void nuovaPagina() override { fai([&] { s_.nuovaPagina(); }); }
-    void fineDocumento() override { fai([&] { s_.fineDocumento(); }); }
+    void carattere(const QString &n) override { fai([&](Stampante &s) { s.carattere(n); }); }
+    void dimensione(double p) override { fai([&](Stampante &s) { s.dimensione(p); }); }
+    void grassetto(bool si) override { fai([&](Stampante &s) { s.grassetto(si); }); }
+    void riga(const QString &t) override { fai([&](Stampante &s) { s.riga(t); }); }
+    void rigaVuota() override { fai([&](Stampante &s) { s.rigaVuota(); }); }
+    void rigaAColonna(int c, const QString &t) override { fai([&](Stampante &s) { s.rigaAColonna(c, t); }); }
+    void nuovaPagina() override { fai([&](Stampante &s) { s.nuovaPagina(); }); }
+    void fineDocumento() override {
+        if (guasta) throw ErroreStampante{QStringLiteral("stampa incompleta")};
+        fai([&](Stampante &s) { s.fineDocumento(); });
+    }
 
 private:
     template <class F> void fai(F &&f) {
         try {
-            f();
+            f(archivio_);
+            if (stampante_) f(*stampante_);
         } catch (const ErroreStampante &) {
             guasta = true;
             throw;
         }
     }
-    Stampante &s_;
+    Stampante &archivio_;
+    Stampante *stampante_;
 };
 
 QString descrizioneCausale(const Modulo &m, const DatiMovimento &mv) {
@@ -161,14 +168,23 @@ EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &dataChiusura
     for (int i = 1; i <= n; ++i)
         if (NumeroGiornoRapido(m.TabMovimenti[i].Data) <= chiave) m.TabMovimenti[i].Chiuso = QStringLiteral("S");
 
-    // The print comes first: it is the only record of what is removed.
-    std::unique_ptr<Stampante> stampante = stampa.apri ? stampa.apri() : nullptr;
-    if (!stampante) {
+    // The print comes first: it is the only record of what is removed. The printer must be
+    // known to take the job, since a spooler reports success whatever becomes of it.
+    std::unique_ptr<Stampante> archivio = stampa.apriArchivio ? stampa.apriArchivio() : nullptr;
+    std::unique_ptr<Stampante> stampante;
+    QString motivo;
+    try {
+        if (archivio && stampa.apri) stampante = stampa.apri();
+    } catch (const ErroreStampante &e) {
+        motivo = e.motivo.isEmpty() ? QStringLiteral("La stampante non è pronta") : e.motivo;
+    }
+    if (!archivio || !motivo.isEmpty()) {
         for (int i = 1; i <= n; ++i) m.TabMovimenti[i].Chiuso = QStringLiteral("N");
-        m.dialoghi.messaggio(TestoStampaNonRiuscita, Stile::Avviso, QStringLiteral("ERRORE"));
+        m.dialoghi.messaggio(archivio ? TestoStampanteNonPronta.arg(motivo) : TestoStampaNonRiuscita, Stile::Avviso,
+                             QStringLiteral("ERRORE"));
         return EsitoChiusura::Annullata;
     }
-    StampanteControllata s(*stampante);
+    StampanteControllata s(*archivio, stampante.get());
     ValoriPagina valori{60, false, 59, {}, true, QStringLiteral("....fine stampa")};
     valori.trattiniFine = 95;
     valori.spaziFine = 42;

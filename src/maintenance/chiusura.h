@@ -1,7 +1,8 @@
 #pragma once
 // The period closing of the open account and the restore of its last closing.
 //
-// A closing prints the movements it removes first (the print is all that stays of them),
+// A closing prints the movements it removes first (the print is all that stays of them), on
+// the printer and, whatever the printer, into a file written whole before anything is removed;
 // then changes the data folder in one update: the copies "Bak.*" with the record naming
 // their owner, the kept movements renumbered, the count, the closing record and the new
 // carry-over. A restore reads every copy back whole and checks it against that record
@@ -41,6 +42,9 @@ inline const QString TestoAltroConto =
 inline const QString TestoStampaNonRiuscita =
     QStringLiteral("La stampa dei movimenti eliminati non è riuscita: la chiusura è stata annullata, "
                    "nessun movimento è stato eliminato.");
+// %1: why the printer cannot take the job.
+inline const QString TestoStampanteNonPronta =
+    QStringLiteral("%1: la chiusura è stata annullata, nessun movimento è stato eliminato.");
 inline const QString TestoChiusuraNonEseguita =
     QStringLiteral("La chiusura non è stata eseguita: il conto è rimasto com'era prima della chiusura. "
                    "La stampa appena prodotta non vale come archivio.");
@@ -54,8 +58,11 @@ inline const QString TestoContoBak =
 struct StampaChiusura {
     QString rigaConto;    // the account selector's line
     QString dataOdierna;  // the main window's date caption
-    // A printer (the chosen one, the system's or a PDF); none when nothing can print.
+    // The printer: the chosen one or the system's; none when no printer is installed. One that
+    // cannot take the job gives ErroreStampante, the reason a sentence for the user.
     std::function<std::unique_ptr<Stampante>()> apri;
+    // The archive file of the same list; none when it cannot be made.
+    std::function<std::unique_ptr<Stampante>()> apriArchivio;
 };
 
 enum class EsitoChiusura {

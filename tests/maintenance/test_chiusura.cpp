@@ -13,9 +13,13 @@ using namespace corvalda::prova;
 namespace {
 
 struct Chiusura : ContoFixture {
-    StampanteTrascrizione *ultima = nullptr;
+    StampanteTrascrizione *ultima = nullptr, *ultimoArchivio = nullptr;
     std::vector<std::unique_ptr<StampanteTrascrizione>> stampe;
     bool senzaStampante = false, stampanteAssente = false;
+    // The archive file: none, one that cannot start, or one whose end fails.
+    bool archivioAssente = false, archivioNonParte = false, archivioNonSiChiude = false;
+    // The printer cannot take the job: apri gives this reason.
+    QString motivoRifiuto;
 
     Chiusura() {
         conti();
@@ -26,27 +30,43 @@ struct Chiusura : ContoFixture {
         s.rigaConto = RigaElencoConti(m.TabConti[1]);
         s.dataOdierna = QStringLiteral("15/03/2024");
         s.apri = [this]() -> std::unique_ptr<Stampante> {
+            if (!motivoRifiuto.isNull()) throw ErroreStampante{motivoRifiuto};
             if (stampanteAssente) return nullptr;
             auto t = std::make_unique<StampanteTrascrizione>();
             t->senzaStampante = senzaStampante;
             ultima = t.get();
-            struct Inoltro : Stampante {
-                Stampante &s;
-                explicit Inoltro(Stampante &x) : s(x) {}
-                void carattere(const QString &n) override { s.carattere(n); }
-                void dimensione(double p) override { s.dimensione(p); }
-                void grassetto(bool b) override { s.grassetto(b); }
-                void riga(const QString &t) override { s.riga(t); }
-                void rigaVuota() override { s.rigaVuota(); }
-                void rigaAColonna(int c, const QString &t) override { s.rigaAColonna(c, t); }
-                void nuovaPagina() override { s.nuovaPagina(); }
-                void fineDocumento() override { s.fineDocumento(); }
-            };
-            auto r = std::make_unique<Inoltro>(*t);
-            stampe.push_back(std::move(t));
-            return r;
+            return inoltro(std::move(t));
+        };
+        s.apriArchivio = [this]() -> std::unique_ptr<Stampante> {
+            if (archivioAssente) return nullptr;
+            auto t = std::make_unique<StampanteTrascrizione>();
+            t->senzaStampante = archivioNonParte;
+            ultimoArchivio = t.get();
+            return inoltro(std::move(t), archivioNonSiChiude);
         };
         return s;
+    }
+    // A printer that leaves its transcript behind when the closing drops it.
+    std::unique_ptr<Stampante> inoltro(std::unique_ptr<StampanteTrascrizione> t, bool fineGuasta = false) {
+        struct Inoltro : Stampante {
+            Stampante &s;
+            bool fineGuasta;
+            Inoltro(Stampante &x, bool f) : s(x), fineGuasta(f) {}
+            void carattere(const QString &n) override { s.carattere(n); }
+            void dimensione(double p) override { s.dimensione(p); }
+            void grassetto(bool b) override { s.grassetto(b); }
+            void riga(const QString &t) override { s.riga(t); }
+            void rigaVuota() override { s.rigaVuota(); }
+            void rigaAColonna(int c, const QString &t) override { s.rigaAColonna(c, t); }
+            void nuovaPagina() override { s.nuovaPagina(); }
+            void fineDocumento() override {
+                if (fineGuasta) throw ErroreStampante{QStringLiteral("file non scritto")};
+                s.fineDocumento();
+            }
+        };
+        auto r = std::make_unique<Inoltro>(*t, fineGuasta);
+        stampe.push_back(std::move(t));
+        return r;
     }
     EsitoChiusura chiudi(const char *data) {
         dialoghi.rispondi(Risposta::Ok);
@@ -163,8 +183,14 @@ TEST(ChiusuraPeriodica, RifiutiSenzaCambiareNulla) {
     const std::vector<Caso> casi = {
         {"avviso rifiutato", [](Chiusura &f) { f.dialoghi.rispondi(Risposta::Cancel); }, QString()},
         {"nessun conto aperto", [](Chiusura &f) { f.m.CodiceContoAttivo.clear(); }, TitoloErroreDisco},
-        {"nessuna stampante", [](Chiusura &f) { f.stampanteAssente = true; }, TestoStampaNonRiuscita},
+        {"nessun archivio", [](Chiusura &f) { f.archivioAssente = true; }, TestoStampaNonRiuscita},
+        {"l'archivio non parte", [](Chiusura &f) { f.archivioNonParte = true; }, TestoStampaNonRiuscita},
+        {"l'archivio non si chiude", [](Chiusura &f) { f.archivioNonSiChiude = true; }, TestoStampaNonRiuscita},
         {"la stampa non parte", [](Chiusura &f) { f.senzaStampante = true; }, TestoStampaNonRiuscita},
+        {"la stampante non accetta stampe",
+         [](Chiusura &f) { f.motivoRifiuto = QStringLiteral("La stampante \"Prova\" non accetta stampe"); },
+         QStringLiteral("La stampante \"Prova\" non accetta stampe: la chiusura è stata annullata, "
+                        "nessun movimento è stato eliminato.")},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -188,7 +214,26 @@ TEST(ChiusuraPeriodica, RifiutiSenzaCambiareNulla) {
             EXPECT_EQ(f.dialoghi.ultimo()->testo, c.messaggio);
         }
         EXPECT_EQ(f.m.TabMovimenti[1].Chiuso.testo(), "N");
+        // A job whose archive was not written whole is never released to the printer.
+        if (f.ultima) {
+            EXPECT_FALSE(f.ultima->righe.contains(StampanteTrascrizione::FineDocumento));
+        }
     }
+}
+
+// With no printer installed the archive file is the print: the closing goes ahead on it alone.
+TEST(ChiusuraPeriodica, SenzaStampanteBastaLArchivio) {
+    Chiusura f;
+    f.stampanteAssente = true;
+    f.movimenti({{"10/01/2024", "PREL", 100, "D"}, {"10/02/2024", "PREL", 50, "D"}});
+    f.riporto("", 0);
+    f.aperto();
+    ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+    EXPECT_EQ(f.conteggioSuFile("BANCA.mor"), 1);
+    ASSERT_NE(f.ultimoArchivio, nullptr);
+    EXPECT_TRUE(f.ultimoArchivio->testi().contains(
+        " 10/01/2024           100                    -100 Prelievo  " + QString(30, ' ')));
+    EXPECT_EQ(f.ultimoArchivio->righe.last(), StampanteTrascrizione::FineDocumento);
 }
 
 TEST(ChiusuraPeriodica, StampaSuDuePagine) {
@@ -204,6 +249,7 @@ TEST(ChiusuraPeriodica, StampaSuDuePagine) {
     f.aperto();
     ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
     const QStringList t = f.ultima->righe;
+    EXPECT_EQ(f.ultimoArchivio->righe, t);  // the archive file holds the same list
     const QString trattini = " " + QString(95, '-');
     QStringList atteso{
         "Arial 18|",

@@ -107,9 +107,9 @@ void Form19::EseguiChiusura() {
     stampa.rigaConto = mdi ? mdi->rigaSelettore() : QString();
     stampa.dataOdierna = mdi ? mdi->DataOdierna->text() : QString();
     const QString codice = m.CodiceContoAttivo.trimmed();
-    stampa.apri = [this, codice] {
-        return p_.apriStampa(codice.isEmpty() ? QStringLiteral("Chiusura") : QStringLiteral("Chiusura-") + codice);
-    };
+    const QString report = codice.isEmpty() ? QStringLiteral("Chiusura") : QStringLiteral("Chiusura-") + codice;
+    stampa.apri = [this, report] { return p_.apriStampante(report); };
+    stampa.apriArchivio = [this, report] { return p_.apriFileStampa(report); };
     EsitoChiusura e;
     {
         Clessidra attesa;

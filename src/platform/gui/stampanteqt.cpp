@@ -10,6 +10,8 @@
 #include <QPrinter>
 #include <QRandomGenerator>
 
+#include <cups/cups.h>
+
 namespace corvalda {
 
 namespace {
@@ -21,7 +23,76 @@ QString famiglia(const QString &nome) {
     return nome;
 }
 
+// A print that goes to a file in place of its printer: every step goes to the file, and the
+// end of the document tells the user where the file went, or that nothing was made.
+class StampaAlPosto : public Stampante {
+public:
+    StampaAlPosto(std::unique_ptr<StampanteQt> pdf, QString motivo, QString cartella, Dialoghi &d)
+        : pdf_(std::move(pdf)), motivo_(std::move(motivo)), cartella_(std::move(cartella)), d_(d) {}
+    // A file that could not start fails no step: its end says so once.
+    void carattere(const QString &n) override { fai([&] { pdf_->carattere(n); }); }
+    void dimensione(double p) override { fai([&] { pdf_->dimensione(p); }); }
+    void grassetto(bool si) override { fai([&] { pdf_->grassetto(si); }); }
+    void riga(const QString &t) override { fai([&] { pdf_->riga(t); }); }
+    void rigaVuota() override { fai([&] { pdf_->rigaVuota(); }); }
+    void rigaAColonna(int c, const QString &t) override { fai([&] { pdf_->rigaAColonna(c, t); }); }
+    void nuovaPagina() override { fai([&] { pdf_->nuovaPagina(); }); }
+    void fineDocumento() override {
+        QString testo;
+        try {
+            if (!pdf_->avviata()) throw ErroreStampante{};
+            pdf_->fineDocumento();
+            testo = TestoStampaNelFile.arg(motivo_, QDir::toNativeSeparators(pdf_->filePdf()));
+        } catch (const ErroreStampante &) {
+            testo = TestoStampaNonEseguita.arg(motivo_, QDir::toNativeSeparators(QDir::cleanPath(cartella_)));
+        }
+        d_.messaggio(testo, Stile::Avviso, TitoloStampa);
+    }
+
+private:
+    template <class F> void fai(F &&f) {
+        if (pdf_->avviata()) f();
+    }
+    std::unique_ptr<StampanteQt> pdf_;
+    QString motivo_, cartella_;
+    Dialoghi &d_;
+};
+
 }  // namespace
+
+QString StampanteQt::motivoNonPronta(const QPrinter &s) {
+    const QString nessuna = QStringLiteral("Nessuna stampante è stata scelta");
+    if (s.outputFormat() != QPrinter::NativeFormat) return s.outputFileName().isEmpty() ? nessuna : QString();
+    const QString nome = s.printerName();
+    if (nome.isEmpty()) return nessuna;
+    const QString stampante = QStringLiteral("La stampante \"%1\"").arg(nome);
+    // A CUPS instance is named "queue/instance".
+    const QByteArray coda = nome.section(QLatin1Char('/'), 0, 0).toUtf8();
+    const QByteArray istanza = nome.section(QLatin1Char('/'), 1).toUtf8();
+    cups_dest_t *d =
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, coda.constData(), istanza.isEmpty() ? nullptr : istanza.constData());
+    if (!d) {
+        // A scheduler that does not answer gives the same "not found" as a queue that is gone.
+        http_t *h = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+        if (!h) return stampante + QStringLiteral(" non è raggiungibile (il servizio di stampa non risponde)");
+        httpClose(h);
+        return stampante + QStringLiteral(" non è installata");
+    }
+    const char *accetta = cupsGetOption("printer-is-accepting-jobs", d->num_options, d->options);
+    const char *stato = cupsGetOption("printer-state", d->num_options, d->options);
+    QString motivo;
+    if (accetta && qstrcmp(accetta, "false") == 0) motivo = stampante + QStringLiteral(" non accetta stampe");
+    // Stopped (IPP state 5): a job would wait in the queue until someone starts it again.
+    else if (stato && qstrcmp(stato, "5") == 0) motivo = stampante + QStringLiteral(" è ferma");
+    cupsFreeDests(1, d);
+    return motivo;
+}
+
+std::unique_ptr<Stampante> StampanteQt::inPdfAlPostoDi(const QString &motivo, const QString &cartella,
+                                                       const QString &report, const QDateTime &quando,
+                                                       Dialoghi &dialoghi) {
+    return std::make_unique<StampaAlPosto>(inPdf(cartella, report, quando), motivo, cartella, dialoghi);
+}
 
 void StampanteQt::preparaFoglio(QPrinter &s) {
     // A quarter of an inch all round, as much as a printer commonly cannot reach.

@@ -1,6 +1,7 @@
 #pragma once
 // The printer on QPrinter and QPainter: every line at the left edge of the printable area,
 // its height the line spacing of the current font, Liberation fonts for Arial and Courier New.
+#include "platform/core/dialoghi.h"
 #include "platform/core/stampante.h"
 
 #include <QDateTime>
@@ -11,6 +12,14 @@
 class QPrinter;
 
 namespace corvalda {
+
+// The box of a print that went to a PDF file because its printer could not take it: %1 is
+// why, %2 the file, or the folder when not even the file could be written.
+inline const QString TitoloStampa = QStringLiteral("Stampa");
+inline const QString TestoStampaNelFile = QStringLiteral("%1: la stampa è stata salvata nel file \"%2\".");
+inline const QString TestoStampaNonEseguita =
+    QStringLiteral("%1 e il file della stampa non si è potuto scrivere nella cartella \"%2\": "
+                   "la stampa non è stata eseguita.");
 
 class StampanteQt : public Stampante {
 public:
@@ -41,6 +50,17 @@ public:
 
     // The A4 sheet and the narrow margins every print uses.
     static void preparaFoglio(QPrinter &stampante);
+
+    // Why a job on `stampante` would not reach it, as a sentence for the user, asked of the print
+    // system itself: the spooler takes a job and reports success even when its queue refuses it or
+    // the scheduler is down. Empty when the printer takes jobs, or when the print goes to a file.
+    static QString motivoNonPronta(const QPrinter &stampante);
+    // A print whose printer cannot take it (`motivo`) goes to a new PDF file in `cartella`, as
+    // inPdf; at the end of the document the user is told once where the file went, or that
+    // the print was not made. That end never fails: the user has been told.
+    static std::unique_ptr<Stampante> inPdfAlPostoDi(const QString &motivo, const QString &cartella,
+                                                     const QString &report, const QDateTime &quando,
+                                                     Dialoghi &dialoghi);
 
 private:
     StampanteQt() = default;

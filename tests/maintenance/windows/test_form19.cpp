@@ -2,12 +2,17 @@
 #include "maintenance/chiusura.h"
 #include "maintenance/windows/form19.h"
 #include "platform/core/stampante.h"
+#include "support/cupsprivato.h"
 #include "support/programmafixture.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace corvalda;
@@ -70,4 +75,111 @@ TEST(Form19, ChiusuraERipristinoDalMenu) {
     EXPECT_EQ(f.conteggioSuFile("C1.mor"), 3);
     EXPECT_EQ(f.p->m.NumMovimenti, 3);
     EXPECT_FALSE(QFile::exists(f.dati + "C1.chi"));
+}
+
+namespace {
+
+QString esegui(const QString &programma, const QStringList &argomenti) {
+    QProcess p;
+    p.start(programma, argomenti);
+    if (!p.waitForFinished(30000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Words, not spacing: pdftotext lays columns out its own way.
+QString parole(const QString &t) { return t.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts).join(' '); }
+
+// The closing on `data` through its window, the warning answered OK.
+void chiudiDallaFinestra(ProgrammaFixture &f, const QString &data) {
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<Form19 *>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        w->DataChiusura->setText(data);
+        f.dialoghi.rispondi(Risposta::Ok);
+        w->salva->click();
+        if (w->isVisible()) w->esci->click();
+    });
+    f.mdi->AnnualeSimulata->trigger();
+}
+
+}  // namespace
+
+// The closing on a real print system, a scheduler of the test's own: a queue that refuses jobs,
+// or a scheduler stopped after "Imposta Stampante" chose the printer, removes nothing and says
+// why; a queue that takes jobs gets the list, which is in a PDF file in "stampe" as well; with no
+// printer installed the file alone is the print.
+TEST(Form19, ChiusuraSulServizioDiStampa) {
+    const QString annullata = QStringLiteral(": la chiusura è stata annullata, nessun movimento è stato eliminato.");
+    struct Caso {
+        const char *nome;
+        bool coda, scelta;  // a queue "Prova" exists; "Imposta Stampante" chose it (else it is the default)
+        std::function<bool(CupsPrivato &)> dopoLaScelta;
+        QString messaggio;  // none: the closing goes ahead
+        int lavori;
+    };
+    const std::vector<Caso> casi = {
+        {"la coda rifiuta", true, true, [](CupsPrivato &c) { return c.rifiuta("Prova"); },
+         "La stampante \"Prova\" non accetta stampe" + annullata, 0},
+        {"la predefinita rifiuta", true, false, [](CupsPrivato &c) { return c.rifiuta("Prova"); },
+         "La stampante \"Prova\" non accetta stampe" + annullata, 0},
+        {"servizio fermato dopo la scelta", true, true, [](CupsPrivato &c) { return c.ferma(); },
+         "La stampante \"Prova\" non è raggiungibile (il servizio di stampa non risponde)" + annullata, -1},
+        {"la coda accetta", true, true, [](CupsPrivato &) { return true; }, QString(), 1},
+        {"nessuna stampante installata", false, false, [](CupsPrivato &) { return true; }, QString(), -1},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        CupsPrivato cups;
+        ASSERT_TRUE(cups.avviato()) << cups.errore.toStdString();
+        if (c.coda) {
+            ASSERT_TRUE(cups.aggiungiCoda("Prova", !c.scelta)) << cups.errore.toStdString();
+        }
+        ProgrammaFixture f;
+        f.avvia();
+        f.scegli("C1");
+        if (c.scelta) {
+            f.mdi->dialogoStampante = [](QPrinter &s) {
+                s.setPrinterName("Prova");
+                return s.printerName() == "Prova";
+            };
+            f.mdi->ImpostaStampante();
+            ASSERT_TRUE(f.p->stampanteScelta);
+        }
+        ASSERT_TRUE(c.dopoLaScelta(cups)) << cups.errore.toStdString();
+        const auto prima = fotografia(f.dati);
+        f.dialoghi.azzera();
+        chiudiDallaFinestra(f, "05032024");
+
+        const QString stampe = f.programma.percorso() + "stampe/";
+        const QStringList file = QDir(stampe).entryList(QDir::Files | QDir::Hidden);
+        if (c.lavori >= 0) {
+            EXPECT_EQ(cups.lavori("Prova"), c.lavori);
+        }
+        if (!c.messaggio.isEmpty()) {
+            EXPECT_EQ(fotografia(f.dati), prima);
+            EXPECT_EQ(f.p->m.NumMovimenti, 3);
+            ASSERT_EQ(f.dialoghi.boxes.size(), 2u);
+            EXPECT_EQ(f.dialoghi.boxes[1].testo, c.messaggio);
+            EXPECT_EQ(f.dialoghi.boxes[1].stile, Stile::Avviso);
+            EXPECT_TRUE(file.isEmpty()) << file.join(' ').toStdString();  // no archive of a closing not made
+            continue;
+        }
+        EXPECT_EQ(f.conteggioSuFile("C1.mor"), 1);
+        EXPECT_EQ(f.dialoghi.boxes.size(), 1u);  // the warning alone
+        ASSERT_EQ(file.size(), 1) << file.join(' ').toStdString();
+        EXPECT_TRUE(QRegularExpression("^Chiusura-C1_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.pdf$").match(file[0]).hasMatch())
+            << file[0].toStdString();
+        const QString pdf = stampe + file[0];
+        // The closing's page (59 rows under its header, in these fonts) is taller than an A4
+        // sheet's printable height: its last lines spill onto a second sheet, as on a printer.
+        const QString info = esegui("pdfinfo", {pdf});
+        EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+[12]\\n"))) << info.toStdString();
+        const QString pagina1 = parole(esegui("pdftotext", {"-layout", "-f", "1", "-l", "1", pdf, "-"}));
+        EXPECT_TRUE(pagina1.startsWith("Elenco Movimenti Eliminati Banca Uno Stampato il ")) << pagina1.toStdString();
+        EXPECT_TRUE(pagina1.contains("al 05/03/2024 ---")) << pagina1.toStdString();
+        EXPECT_TRUE(pagina1.contains("01/03/2024 1.000 1.000 Versamento D1 stipendio 05/03/2024 200 800 Prelievo D2 spesa"))
+            << pagina1.toStdString();
+        const QString testo = parole(esegui("pdftotext", {"-layout", pdf, "-"}));
+        EXPECT_TRUE(testo.endsWith("Pagina 1 ....fine stampa")) << testo.toStdString();
+    }
 }

@@ -1,14 +1,17 @@
 // The printer on QPrinter: a real PDF read back with pdftotext, the file names of the
-// prints that go to PDF, and a job that cannot start.
+// prints that go to PDF, a job that cannot start, and what the print system says of a printer.
 #include "platform/gui/stampanteqt.h"
 #include "reports/elenchi.h"
 #include "support/cartellatemp.h"
+#include "support/cupsprivato.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace corvalda;
@@ -85,4 +88,47 @@ TEST(StampanteQt, NomiDeiFileETentativiFalliti) {
     StampaElencoConti(*s, {" riga"}, "15/03/2024");  // goes past every failing step
     EXPECT_TRUE(s->filePdf().isEmpty());
     EXPECT_EQ(fileIn(d.percorso()), QStringList{"occupato"});
+}
+
+// What the print system says of the printer, asked of a scheduler of the test's own: a queue
+// that refuses jobs, a stopped one, one that is gone and a scheduler that no longer answers
+// each give their reason; a queue that takes jobs and a print to a file give none.
+TEST(StampanteQt, MotivoNonProntaDalServizioDiStampa) {
+    struct Caso {
+        const char *nome;
+        std::function<bool(CupsPrivato &)> dopoLaScelta;
+        QString motivo;
+    };
+    const std::vector<Caso> casi = {
+        {"accetta", [](CupsPrivato &) { return true; }, QString()},
+        {"rifiuta", [](CupsPrivato &c) { return c.rifiuta("Prova"); }, "La stampante \"Prova\" non accetta stampe"},
+        {"ferma", [](CupsPrivato &c) { return c.disabilita("Prova"); }, "La stampante \"Prova\" è ferma"},
+        {"rimossa", [](CupsPrivato &c) { return c.rimuovi("Prova"); }, "La stampante \"Prova\" non è installata"},
+        {"servizio fermato", [](CupsPrivato &c) { return c.ferma(); },
+         "La stampante \"Prova\" non è raggiungibile (il servizio di stampa non risponde)"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        CupsPrivato cups;
+        ASSERT_TRUE(cups.avviato()) << cups.errore.toStdString();
+        ASSERT_TRUE(cups.aggiungiCoda("Prova")) << cups.errore.toStdString();
+        QPrinter s(QPrinter::HighResolution);
+        s.setPrinterName("Prova");
+        ASSERT_EQ(s.printerName(), "Prova");
+        ASSERT_EQ(s.outputFormat(), QPrinter::NativeFormat);
+        ASSERT_TRUE(c.dopoLaScelta(cups)) << cups.errore.toStdString();
+        EXPECT_EQ(StampanteQt::motivoNonPronta(s), c.motivo);
+        if (c.motivo.isEmpty()) {
+            // Qt takes the job on a queue that accepts it, and the queue gets it.
+            StampanteQt st(s);
+            st.riga("prova");
+            st.fineDocumento();
+            EXPECT_EQ(cups.lavori("Prova"), 1);
+        }
+    }
+    CartellaTemp d;
+    QPrinter file;
+    file.setOutputFormat(QPrinter::PdfFormat);
+    file.setOutputFileName(d.percorso() + "scelto.pdf");
+    EXPECT_EQ(StampanteQt::motivoNonPronta(file), QString());
 }

@@ -1,7 +1,11 @@
 // The prints as the windows ask for them: "Stampe" and its buttons, the ledger print from the
-// main menu and from the movement window, the hourglass, and where a print goes with no printer.
+// main menu and from the movement window, the hourglass, where a print goes with no printer,
+// and where it goes, with a word to the user, when the printer cannot take it.
 #include "platform/core/stampante.h"
 #include "reports/windows/form21.h"
+#include "reports/windows/form22.h"
+#include "reports/windows/form3.h"
+#include "support/cupsprivato.h"
 #include "support/programmafixture.h"
 
 #include <QAction>
@@ -9,6 +13,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QListWidget>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QTimer>
 #include <QToolButton>
@@ -39,25 +44,27 @@ private:
     bool clessidra_;
 };
 
+// Opens "Stampe" from the main window's button and runs `dentro` while it is up.
+void conForm21In(MDIForm1 &mdi, const std::function<void(Form21 &)> &dentro) {
+    bool vista = false;
+    QTimer::singleShot(0, [&] {
+        auto *f = qobject_cast<Form21 *>(QApplication::activeModalWidget());
+        ASSERT_NE(f, nullptr);
+        vista = true;
+        dentro(*f);
+        if (f->isVisible()) f->Esc->click();
+    });
+    mdi.PulStampe->click();
+    EXPECT_TRUE(vista);
+}
+
 struct Stampe : ::testing::Test, ProgrammaFixture {
     std::vector<Stampa> stampe;
     void SetUp() override {
         avvia();
         p->fabbricaStampe = [this](const QString &report) { return std::make_unique<Registrata>(stampe, report); };
     }
-    // Opens "Stampe" from the main window's button and runs `dentro` while it is up.
-    void conForm21(const std::function<void(Form21 &)> &dentro) {
-        bool vista = false;
-        QTimer::singleShot(0, [&] {
-            auto *f = qobject_cast<Form21 *>(QApplication::activeModalWidget());
-            ASSERT_NE(f, nullptr);
-            vista = true;
-            dentro(*f);
-            if (f->isVisible()) f->Esc->click();
-        });
-        mdi->PulStampe->click();
-        EXPECT_TRUE(vista);
-    }
+    void conForm21(const std::function<void(Form21 &)> &dentro) { conForm21In(*mdi, dentro); }
 };
 
 }  // namespace
@@ -215,4 +222,91 @@ TEST_F(Stampe, StampaMovimentiDopoChiudiNonCreaFile) {
     f9().PulStampe->click();
     EXPECT_EQ(elenco(), prima);
     EXPECT_EQ(stampe.size(), 2u);
+}
+
+// On a real print system (a scheduler of the test's own) whose printer cannot take the job, every
+// report opened through the common path goes to a new PDF file in "stampe" instead, and one box
+// says why and where the file went; nothing reaches the queue. When not even the file can be
+// written, the one box says the print was not made.
+TEST(StampeSulServizioDiStampa, StampanteCheNonPuoStampare) {
+    const QString rifiuta = QStringLiteral("La stampante \"Prova\" non accetta stampe");
+    const QString irraggiungibile =
+        QStringLiteral("La stampante \"Prova\" non è raggiungibile (il servizio di stampa non risponde)");
+    const auto rifiutaProva = [](CupsPrivato &c) { return c.rifiuta("Prova"); };
+    const auto movimenti = [](ProgrammaFixture &f) { f.mdi->Stampe->trigger(); };
+    struct Caso {
+        const char *nome;
+        bool scelta;  // "Imposta Stampante" chose it, else it is the default
+        std::function<bool(CupsPrivato &)> dopoLaScelta;
+        QString report, motivo;
+        std::function<void(ProgrammaFixture &)> stampa;
+        bool stampeOccupata = false;  // "stampe" is a file: not even the PDF can be written
+    };
+    const std::vector<Caso> casi = {
+        {"movimenti, coda che rifiuta", true, rifiutaProva, "MovimentiConto-C1", rifiuta, movimenti},
+        {"movimenti, predefinita che rifiuta", false, rifiutaProva, "MovimentiConto-C1", rifiuta, movimenti},
+        {"movimenti, servizio fermato dopo la scelta", true, [](CupsPrivato &c) { return c.ferma(); },
+         "MovimentiConto-C1", irraggiungibile, movimenti},
+        {"elenco causali", false, rifiutaProva, "ElencoCausali", rifiuta,
+         [](ProgrammaFixture &f) { conForm21In(*f.mdi, [](Form21 &w) { w.Command3D5->click(); }); }},
+        {"riepilogo", false, rifiutaProva, "RiepilogoConti", rifiuta,
+         [](ProgrammaFixture &f) {
+             f.mdi->TotConti->trigger();
+             QApplication::processEvents();
+             ASSERT_NE(f.p->form22SeEsiste(), nullptr);
+             f.p->form22SeEsiste()->PulStampe->click();
+         }},
+        {"interrogazione", false, rifiutaProva, "MovimentiFiltrati", rifiuta,
+         [](ProgrammaFixture &f) {
+             f.mdi->findChild<QToolButton *>("totMov")->click();
+             QApplication::processEvents();
+             Form3 *q = f.p->form3SeEsiste();
+             ASSERT_NE(q, nullptr);
+             q->saldi->click();
+             q->Stampa->click();
+         }},
+        {"movimenti, nemmeno il file", false, rifiutaProva, "MovimentiConto-C1", rifiuta, movimenti, true},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        CupsPrivato cups;
+        ASSERT_TRUE(cups.avviato()) << cups.errore.toStdString();
+        ASSERT_TRUE(cups.aggiungiCoda("Prova", !c.scelta)) << cups.errore.toStdString();
+        ProgrammaFixture f;
+        f.avvia();
+        f.scegli("C1");
+        if (c.scelta) {
+            f.mdi->dialogoStampante = [](QPrinter &s) {
+                s.setPrinterName("Prova");
+                return s.printerName() == "Prova";
+            };
+            f.mdi->ImpostaStampante();
+            ASSERT_TRUE(f.p->stampanteScelta);
+        }
+        ASSERT_TRUE(c.dopoLaScelta(cups)) << cups.errore.toStdString();
+        const QString stampe = f.programma.percorso() + "stampe";
+        if (c.stampeOccupata) CartellaTemp::scrivi(stampe, "occupa il nome");
+        f.dialoghi.azzera();
+        c.stampa(f);
+
+        // A stopped scheduler has no queue to ask.
+        if (c.motivo == rifiuta) {
+            EXPECT_EQ(cups.lavori("Prova"), 0);
+        }
+        ASSERT_EQ(f.dialoghi.boxes.size(), 1u) << f.dialoghi.eventi.join(" | ").toStdString();
+        const auto &box = f.dialoghi.boxes[0];
+        EXPECT_EQ(box.titolo, "Stampa");
+        EXPECT_EQ(box.stile, Stile::Avviso);
+        if (c.stampeOccupata) {
+            EXPECT_EQ(box.testo, c.motivo + " e il file della stampa non si è potuto scrivere nella cartella \"" +
+                                     stampe + "\": la stampa non è stata eseguita.");
+            EXPECT_TRUE(QFileInfo(stampe).isFile());
+            continue;
+        }
+        const QStringList file = QDir(stampe).entryList(QDir::Files | QDir::Hidden);
+        ASSERT_EQ(file.size(), 1) << file.join(' ').toStdString();
+        EXPECT_TRUE(file[0].startsWith(c.report + "_")) << file[0].toStdString();
+        EXPECT_EQ(box.testo, c.motivo + ": la stampa è stata salvata nel file \"" + stampe + "/" + file[0] + "\".");
+        EXPECT_GT(QFileInfo(stampe + "/" + file[0]).size(), 1000);
+    }
 }

@@ -1,0 +1,47 @@
+#pragma once
+// A print scheduler of the test's own: cupsd with its configuration, spool, logs and socket in a
+// temporary folder, reached through CUPS_SERVER, so the machine keeps no printer and no service.
+// Its queues are raw queues that throw the job away: what matters is whether a job was taken.
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace corvalda::prova {
+
+class CupsPrivato {
+public:
+    // Starts the scheduler and points this process's print system at it; `errore` says why not.
+    CupsPrivato();
+    // Stops the scheduler and points the print system back where it was.
+    ~CupsPrivato();
+    CupsPrivato(const CupsPrivato &) = delete;
+    CupsPrivato &operator=(const CupsPrivato &) = delete;
+
+    bool avviato() const { return errore.isEmpty(); }
+    QString errore;
+    QString socket() const { return socket_; }
+
+    // A queue that takes jobs; `predefinita` makes it the scheduler's default. False on failure (see `errore`).
+    bool aggiungiCoda(const QString &nome, bool predefinita = false);
+    // The queue's state as the administrator's commands set it.
+    bool rifiuta(const QString &coda) { return comando("cupsreject", {coda}); }
+    bool accetta(const QString &coda) { return comando("cupsaccept", {coda}); }
+    bool disabilita(const QString &coda) { return comando("cupsdisable", {coda}); }
+    bool rimuovi(const QString &coda) { return comando("lpadmin", {"-x", coda}); }
+    // Stops the scheduler, as when the print service goes down after a printer was chosen.
+    bool ferma();
+    // The jobs the queue has received, in any state.
+    int lavori(const QString &coda) const;
+
+private:
+    bool comando(const QString &programma, QStringList argomenti);
+    QString registro() const;
+    QTemporaryDir dir_;
+    QString socket_;
+    QProcess cupsd_;
+    QByteArray serverPrima_;
+    bool cerano_ = false;
+};
+
+}  // namespace corvalda::prova
