@@ -14,6 +14,8 @@
 
 namespace corvalda {
 
+class Giornale;
+
 namespace ErroreFile {
 constexpr int Nessuno = 0;
 constexpr int Interno = 51;             // no number of its own
@@ -89,6 +91,13 @@ public:
     QStringList varianti(const QString &percorso);
     // What is at the exact path: 0 nothing, 1 a regular file, 2 anything else.
     int tipo(const QString &percorsoEsatto, qint64 &byte);
+protected:
+    // A hook that tests use to fail an operation; returns an error number or 0.
+    virtual int guasto(Operazione, const QString &) { return 0; }
+
+private:
+    // Only the journal writes these: each changes a file outside any update.
+    friend class Giornale;
     // Puts old bytes back: writes `vecchi` at byte `da` of the exact path (created if
     // missing), cuts the file to `lunghezza` bytes and flushes it.
     [[nodiscard]] int ripristina(const QString &percorsoEsatto, qint64 lunghezza, qint64 da, const QByteArray &vecchi);
@@ -100,11 +109,7 @@ public:
     // Makes the folder's entries (creations, renames, removals) durable.
     [[nodiscard]] int sincronizzaCartella(const QString &cartella);
 
-protected:
-    // A hook that tests use to fail an operation; returns an error number or 0.
-    virtual int guasto(Operazione, const QString &) { return 0; }
 
-private:
     struct Elenco {
         qint64 sec = -1, nsec = -1;
         QHash<QString, QString> perMinuscolo;  // lower-case name -> names on disk (first in order)

@@ -6,6 +6,17 @@
 
 namespace corvalda {
 
+// The journal's own access to the writes that the file layer keeps for it.
+class Giornale {
+public:
+    static int ripristina(FileDati &f, const QString &p, qint64 lunghezza, qint64 da, const QByteArray &vecchi) {
+        return f.ripristina(p, lunghezza, da, vecchi);
+    }
+    static int rimuovi(FileDati &f, const QString &p) { return f.rimuovi(p); }
+    static int rinomina(FileDati &f, const QString &p, const QString &nuovo) { return f.rinominaSenzaSostituire(p, nuovo); }
+    static int sincronizza(FileDati &f, const QString &cartella) { return f.sincronizzaCartella(cartella); }
+};
+
 namespace {
 
 // One region of one file as it was before the update.
@@ -126,32 +137,32 @@ int mettiDaParte(FileDati &f, const QString &cartella, QString *messoDaParte) {
     const QString giornale = cartella + NomeGiornale;
     for (int i = 1; i <= 100; ++i) {
         const QString nome = NomeGiornale + SuffissoGiornaleDanneggiato + (i > 1 ? QStringLiteral(".%1").arg(i) : QString());
-        const int e = f.rinominaSenzaSostituire(giornale, cartella + nome);
+        const int e = Giornale::rinomina(f, giornale, cartella + nome);
         if (e == ErroreFile::AccessoNegato) continue;  // that name is taken
         if (e) return e;
         if (messoDaParte) *messoDaParte = nome;
-        return f.sincronizzaCartella(cartella);
+        return Giornale::sincronizza(f, cartella);
     }
-    if (int e = f.rimuovi(giornale)) return e;
-    return f.sincronizzaCartella(cartella);
+    if (int e = Giornale::rimuovi(f, giornale)) return e;
+    return Giornale::sincronizza(f, cartella);
 }
 
 // Puts the first `quante` regions back, the last first. Stops at the first failure.
 int rimetti(FileDati &f, const QString &cartella, const std::vector<Voce> &voci, size_t quante) {
     for (auto it = voci.rend() - qsizetype(std::min(quante, voci.size())); it != voci.rend(); ++it) {
         const QString p = cartella + it->nome;
-        const int e = it->esisteva ? f.ripristina(p, it->lunghezza, it->da, it->vecchi) : f.rimuovi(p);
+        const int e = it->esisteva ? Giornale::ripristina(f, p, it->lunghezza, it->da, it->vecchi) : Giornale::rimuovi(f, p);
         if (e) return e;
     }
-    return f.sincronizzaCartella(cartella);
+    return Giornale::sincronizza(f, cartella);
 }
 
 // Puts the first `quante` regions back (those of the steps that may have changed a file)
 // and, when that worked, removes the journal.
 int annulla(FileDati &f, const QString &cartella, const std::vector<Voce> &voci, size_t quante) {
     if (int e = rimetti(f, cartella, voci, quante)) return e;
-    if (int e = f.rimuovi(cartella + NomeGiornale)) return e;
-    return f.sincronizzaCartella(cartella);
+    if (int e = Giornale::rimuovi(f, cartella + NomeGiornale)) return e;
+    return Giornale::sincronizza(f, cartella);
 }
 
 }  // namespace
@@ -210,7 +221,7 @@ int Transazione::esegui() {
 
     const QString giornale = cartella_ + NomeGiornale;
     if (int e = file_.riscrivi(giornale, componi(voci))) return e;
-    if (int e = file_.sincronizzaCartella(cartella_)) {
+    if (int e = Giornale::sincronizza(file_, cartella_)) {
         (void)annulla(file_, cartella_, voci, 0);
         return e;
     }
@@ -225,7 +236,7 @@ int Transazione::esegui() {
         case Tipo::Riscrivi: e = file_.riscrivi(bersagli[i].first(), p.dati); break;
         case Tipo::Cancella:
             for (const QString &percorso : bersagli[i])
-                if (!e) e = file_.rimuovi(percorso), toccato = toccato || !e;
+                if (!e) e = Giornale::rimuovi(file_, percorso), toccato = toccato || !e;
             break;
         }
         if (e) {
@@ -235,16 +246,16 @@ int Transazione::esegui() {
             return e;
         }
     }
-    if (int e = file_.sincronizzaCartella(cartella_)) {
+    if (int e = Giornale::sincronizza(file_, cartella_)) {
         (void)annulla(file_, cartella_, voci, voci.size());
         return e;
     }
     // The update is done when the journal is gone.
-    if (int e = file_.rimuovi(giornale)) {
+    if (int e = Giornale::rimuovi(file_, giornale)) {
         (void)annulla(file_, cartella_, voci, voci.size());
         return e;
     }
-    (void)file_.sincronizzaCartella(cartella_);
+    (void)Giornale::sincronizza(file_, cartella_);
     return 0;
 }
 
@@ -252,7 +263,7 @@ void PulisciTemporanei(FileDati &file, const QString &cartella) {
     QStringList nomi;
     if (file.elenca(cartella, nomi)) return;
     for (const QString &n : nomi)
-        if (n.startsWith(QLatin1Char('.')) && n.endsWith(SuffissoTemporaneo)) (void)file.rimuovi(cartella + n);
+        if (n.startsWith(QLatin1Char('.')) && n.endsWith(SuffissoTemporaneo)) (void)Giornale::rimuovi(file, cartella + n);
 }
 
 int RecuperaGiornale(FileDati &file, const QString &cartella, QString *messoDaParte) {
