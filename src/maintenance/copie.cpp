@@ -1,6 +1,7 @@
 #include "maintenance/copie.h"
 
 #include "archives/conti.h"
+#include "archives/record.h"
 #include "maintenance/dopoerrore.h"
 
 #include <QDir>
@@ -27,6 +28,79 @@ struct RimettiCodice {
     QString codice;
     ~RimettiCodice() { m.CodiceContoAttivo = codice; }
 };
+
+// The largest an account's file can be as the program writes it, so that a larger one (a
+// sparse or planted file of gigabytes) is never read. The movements at the table's bound: a
+// deletion by compaction leaves the old last record behind the count, never past the bound.
+// The others hold record 1 only.
+qint64 massimoCopia(const QString &estensione) {
+    if (estensione.compare(Estensioni::Movimenti, Qt::CaseInsensitive) == 0)
+        return qint64(Limiti::Movimenti) * DatiMovimento::Lunghezza;
+    if (estensione.compare(Estensioni::Conteggio, Qt::CaseInsensitive) == 0) return qint64(sizeof(int16_t));
+    if (estensione.compare(Estensioni::Saldo, Qt::CaseInsensitive) == 0) return DatiSaldo::Lunghezza;
+    if (estensione.compare(Estensioni::Riporto, Qt::CaseInsensitive) == 0) return DatiRiporto::Lunghezza;
+    return 0;
+}
+
+enum class Lettura { Letto, Nessuno, NonValido, Saltato, Fermato };
+
+// One account's files on the side read: those it has with their bytes, and those it has not.
+struct FileConto {
+    std::vector<std::pair<QString, QByteArray>> letti;  // name in the folder, bytes
+    QStringList mancanti;
+};
+
+// Reads the account's files from `da`. Nessuno: it has none. NonValido: it is not whole and
+// must not be copied: a file that is a link, a folder, a pipe or a device, or larger than the
+// program writes it, or movements without their count or the other way round (each is
+// useless without the other), or a balance or carry-over without either.
+Lettura leggiConto(Modulo &m, const QString &da, const QString &codice, FileConto &conto) {
+    conto = FileConto();
+    // First what is there, without opening anything: a pipe opened could block, a huge file
+    // read could exhaust memory.
+    QStringList presenti;
+    for (const QString &estensione : EstensioniCopie) {
+        const QString nome = codice + estensione;
+        qint64 byte = 0;
+        const int t = m.file.tipo(m.file.risolvi(da + nome), byte);
+        if (t == 0) {
+            conto.mancanti << nome;
+            continue;
+        }
+        if (t != 1 || byte > massimoCopia(estensione)) return Lettura::NonValido;
+        presenti << estensione;
+    }
+    if (presenti.isEmpty()) return Lettura::Nessuno;
+    if (!presenti.contains(Estensioni::Movimenti, Qt::CaseInsensitive) ||
+        !presenti.contains(Estensioni::Conteggio, Qt::CaseInsensitive))
+        return Lettura::NonValido;
+    for (const QString &estensione : presenti) {
+        const QString nome = codice + estensione;
+        for (;;) {
+            QByteArray byte;
+            const int e = m.file.leggiTutto(m.file.risolvi(da + nome), byte, massimoCopia(estensione));
+            if (!e) {
+                conto.letti.emplace_back(nome, byte);
+                break;
+            }
+            // Replaced since it was looked at.
+            if (e == ErroreFile::FileTroppoGrande || e == ErroreFile::NonUnFile) return Lettura::NonValido;
+            const Dopo d = dopoErrore(m, e);
+            if (d == Dopo::Riprova) continue;
+            // Ignored: the account is left out whole, so its files never disagree.
+            return d == Dopo::Ferma ? Lettura::Fermato : Lettura::Saltato;
+        }
+    }
+    return Lettura::Letto;
+}
+
+// Codes in a box: the first 20, then how many more.
+QString elencoCodici(const QStringList &codici) {
+    constexpr qsizetype Mostrati = 20;
+    QString elenco = codici.mid(0, Mostrati).join(QStringLiteral(", "));
+    if (codici.size() > Mostrati) elenco += QStringLiteral(" e altri %1").arg(codici.size() - Mostrati);
+    return elenco;
+}
 
 }  // namespace
 
@@ -65,20 +139,23 @@ bool EseguiCopie(Modulo &m, const QString &destinazione, bool soloContoAttivo) {
     const QString a = ripristino ? m.PercorsoDati : dest;
     // The data folder is read or written whole account by account: a half-done update is put back first.
     if (!m.RecuperaAggiornamentoInterrotto()) return false;
-    // A backup that a stop left half written is put back to the copy before it, so that no
-    // account is restored from files of two different backups.
-    if (ripristino) {
-        for (;;) {
-            const int e = RecuperaGiornale(m.file, da);
-            if (!e) break;
-            const Dopo d = dopoErrore(m, e);
-            if (d == Dopo::Riprova) continue;
-            if (d == Dopo::Ferma) return false;
-            break;
-        }
+    // So is the folder of the copies: a backup that a stop left half written is put back to the
+    // copy before it, so that no account is restored from files of two different backups.
+    for (;;) {
+        QString messoDaParte;
+        const int e = RecuperaGiornale(m.file, dest, &messoDaParte);
+        if (!messoDaParte.isEmpty())
+            m.dialoghi.messaggio(TestoGiornaleCopieMessoDaParte.arg(messoDaParte), Stile::Esclamativo,
+                                 QStringLiteral("ERRORE"));
+        if (!e) break;
+        const Dopo d = dopoErrore(m, e);
+        if (d == Dopo::Riprova) continue;
+        if (d == Dopo::Ferma) return false;
+        break;
     }
 
     bool fermata = false, trovati = false, apertoRipristinato = false;
+    QStringList lasciati;  // accounts whose files were not whole or not read
     {
         RimettiCodice rimetti{m, m.CodiceContoAttivo};
         for (const QString &c : codici) {
@@ -89,35 +166,20 @@ bool EseguiCopie(Modulo &m, const QString &destinazione, bool soloContoAttivo) {
                 if (dopoErrore(m, ErroreFile::FileNonTrovato) != Dopo::Salta) fermata = true;
                 continue;
             }
-            // The account's files are read whole first; a missing one (an account never opened,
-            // a copy that lacks it) has nothing in it and is left as it is on the other side.
-            std::vector<std::pair<QString, QByteArray>> letti;
-            bool saltato = false;
-            for (const QString &estensione : EstensioniCopie) {
-                const QString sorgente = da + c + estensione;
-                for (;;) {
-                    if (!m.file.esisteFile(sorgente)) break;
-                    trovati = true;
-                    QByteArray byte;
-                    const int e = m.file.leggiTutto(sorgente, byte);
-                    if (!e) {
-                        letti.emplace_back(c + estensione, byte);
-                        break;
-                    }
-                    const Dopo d = dopoErrore(m, e);
-                    if (d == Dopo::Riprova) continue;
-                    // Ignored: the account is left out whole, so its files never disagree.
-                    fermata = d == Dopo::Ferma;
-                    saltato = true;
-                    break;
-                }
-                if (saltato) break;
-            }
-            if (saltato) letti.clear();
-            if (fermata || letti.empty()) continue;
+            // The account's files are read whole first; one with none (never opened, or not in
+            // the backup) is left as it is on the other side.
+            FileConto conto;
+            const Lettura l = leggiConto(m, da, c, conto);
+            if (l != Lettura::Nessuno) trovati = true;
+            if (l == Lettura::Fermato) fermata = true;
+            if (l == Lettura::NonValido || l == Lettura::Saltato) lasciati << c;
+            if (l != Lettura::Letto) continue;
             for (;;) {
                 Transazione t(m.file, a);
-                for (const auto &[nome, byte] : letti) t.riscrivi(a + nome, byte);
+                for (const auto &[nome, byte] : conto.letti) t.riscrivi(a + nome, byte);
+                // What the account lacks on the side read goes on the side written too, or an
+                // old carry-over would be left beside other movements.
+                for (const QString &nome : conto.mancanti) t.cancella(a + nome);
                 const int e = t.esegui();
                 if (!e) {
                     if (ripristino && c.compare(aperto, Qt::CaseInsensitive) == 0) apertoRipristinato = true;
@@ -130,6 +192,9 @@ bool EseguiCopie(Modulo &m, const QString &destinazione, bool soloContoAttivo) {
             }
         }
     }
+    if (!lasciati.isEmpty())
+        m.dialoghi.messaggio((ripristino ? TestoContiNonRipristinati : TestoContiNonCopiati).arg(elencoCodici(lasciati)),
+                             Stile::Esclamativo, QStringLiteral("ERRORE"));
     if (!ripristino) return !fermata;
 
     if (!fermata && !trovati) {

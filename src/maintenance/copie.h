@@ -21,6 +21,18 @@ inline const QString TestoCopiaSuiDati =
     QStringLiteral("La cartella scelta è la cartella dei dati: scegliere un'altra cartella per le copie.");
 inline const QString TestoNessunaCopia =
     QStringLiteral("Nella cartella scelta non ci sono copie da ripristinare: nessun file è stato copiato.");
+// The accounts left as they were, named once at the end (%1: their codes).
+inline const QString TestoContiNonRipristinati =
+    QStringLiteral("I seguenti conti non sono stati ripristinati perché le loro copie sono incomplete o non "
+                   "valide, e sono rimasti come erano: %1");
+inline const QString TestoContiNonCopiati =
+    QStringLiteral("I seguenti conti non sono stati copiati perché i loro file sono incompleti o non validi, e le "
+                   "loro copie sono rimaste come erano: %1");
+// Said once when a journal found in the folder of the copies could not be trusted and was put aside.
+inline const QString TestoGiornaleCopieMessoDaParte =
+    QStringLiteral("Nella cartella delle copie c'era una copia interrotta che non può essere annullata con "
+                   "sicurezza: è stata lasciata com'era e il file che la descrive è stato messo da parte come "
+                   "\"%1\".\nLe copie del conto che si stava copiando potrebbero non essere coerenti.");
 
 // A folder as a destination: its path with one "/" at the end.
 QString DestinazioneCopie(const QString &cartella);
@@ -30,10 +42,14 @@ bool StessaCartella(const QString &a, const QString &b);
 
 // "esegui" of the backup window, in the mode FlagOperazione gives (0 backup, 1 restore):
 // the files of the open account, or of every account, from the data folder to `destinazione`
-// or back. Each account's files are written in one update of the folder they go to, each file
-// whole through a temporary file and a rename. A file error goes to ErroriFile. A restore asks
-// first, then sets FlagOperazione to 0 and reloads the open account. True when done (the window
-// closes); false when cancelled or stopped (the window stays open).
+// or back. An account goes over whole or not at all: in one update of the folder it goes to,
+// each file whole through a temporary file and a rename, and a file it does not have on the
+// side read is removed on the side written, so that both hold the same files. Only an account
+// whose files read are whole goes over: regular files no larger than the program writes them,
+// its movements with their count; one that is not is left as it is and named in one message at
+// the end, one with no file at all is passed over. A file error goes to ErroriFile. A restore
+// asks first, then sets FlagOperazione to 0 and reloads the open account. True when done (the
+// window closes); false when cancelled or stopped (the window stays open).
 bool EseguiCopie(Modulo &m, const QString &destinazione, bool soloContoAttivo);
 
 }  // namespace corvalda

@@ -3,7 +3,13 @@
 #include "maintenance/copie.h"
 #include "support/contofixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace corvalda;
 using namespace corvalda::prova;
@@ -45,6 +51,90 @@ struct CopieFixture : ContoFixture {
         for (const auto &b : dialoghi.boxes) r << b.testo;
         return r;
     }
+};
+
+
+// What a folder holds, without following a link or opening anything but a small regular file:
+// a planted entry may be a pipe or hundreds of gigabytes. Names in lower case.
+std::map<QString, QByteArray> istantanea(const QString &cartella) {
+    std::map<QString, QByteArray> r;
+    for (const QFileInfo &i :
+         QDir(cartella).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        struct stat st;
+        if (::lstat(QFile::encodeName(i.filePath()).constData(), &st) != 0) continue;
+        QByteArray &b = r[i.fileName().toLower()];
+        if (S_ISREG(st.st_mode) && st.st_size <= 4 * 1024 * 1024) {
+            QFile f(i.filePath());
+            b = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArrayLiteral("<illeggibile>");
+        } else {
+            b = "<" + QByteArray::number(st.st_mode & S_IFMT, 8) + " " + QByteArray::number(qint64(st.st_size)) + " " +
+                QFile::encodeName(i.symLinkTarget()) + ">";
+        }
+    }
+    return r;
+}
+
+// An account's four files out of an istantanea.
+std::map<QString, QByteArray> fileDelConto(const std::map<QString, QByteArray> &tutti, const QString &conto) {
+    std::map<QString, QByteArray> r;
+    for (const QString est : {".moc", ".mor", ".toc", ".rip"})
+        if (const auto it = tutti.find(conto.toLower() + est); it != tutti.end()) r.insert(*it);
+    return r;
+}
+
+// A journal as the program writes it, checksum and all.
+QByteArray giornale(const QByteArray &nome, qint64 lunghezza, const QByteArray &vecchi) {
+    QByteArray b("CVJ1");
+    auto metti = [&](auto v) {
+        char t[sizeof(v)];
+        qToLittleEndian(v, t);
+        b.append(t, sizeof(v));
+    };
+    metti(quint32(1));
+    metti(quint32(nome.size()));
+    b += nome;
+    metti(quint8(1));
+    metti(qint64(lunghezza));
+    metti(qint64(0));
+    metti(quint32(vecchi.size()));
+    b += vecchi;
+    quint64 h = 1469598103934665603ull;
+    for (char c : b) h = (h ^ quint8(c)) * 1099511628211ull;
+    metti(h);
+    return b;
+}
+
+void sparso(const QString &percorso, qint64 byte) {
+    if (!QFile::exists(percorso)) CartellaTemp::scrivi(percorso, {});
+    ASSERT_EQ(::truncate(QFile::encodeName(percorso).constData(), byte), 0) << "truncate";
+}
+void pipe(const QString &percorso) {
+    QFile::remove(percorso);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(percorso).constData(), 0644), 0);
+}
+void cartella(const QString &percorso) {
+    QFile::remove(percorso);
+    ASSERT_TRUE(QDir().mkdir(percorso));
+}
+void link(const QString &percorso, const QString &verso) {
+    QFile::remove(percorso);
+    ASSERT_TRUE(QFile::link(verso, percorso));
+}
+
+// A read that blocked on a pipe would hang the test run: the process ends instead.
+struct Sveglia {
+    Sveglia() { ::alarm(60); }
+    ~Sveglia() { ::alarm(0); }
+};
+
+constexpr qint64 GiB = qint64(1) << 30;
+
+// A file planted in a folder of the copy, with what the copy must then leave alone.
+struct CasoOstile {
+    const char *nome;
+    std::function<void(CopieFixture &f, const QString &vittima)> prepara;
+    QStringList lasciati;          // the accounts named in the one message, left as they were
+    bool giornaleMesso = false;    // a journal put aside and said so
 };
 
 }  // namespace
@@ -151,16 +241,7 @@ TEST(Copie, RipristinoDelContoApertoRicaricaElencoESaldi) {
     EXPECT_EQ(f.m.CodiceContoAttivo, "A");
 }
 
-TEST(Copie, RipristinoLasciaIFileCheLaCopiaNonHa) {
-    CopieFixture f;
-    f.copie.scriviConteggio("A.mor", 1);  // only the count was kept
-    const auto rip = f.d.leggiByte("A.rip");
-    f.dialoghi.rispondi(Risposta::Ok);
-    EXPECT_TRUE(f.esegui(1, true));
-    EXPECT_EQ(f.conteggioSuFile("A.mor"), 1);
-    EXPECT_EQ(f.d.leggiByte("A.rip"), rip);
-    EXPECT_EQ(f.m.NumMovimenti, 1);
-
+TEST(Copie, RipristinoDaUnaCartellaSenzaCopieLoDice) {
     // A folder with no copy at all says so and restores nothing.
     CopieFixture g;
     const auto prima = fotografia(g.d.percorso());
@@ -169,6 +250,36 @@ TEST(Copie, RipristinoLasciaIFileCheLaCopiaNonHa) {
     EXPECT_EQ(g.dialoghi.ultimo()->testo, TestoNessunaCopia);
     EXPECT_EQ(fotografia(g.d.percorso()), prima);
     EXPECT_EQ(g.m.FlagOperazione, 1);
+}
+
+TEST(Copie, UnContoSenzaAlcuniFileVaEVieneComE) {
+    // B was copied before it was ever opened: movements and count only. Opened since, it has a
+    // balance and a carry-over; restored, it is again as copied, none of its later files left
+    // beside the earlier movements. C has no file on either side and stays so, unnamed.
+    CopieFixture f;
+    ASSERT_TRUE(f.esegui(0));
+    f.d.scriviByte("B.moc", f.d.leggiByte("B.moc") + "dopo");
+    f.d.scriviByte("b.TOC", QByteArray(36, 's'));
+    f.d.scriviByte("B.rip", QByteArray(14, 'r'));
+    const auto copia = perNome(f.dest);
+    f.dialoghi.rispondi(Risposta::Ok);
+    EXPECT_TRUE(f.esegui(1));
+    EXPECT_EQ(f.testiBox(), QStringList{TestoConfermaRipristino});
+    auto dati = perNome(f.d.percorso());
+    for (const char *n : {"b.moc", "b.mor"}) EXPECT_EQ(dati[n], copia.at(n)) << n;
+    for (const char *n : {"b.toc", "b.rip", "c.moc", "c.mor", "c.toc", "c.rip"}) EXPECT_FALSE(dati.count(n)) << n;
+
+    // The same the other way: an older copy of B with a balance and a carry-over is replaced whole.
+    f.copie.scriviByte("B.TOC", QByteArray(36, 'v'));
+    f.copie.scriviByte("B.RIP", QByteArray(14, 'v'));
+    f.d.scriviByte("B.moc", f.d.leggiByte("B.moc") + "ancora");
+    f.dialoghi.azzera();
+    EXPECT_TRUE(f.esegui(0));
+    EXPECT_TRUE(f.dialoghi.boxes.empty()) << f.testiBox().join('|').toStdString();
+    dati = perNome(f.d.percorso());
+    const auto copie = perNome(f.dest);
+    EXPECT_EQ(copie.at("b.moc"), dati.at("b.moc"));
+    for (const char *n : {"b.toc", "b.rip", "c.moc"}) EXPECT_FALSE(copie.count(n)) << n;
 }
 
 TEST(Copie, RipristinoDaUnBackupInterrottoUsaLaCopiaPrecedente) {
@@ -192,6 +303,201 @@ TEST(Copie, RipristinoDaUnBackupInterrottoUsaLaCopiaPrecedente) {
     EXPECT_EQ(perNome(f.dest), copiaBuona);
     for (const char *n : {"a.moc", "a.mor", "a.rip"}) EXPECT_EQ(perNome(f.d.percorso())[n], copiaBuona.at(n)) << n;
     EXPECT_EQ(f.m.NumMovimenti, 2);
+}
+
+// Copies planted or damaged in the backup folder. Nothing outside either folder changes, nothing
+// hangs or aborts, every account is whole, all as it was or all as copied, and one message names
+// the accounts left; the folder of the copies is only read, but for a journal put aside.
+TEST(Copie, RipristinoDaCopieOstili) {
+    auto in = [](CopieFixture &f, const char *nome) { return f.copie.file(nome); };
+    const CasoOstile casi[] = {
+        {"una copia sparsa di 100 GiB", [&](CopieFixture &f, const QString &) { sparso(in(f, "B.moc"), 100 * GiB); },
+         {"B"}},
+        {"una copia sparsa di 2 GiB", [&](CopieFixture &f, const QString &) { sparso(in(f, "A.moc"), 2 * GiB); },
+         {"A"}},
+        {"una copia che è una pipe", [&](CopieFixture &f, const QString &) { pipe(in(f, "B.moc")); }, {"B"}},
+        {"una copia che è una cartella", [&](CopieFixture &f, const QString &) { cartella(in(f, "A.MOR")); }, {"A"}},
+        {"una copia che è un link fuori dalla cartella",
+         [&](CopieFixture &f, const QString &v) { link(in(f, "B.moc"), v); }, {"B"}},
+        {"una copia che è un link a un dispositivo",
+         [&](CopieFixture &f, const QString &) { link(in(f, "A.RIP"), "/dev/zero"); }, {"A"}},
+        {"i movimenti mancano accanto a conteggio, saldo e riporto",
+         [&](CopieFixture &f, const QString &) { QFile::remove(in(f, "A.moc")); }, {"A"}},
+        {"c'è solo il conteggio", [&](CopieFixture &f, const QString &) { QFile::remove(in(f, "B.moc")); }, {"B"}},
+        {"i movimenti senza il conteggio",
+         [&](CopieFixture &f, const QString &) { QFile::remove(in(f, "B.MOR")); }, {"B"}},
+        {"un saldo senza movimenti né conteggio",
+         [&](CopieFixture &f, const QString &) {
+             QFile::remove(in(f, "B.moc"));
+             QFile::remove(in(f, "B.MOR"));
+             f.copie.scriviByte("B.TOC", QByteArray(36, 's'));
+         },
+         {"B"}},
+        {"due conti guasti in un messaggio",
+         [&](CopieFixture &f, const QString &) {
+             sparso(in(f, "A.TOC"), 100 * GiB);
+             pipe(in(f, "B.MOR"));
+         },
+         {"A", "B"}},
+        {"un giornale che è una pipe",
+         [&](CopieFixture &f, const QString &) { pipe(f.copie.file(NomeGiornale)); }, {}, true},
+        {"un giornale che è una cartella",
+         [&](CopieFixture &f, const QString &) { cartella(f.copie.file(NomeGiornale)); }, {}, true},
+        {"un giornale sparso di 4 TiB",
+         [&](CopieFixture &f, const QString &) {
+             f.copie.scriviByte(NomeGiornale, giornale("A.moc", 6, "ostile"));
+             sparso(f.copie.file(NomeGiornale), qint64(4) << 40);
+         },
+         {}, true},
+        {"un giornale valido che nomina un link fuori dalla cartella",
+         [&](CopieFixture &f, const QString &v) {
+             link(in(f, "B.rip"), v);
+             f.copie.scriviByte(NomeGiornale, giornale("B.rip", 6, "ostile"));
+         },
+         {"B"}, true},
+    };
+    for (const CasoOstile &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Sveglia sveglia;
+        CartellaTemp fuori;
+        fuori.scriviByte("vittima", "intatta");
+        CopieFixture f;
+        ASSERT_TRUE(f.esegui(0));
+        // The data changed since the backup (bytes past the last record, so memory still agrees).
+        for (const char *nome : {"A.moc", "A.mor", "A.rip", "B.moc", "B.mor"})
+            f.d.scriviByte(nome, f.d.leggiByte(nome) + "dopo");
+        c.prepara(f, fuori.file("vittima"));
+        if (::testing::Test::HasFatalFailure()) continue;
+        const auto fuoriPrima = istantanea(fuori.percorso());
+        const auto datiPrima = istantanea(f.d.percorso());
+        const auto copiePrima = istantanea(f.dest);
+        f.dialoghi.azzera();
+        f.dialoghi.rispondi(Risposta::Ok);
+
+        EXPECT_TRUE(f.esegui(1));
+
+        EXPECT_EQ(istantanea(fuori.percorso()), fuoriPrima);
+        auto copieAttese = copiePrima;
+        if (c.giornaleMesso) {
+            copieAttese[(NomeGiornale + SuffissoGiornaleDanneggiato).toLower()] = copieAttese.at(NomeGiornale);
+            copieAttese.erase(NomeGiornale);
+        }
+        EXPECT_EQ(istantanea(f.dest), copieAttese);
+        const auto datiDopo = istantanea(f.d.percorso());
+        for (const QString conto : {"A", "B", "C"}) {
+            auto dopo = fileDelConto(datiDopo, conto);
+            auto attesi = fileDelConto(c.lasciati.contains(conto) || conto == "C" ? datiPrima : copiePrima, conto);
+            // The reload of the open account writes its balance record afresh.
+            if (conto == "A") dopo.erase("a.toc"), attesi.erase("a.toc");
+            EXPECT_EQ(dopo, attesi) << conto.toStdString();
+        }
+        EXPECT_EQ(datiDopo.at("a.chi"), datiPrima.at("a.chi"));
+        QStringList testi{TestoConfermaRipristino};
+        if (c.giornaleMesso) testi << TestoGiornaleCopieMessoDaParte.arg(NomeGiornale + SuffissoGiornaleDanneggiato);
+        if (!c.lasciati.isEmpty()) testi << TestoContiNonRipristinati.arg(c.lasciati.join(", "));
+        EXPECT_EQ(f.testiBox(), testi);
+        EXPECT_EQ(f.m.FlagOperazione, 0);
+        EXPECT_EQ(f.m.NumMovimenti, f.conteggioSuFile("A.mor"));
+    }
+}
+
+// A data folder with links, pipes and huge files in an account's place: the backup follows no
+// link, opens no pipe, reads no huge file, leaves that account's copies as they were and says so once.
+TEST(Copie, BackupDaUnaCartellaDatiOstile) {
+    auto in = [](CopieFixture &f, const char *nome) { return f.d.file(nome); };
+    const CasoOstile casi[] = {
+        {"un saldo che è un link fuori dalla cartella",
+         [&](CopieFixture &f, const QString &v) { link(in(f, "A.toc"), v); }, {"A"}},
+        {"movimenti che sono un link fuori dalla cartella",
+         [&](CopieFixture &f, const QString &v) { link(in(f, "B.moc"), v); }, {"B"}},
+        {"un conteggio che è una pipe", [&](CopieFixture &f, const QString &) { pipe(in(f, "B.mor")); }, {"B"}},
+        {"movimenti sparsi di 100 GiB",
+         [&](CopieFixture &f, const QString &) { sparso(in(f, "A.moc"), 100 * GiB); }, {"A"}},
+        {"un giornale valido nella cartella delle copie che nomina un link fuori",
+         [&](CopieFixture &f, const QString &v) {
+             link(f.copie.file("Z.moc"), v);
+             f.copie.scriviByte(NomeGiornale, giornale("Z.moc", 6, "ostile"));
+         },
+         {}, true},
+    };
+    for (const CasoOstile &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Sveglia sveglia;
+        CartellaTemp fuori;
+        fuori.scriviByte("vittima", "intatta");
+        CopieFixture f;
+        ASSERT_TRUE(f.esegui(0));
+        // An older backup in the folder.
+        for (const auto &[nome, b] : fotografia(f.dest)) f.copie.scriviByte(nome, b + "vecchio");
+        c.prepara(f, fuori.file("vittima"));
+        if (::testing::Test::HasFatalFailure()) continue;
+        const auto fuoriPrima = istantanea(fuori.percorso());
+        const auto datiPrima = istantanea(f.d.percorso());
+        const auto copiePrima = istantanea(f.dest);
+        f.dialoghi.azzera();
+
+        EXPECT_TRUE(f.esegui(0));
+
+        EXPECT_EQ(istantanea(fuori.percorso()), fuoriPrima);
+        EXPECT_EQ(istantanea(f.d.percorso()), datiPrima);
+        const auto copieDopo = istantanea(f.dest);
+        for (const QString conto : {"A", "B", "C"}) {
+            auto attesi = fileDelConto(c.lasciati.contains(conto) || conto == "C" ? copiePrima : datiPrima, conto);
+            EXPECT_EQ(fileDelConto(copieDopo, conto), attesi) << conto.toStdString();
+        }
+        QStringList testi;
+        if (c.giornaleMesso) testi << TestoGiornaleCopieMessoDaParte.arg(NomeGiornale + SuffissoGiornaleDanneggiato);
+        if (!c.lasciati.isEmpty()) testi << TestoContiNonCopiati.arg(c.lasciati.join(", "));
+        EXPECT_EQ(f.testiBox(), testi);
+        EXPECT_EQ(f.m.CodiceContoAttivo, "A");
+    }
+}
+
+// Each copy is refused one byte past what the program ever writes into its file, never at it.
+TEST(Copie, OgniCopiaHaLaSuaLunghezzaMassima) {
+    const std::pair<const char *, qint64> limiti[] = {{"B.moc", 10000 * 87}, {"B.MOR", 2}, {"B.TOC", 36}, {"B.RIP", 14}};
+    for (const auto &[nome, massimo] : limiti)
+        for (const qint64 oltre : {0, 1}) {
+            SCOPED_TRACE(QString("%1 %2").arg(nome).arg(massimo + oltre).toStdString());
+            CopieFixture f;
+            f.copie.scriviByte("B.moc", QByteArray(87, 'm'));
+            f.copie.scriviByte("B.MOR", QByteArray(2, '\x01'));
+            f.copie.scriviByte("B.TOC", QByteArray(36, 't'));
+            f.copie.scriviByte("B.RIP", QByteArray(14, 'r'));
+            f.copie.scriviByte(nome, QByteArray(massimo + oltre, 'x'));
+            const auto datiPrima = fileDelConto(istantanea(f.d.percorso()), "B");
+            f.dialoghi.rispondi(Risposta::Ok);
+            EXPECT_TRUE(f.esegui(1));
+            const auto dopo = fileDelConto(istantanea(f.d.percorso()), "B");
+            if (oltre) {
+                EXPECT_EQ(dopo, datiPrima);
+                EXPECT_EQ(f.testiBox().value(1), TestoContiNonRipristinati.arg("B"));
+            } else {
+                EXPECT_EQ(dopo, fileDelConto(istantanea(f.dest), "B"));
+                EXPECT_EQ(f.testiBox(), QStringList{TestoConfermaRipristino});
+            }
+        }
+}
+
+TEST(Copie, MoltiContiLasciatiInUnSoloMessaggio) {
+    CopieFixture f;
+    std::vector<DatiConto> tabella;
+    for (int i = 1; i <= 25; ++i) {
+        const QString c = QString("C%1").arg(i, 2, 10, QChar('0'));
+        tabella.push_back(conto(i, c, "Conto " + c));
+        f.copie.scriviConteggio(c + ".MOR", 1);  // the count without its movements
+    }
+    f.d.scriviRecords("Conti.con", tabella);
+    f.d.scriviConteggio("RecConti.con", 25);
+    f.m.CaricaTabellaConti();
+    f.dialoghi.rispondi(Risposta::Ok);
+    EXPECT_TRUE(f.esegui(1));
+    const auto dati = istantanea(f.d.percorso());
+    for (const auto &c : tabella) EXPECT_TRUE(fileDelConto(dati, c.Codice.trim()).empty());
+    ASSERT_EQ(f.dialoghi.boxes.size(), 2u);
+    EXPECT_EQ(f.dialoghi.boxes[1].testo,
+              TestoContiNonRipristinati.arg("C01, C02, C03, C04, C05, C06, C07, C08, C09, C10, C11, C12, C13, C14, "
+                                            "C15, C16, C17, C18, C19, C20 e altri 5"));
 }
 
 // Each operation of a copy fails in turn, answered as the case says. Every file in either folder
