@@ -41,6 +41,22 @@ QByteArray recordProprietario(const DatiChiusura &chi, const QString &dataChiusu
     return b;
 }
 
+// The movements an opening reads from these copies once they are put back: the count bounded
+// as the opening bounds it, records past the end as zero bytes, an amount that is no number as 0.
+std::vector<DatiMovimento> movimentiDelleCopie(const QByteArray &moc, const QByteArray &mor, int &n) {
+    QByteArray conteggio = mor.left(2);
+    conteggio.resize(2, '\0');
+    n = conteggioSicuro(qFromLittleEndian<int16_t>(conteggio.constData()), Limiti::Movimenti);
+    QByteArray record = moc.left(qsizetype(n) * DatiMovimento::Lunghezza);
+    record.resize(qsizetype(n) * DatiMovimento::Lunghezza, '\0');
+    std::vector<DatiMovimento> tab(size_t(n) + 1);
+    for (int i = 1; i <= n; ++i) {
+        tab[size_t(i)] = decodifica<DatiMovimento>(record.constData() + qsizetype(i - 1) * DatiMovimento::Lunghezza);
+        if (!std::isfinite(tab[size_t(i)].Importo)) tab[size_t(i)].Importo = 0;
+    }
+    return tab;
+}
+
 // A file error, as the closing and the restore report it: the error's own box, then the
 // message for the user's answer (none for a retry, which is not made).
 void erroreFile(Modulo &m, int numero) {
@@ -234,11 +250,15 @@ EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &dataChiusura
     scriviConteggio(t, m.fileContoAttivo(Estensioni::ConteggioMaiuscolo), conteggio);
     t.scrivi(m.fileContoAttivo(Estensioni::Chiusure), DatiChiusura::Lunghezza, 1, codifica(chi));
     t.scrivi(m.fileContoAttivo(QStringLiteral(".RIP")), DatiRiporto::Lunghezza, 1, codifica(riporto));
+    // The balance record the recomputation below would keep, in the same update.
+    scriviRecord(t, m.fileContoAttivo(Estensioni::Saldo), 1,
+                 m.saldoRicalcolato(nuovi, conteggio, riporto, Modulo::inizioElencoPer(riporto, nuovi, conteggio)));
     if (const int e = t.esegui()) {
         erroreFile(m, e);
         m.dialoghi.messaggio(TestoChiusuraNonEseguita, Stile::Avviso, QStringLiteral("ERRORE"));
         return EsitoChiusura::NonEseguita;
     }
+    SaldoNellAggiornamento saldoScritto(m);
 
     for (int i = 1; i <= conteggio; ++i) m.TabMovimenti[i] = nuovi[size_t(i)];
     m.NumMovimenti = conteggio;
@@ -312,6 +332,15 @@ EsitoChiusura RipristinaUltimaChiusura(Modulo &m) {
     vecchio.Data = chi.Data;
     vecchio.Importo = chi.Importo;
     riporto.replace(0, DatiRiporto::Lunghezza, codifica(vecchio));
+    // The balance record the opening below would keep, worked out from the copies so that it goes
+    // into the same update: the list start date stays the copy's, the balances are recomputed.
+    QByteArray saldo = copie[2];
+    if (saldo.size() < DatiSaldo::Lunghezza) saldo.append(DatiSaldo::Lunghezza - saldo.size(), '\0');
+    int n = 0;
+    const std::vector<DatiMovimento> movimenti = movimentiDelleCopie(copie[0], copie[1], n);
+    saldo.replace(0, DatiSaldo::Lunghezza,
+                  codifica(m.saldoRicalcolato(movimenti, n, vecchio,
+                                              decodifica<DatiSaldo>(saldo.constData()).DataInizioElenco)));
 
     Transazione t = m.aggiornamento();
     for (const QString &nome : suoi) {
@@ -319,7 +348,8 @@ EsitoChiusura RipristinaUltimaChiusura(Modulo &m) {
         for (const QString &d : destinazioni) rimpiazzato |= nomeDi(d).compare(nome, Qt::CaseInsensitive) == 0;
         if (!rimpiazzato) t.cancella(m.fileDati(nome));
     }
-    for (int i = 0; i < 3; ++i) t.riscrivi(destinazioni[i], copie[i]);
+    for (int i = 0; i < 2; ++i) t.riscrivi(destinazioni[i], copie[i]);
+    t.riscrivi(destinazioni[2], saldo);
     t.riscrivi(destinazioni[3], riporto);
     if (const int e3 = t.esegui()) {
         erroreFile(m, e3);
@@ -327,6 +357,7 @@ EsitoChiusura RipristinaUltimaChiusura(Modulo &m) {
         return EsitoChiusura::NonEseguita;
     }
 
+    SaldoNellAggiornamento saldoScritto(m);
     m.TabRiporti[1] = vecchio;
     if (m.TabChiusure.size() < 2) m.TabChiusure.resize(2);
     m.TabChiusure[1] = chi;

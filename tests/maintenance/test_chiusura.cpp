@@ -331,6 +331,53 @@ TEST(RipristinoChiusura, RifiutiSenzaCambiareNulla) {
     }
 }
 
+// The balance record that the closing and the restore write in their update is the one the
+// recomputation of an opening keeps: recomputing changes no byte of it.
+TEST(ChiusuraPeriodica, IlSaldoNellAggiornamentoEQuelloDellaRicalcolo) {
+    struct Caso {
+        const char *nome;
+        std::vector<Mov> movimenti;
+        const char *riporto;
+        const char *data;
+        QDate ripristino;  // the day of the restore
+        QByteArray codaSaldo = {};  // bytes past the balance record
+    };
+    const std::vector<Caso> casi = {
+        {"movimenti futuri e centesimi",
+         {{"10/01/2024", "PREL", 100.25, "D"}, {"10/02/2024", "VERS", 30.5, "A"}, {"10/04/2024", "PREL", 7.75, "D"}},
+         "31/12/2023", "31/01/2024", QDate(2024, 4, 20)},
+        {"tutto tolto, mai chiuso prima",
+         {{"10/01/2024", "PREL", 100, "D"}, {"20/01/2024", "VERS", 1, "A"}}, "", "31/01/2024", QDate(2024, 3, 15)},
+        {"data illeggibile in mezzo",
+         {{"10/01/2024", "PREL", 5, "D"}, {"10/02/2024", "VERS", 6, "A"}, {"xx/yy", "VERS", 7, "A"},
+          {"10/03/2024", "PREL", 8, "D"}},
+         "", "15/01/2024", QDate(2024, 2, 1)},
+        {"byte dopo il record del saldo", {{"10/01/2024", "PREL", 5, "D"}, {"10/05/2024", "VERS", 6, "A"}},
+         "31/12/2023", "31/01/2024", QDate(2024, 6, 1), QByteArray("coda", 4)},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Chiusura f;
+        f.movimenti(c.movimenti);
+        f.riporto(c.riporto, 12);
+        f.aperto();
+        f.d.scriviByte("BANCA.toc", f.d.leggiByte("BANCA.toc") + c.codaSaldo);
+        const QByteArray saldoPrima = f.d.leggiByte("BANCA.toc");
+        ASSERT_EQ(f.chiudi(c.data), EsitoChiusura::Eseguita);
+        const QByteArray chiuso = f.d.leggiByte("BANCA.toc");
+        f.m.RicalcolaSaldi();
+        EXPECT_EQ(f.d.leggiByte("BANCA.toc"), chiuso);
+
+        f.orologio.data = c.ripristino;
+        ASSERT_EQ(f.ripristina(), EsitoChiusura::Eseguita);
+        const QByteArray ripristinato = f.d.leggiByte("BANCA.toc");
+        EXPECT_EQ(ripristinato.mid(DatiSaldo::Lunghezza), c.codaSaldo);
+        EXPECT_EQ(f.saldoSuFile().DataInizioElenco, decodifica<DatiSaldo>(saldoPrima.constData()).DataInizioElenco);
+        f.m.CaricaDatiConto();
+        EXPECT_EQ(f.d.leggiByte("BANCA.toc"), ripristinato);
+    }
+}
+
 TEST(RipristinoChiusura, CancellaSoloIFileDelConto) {
     Chiusura f;
     f.movimenti({{"10/01/2024", "PREL", 100, "D"}});
@@ -346,26 +393,27 @@ TEST(RipristinoChiusura, CancellaSoloIFileDelConto) {
     EXPECT_FALSE(f.d.esiste("banca.vecchio"));
 }
 
-// Each file operation of the closing, then of the restore, fails in turn; then the program stops at each.
-// After every run the folder is as before or as after (the balance record, recomputed at every
-// opening, may still be the old one), and the account opens.
+// Each file operation of the closing, then of the restore, fails in turn; then the program stops at each
+// (and once after the last). After every run and the next start the folder is wholly as before or
+// wholly as after, the balance record included, and the account opens.
 TEST(ChiusuraGuasti, OgniOperazioneFallitaOInterrotta) {
     auto prepara = [](Chiusura &f) {
-        f.movimenti({{"10/01/2024", "PREL", 100, "D"}, {"31/01/2024", "VERS", 30.5, "A"}, {"10/02/2024", "PREL", 50, "D"}});
+        f.movimenti({{"10/01/2024", "PREL", 100, "D"},
+                     {"31/01/2024", "VERS", 30.5, "A"},
+                     {"10/02/2024", "PREL", 50, "D"},
+                     {"10/04/2024", "VERS", 8, "A"}});
         f.riporto("31/12/2023", 10);
         f.aperto();
-    };
-    auto ammesso = [](const std::map<QString, QByteArray> &ora, const std::map<QString, QByteArray> &prima,
-                      const std::map<QString, QByteArray> &dopo) {
-        if (ora == prima || ora == dopo) return true;
-        auto o = ora, d = dopo;
-        o.erase("BANCA.toc"), d.erase("BANCA.toc");
-        return o == d;
     };
     int provati = 0;
     for (int fase = 0; fase < 2; ++fase) {
         const char *nome = fase == 0 ? "chiusura" : "ripristino";
-        auto esegui = [&](Chiusura &f) { return fase == 0 ? f.chiudi("31/01/2024") : f.ripristina(); };
+        // The restore comes a month later: the balance to date it keeps differs from the copy's.
+        auto esegui = [&](Chiusura &f) {
+            if (fase == 0) return f.chiudi("31/01/2024");
+            f.orologio.data = QDate(2024, 4, 15);
+            return f.ripristina();
+        };
         Chiusura pulita;
         prepara(pulita);
         if (fase == 1) {
@@ -377,7 +425,7 @@ TEST(ChiusuraGuasti, OgniOperazioneFallitaOInterrotta) {
         const int operazioni = pulita.file.operazioni;
         const auto dopo = fotografia(pulita.d.percorso());
         for (int arresto = 0; arresto < 2; ++arresto) {
-            for (int k = 1; k <= operazioni; ++k) {
+            for (int k = 1; k <= operazioni + arresto; ++k) {
                 Chiusura f;
                 prepara(f);
                 if (fase == 1) {
@@ -395,7 +443,7 @@ TEST(ChiusuraGuasti, OgniOperazioneFallitaOInterrotta) {
                     EXPECT_TRUE(m.RecuperaAggiornamentoInterrotto()) << nome << " " << k;
                 }
                 const auto ora = fotografia(f.d.percorso());
-                EXPECT_TRUE(ammesso(ora, prima, dopo)) << nome << (arresto ? ": stop at " : ": failure at ") << k;
+                EXPECT_TRUE(ora == prima || ora == dopo) << nome << (arresto ? ": stop at " : ": failure at ") << k;
                 if (!arresto && e != EsitoChiusura::Eseguita) {
                     EXPECT_EQ(ora, prima) << nome << " " << k;
                 }
