@@ -6,6 +6,7 @@
 #include "archives/filerecord.h"
 #include "reports/pagina.h"
 
+#include <QCryptographicHash>
 #include <QtEndian>
 #include <cmath>
 #include <vector>
@@ -16,9 +17,16 @@ namespace {
 
 const QString TitoloAvviso = QStringLiteral("AVVERTIMENTO!");
 
-// The owner record beside the copies: the closing record this closing wrote, the closing
-// date (the carry-over date it left), then size and CRC of each copy, in the copy order.
-constexpr int LunghezzaProprietario = DatiChiusura::Lunghezza + 10 + 4 * 8;
+// The owner record beside the copies: a mark, the closing record this closing wrote, the
+// closing date (the carry-over date it left), then size and SHA-256 of each copy, in the copy
+// order. A copy changed on purpose cannot keep its hash, as it could keep a 16-bit check.
+constexpr char MarcaProprietario[] = "CVC2";
+constexpr int LunghezzaMarca = sizeof(MarcaProprietario) - 1;
+constexpr int LunghezzaImpronta = 32;
+constexpr int LunghezzaProprietario = LunghezzaMarca + DatiChiusura::Lunghezza + 10 + 4 * (8 + LunghezzaImpronta);
+// The record as closings wrote it before: no mark, size and 16-bit check of each copy.
+// Still read, so that a closing made then can be restored.
+constexpr int LunghezzaProprietarioCrc = DatiChiusura::Lunghezza + 10 + 4 * 8;
 
 struct Copia {
     QString estensione;  // the account's file
@@ -29,9 +37,23 @@ const Copia Copie[4] = {{Estensioni::Movimenti, CopieChiusura::Movimenti},
                         {QStringLiteral(".TOC"), CopieChiusura::Saldo},
                         {QStringLiteral(".RIP"), CopieChiusura::Riporto}};
 
+QByteArray testaProprietario(const DatiChiusura &chi, const QString &dataChiusura) {
+    return codifica(chi) + dataChiusura.leftJustified(10, QLatin1Char(' '), true).toLatin1();
+}
+
 QByteArray recordProprietario(const DatiChiusura &chi, const QString &dataChiusura, const QByteArray (&copie)[4]) {
-    QByteArray b = codifica(chi);
-    b += dataChiusura.leftJustified(10, QLatin1Char(' '), true).toLatin1();
+    QByteArray b = QByteArray(MarcaProprietario, LunghezzaMarca) + testaProprietario(chi, dataChiusura);
+    for (const QByteArray &c : copie) {
+        char n[8];
+        qToLittleEndian(qint64(c.size()), n);
+        b.append(n, 8);
+        b += QCryptographicHash::hash(c, QCryptographicHash::Sha256);
+    }
+    return b;
+}
+
+QByteArray recordProprietarioCrc(const DatiChiusura &chi, const QString &dataChiusura, const QByteArray (&copie)[4]) {
+    QByteArray b = testaProprietario(chi, dataChiusura);
     for (const QByteArray &c : copie) {
         char n[8];
         qToLittleEndian(qint32(c.size()), n);
@@ -39,6 +61,17 @@ QByteArray recordProprietario(const DatiChiusura &chi, const QString &dataChiusu
         b.append(n, 8);
     }
     return b;
+}
+
+// Whether the owner record, in either layout, names this closing and these very copies.
+bool proprietarioDi(const QByteArray &proprietario, const DatiChiusura &chi, const QString &dataChiusura,
+                    const QByteArray (&copie)[4]) {
+    if (proprietario.size() == LunghezzaProprietario &&
+        proprietario.startsWith(QByteArrayView(MarcaProprietario, LunghezzaMarca)))
+        return proprietario == recordProprietario(chi, dataChiusura, copie);
+    if (proprietario.size() == LunghezzaProprietarioCrc)
+        return proprietario == recordProprietarioCrc(chi, dataChiusura, copie);
+    return false;
 }
 
 // The movements an opening reads from these copies once they are put back: the count bounded
@@ -313,9 +346,7 @@ EsitoChiusura RipristinaUltimaChiusura(Modulo &m) {
         erroreFile(m, e);
         return EsitoChiusura::Annullata;
     }
-    if (e < 0 || proprietario.size() != LunghezzaProprietario ||
-        proprietario != recordProprietario(chi, riportoAttuale.Data.testo(), copie))
-        return altroConto();
+    if (e < 0 || !proprietarioDi(proprietario, chi, riportoAttuale.Data.testo(), copie)) return altroConto();
 
     // The account's files under the spelling they have now, so the restore gives back the same names.
     QStringList suoi;

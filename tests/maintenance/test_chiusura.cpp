@@ -4,6 +4,7 @@
 
 #include "support/contofixture.h"
 
+#include <QtEndian>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -73,6 +74,21 @@ struct Chiusura : ContoFixture {
         return f;
     }
 };
+
+// The owner record as closings wrote it before the hash: the closing record, the closing date,
+// then size and 16-bit check of each copy.
+QByteArray proprietarioCrc(const CartellaTemp &d, const QString &codice, const QString &data) {
+    QByteArray b = d.leggiByte(codice + ".chi").left(DatiChiusura::Lunghezza);
+    b += data.leftJustified(10, QLatin1Char(' '), true).toLatin1();
+    for (const char *nome : {"Bak.moc", "Bak.MOR", "Bak.TOC", "Bak.RIP"}) {
+        const QByteArray c = d.leggiByte(QString::fromUtf8(nome));
+        char n[8];
+        qToLittleEndian(qint32(c.size()), n);
+        qToLittleEndian(quint32(qChecksum(QByteArrayView(c))), n + 4);
+        b.append(n, 8);
+    }
+    return b;
+}
 
 DatiChiusura chiusura(const char *data, int32_t importo, const char *codice) {
     DatiChiusura c;
@@ -313,6 +329,18 @@ TEST(RipristinoChiusura, RifiutiSenzaCambiareNulla) {
              ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
              QFile::remove(f.d.percorso() + "Bak.TOC");
          }},
+        {"record del proprietario con un byte in più",
+         [](Chiusura &f) {
+             ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+             f.d.scriviByte("Bak.chi", f.d.leggiByte("Bak.chi") + "x");
+         }},
+        {"record del proprietario senza il segno",
+         [](Chiusura &f) {
+             ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+             QByteArray b = f.d.leggiByte("Bak.chi");
+             b[0] = char(b[0] ^ 1);
+             f.d.scriviByte("Bak.chi", b);
+         }},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -376,6 +404,59 @@ TEST(ChiusuraPeriodica, IlSaldoNellAggiornamentoEQuelloDellaRicalcolo) {
         f.m.CaricaDatiConto();
         EXPECT_EQ(f.d.leggiByte("BANCA.toc"), ripristinato);
     }
+}
+
+// A closing copy changed on purpose so that its 16-bit check still holds: movement 1 gets an
+// amount of 17.000,00 and two bytes of its description put the old check back. The hash in the
+// owner record gives it away.
+TEST(RipristinoChiusura, CopiaAlterataCheTieneIlControlloA16BitRifiutata) {
+    Chiusura f;
+    f.movimenti({{"10/01/2024", "PREL", 100, "D", "", "affitto gennaio"}, {"10/02/2024", "PREL", 50, "D"}});
+    f.riporto("", 0);
+    f.aperto();
+    ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+    const QByteArray vero = f.d.leggiByte("Bak.moc");
+    QByteArray b = vero;
+    DatiMovimento mv = decodifica<DatiMovimento>(b.constData());
+    mv.Importo = 17000;
+    codifica(mv, b.data());
+    const qsizetype libero = b.indexOf("fitto");
+    ASSERT_GT(libero, 0);
+    bool tenuto = false;
+    for (int v = 0; v < 65536 && !tenuto; ++v) {
+        b[libero] = char(v & 0xff);
+        b[libero + 1] = char(v >> 8);
+        tenuto = qChecksum(QByteArrayView(b)) == qChecksum(QByteArrayView(vero));
+    }
+    ASSERT_TRUE(tenuto);
+    const QByteArray crcVero = proprietarioCrc(f.d, "BANCA", "31/01/2024");
+    f.d.scriviByte("Bak.moc", b);
+    // Size and 16-bit check are those of the genuine copy.
+    ASSERT_EQ(proprietarioCrc(f.d, "BANCA", "31/01/2024"), crcVero);
+    EXPECT_EQ(decodifica<DatiMovimento>(b.constData()).Importo, 17000);
+
+    const auto prima = fotografia(f.d.percorso());
+    f.dialoghi.azzera();
+    EXPECT_EQ(f.ripristina(), EsitoChiusura::Annullata);
+    ASSERT_NE(f.dialoghi.ultimo(), nullptr);
+    EXPECT_EQ(f.dialoghi.ultimo()->testo, TestoAltroConto);
+    EXPECT_EQ(fotografia(f.d.percorso()), prima);
+}
+
+// A closing made before the owner record held hashes is still restored.
+TEST(RipristinoChiusura, RecordDelProprietarioDiPrimaAccettato) {
+    Chiusura f;
+    f.movimenti({{"10/01/2024", "PREL", 100, "D"}, {"10/02/2024", "VERS", 50, "A"}});
+    f.riporto("31/12/2023", 4);
+    f.aperto();
+    const auto prima = f.fileConto();
+    ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+    const QByteArray vecchio = proprietarioCrc(f.d, "BANCA", "31/01/2024");
+    ASSERT_EQ(vecchio.size(), DatiChiusura::Lunghezza + 10 + 4 * 8);
+    f.d.scriviByte("Bak.chi", vecchio);
+    ASSERT_EQ(f.ripristina(), EsitoChiusura::Eseguita) << f.dialoghi.eventi.join(" | ").toStdString();
+    EXPECT_EQ(f.fileConto(), prima);
+    EXPECT_EQ(f.m.NumMovimenti, 2);
 }
 
 TEST(RipristinoChiusura, CancellaSoloIFileDelConto) {
