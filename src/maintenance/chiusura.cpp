@@ -28,14 +28,19 @@ constexpr int LunghezzaProprietario = LunghezzaMarca + DatiChiusura::Lunghezza +
 // Still read, so that a closing made then can be restored.
 constexpr int LunghezzaProprietarioCrc = DatiChiusura::Lunghezza + 10 + 4 * 8;
 
+// Small files hold one record; a little room is left for trailing bytes.
+constexpr qint64 MassimoCopiaPiccola = 1024;
+
 struct Copia {
     QString estensione;  // the account's file
     QString nome;        // its closing copy
+    qint64 massimo;      // the largest such file an account can have
 };
-const Copia Copie[4] = {{Estensioni::Movimenti, CopieChiusura::Movimenti},
-                        {Estensioni::ConteggioMaiuscolo, CopieChiusura::Conteggio},
-                        {QStringLiteral(".TOC"), CopieChiusura::Saldo},
-                        {QStringLiteral(".RIP"), CopieChiusura::Riporto}};
+const Copia Copie[4] = {
+    {Estensioni::Movimenti, CopieChiusura::Movimenti, qint64(Limiti::Movimenti) * DatiMovimento::Lunghezza},
+    {Estensioni::ConteggioMaiuscolo, CopieChiusura::Conteggio, MassimoCopiaPiccola},
+    {QStringLiteral(".TOC"), CopieChiusura::Saldo, MassimoCopiaPiccola},
+    {QStringLiteral(".RIP"), CopieChiusura::Riporto, MassimoCopiaPiccola}};
 
 QByteArray testaProprietario(const DatiChiusura &chi, const QString &dataChiusura) {
     return codifica(chi) + dataChiusura.leftJustified(10, QLatin1Char(' '), true).toLatin1();
@@ -199,7 +204,7 @@ EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &dataChiusura
     // The copies, read whole before anything is printed or written.
     QByteArray copie[4];
     for (int i = 0; i < 4; ++i) {
-        if (const int e = m.file.leggiTutto(m.fileContoAttivo(Copie[i].estensione), copie[i])) {
+        if (const int e = m.file.leggiTutto(m.fileContoAttivo(Copie[i].estensione), copie[i], Copie[i].massimo)) {
             erroreFile(m, e);
             return EsitoChiusura::Annullata;
         }
@@ -326,6 +331,8 @@ EsitoChiusura RipristinaUltimaChiusura(Modulo &m) {
     }
     const DatiRiporto riportoAttuale = decodifica<DatiRiporto>(b.constData());
     if (const int e = m.file.leggi(m.fileContoAttivo(Estensioni::Chiusure), DatiChiusura::Lunghezza, 1, 1, b, false)) {
+        // Something other than a file where the closing record belongs: there is no closing record.
+        if (e == ErroreFile::NonUnFile) return altroConto();
         erroreFile(m, e);
         return EsitoChiusura::Annullata;
     }
@@ -333,15 +340,18 @@ EsitoChiusura RipristinaUltimaChiusura(Modulo &m) {
     if (chi.CodiceConto.trim() != codice) return altroConto();
 
     // The copies are this account's last closing only when the owner record beside them
-    // names this closing and every copy is whole.
+    // names this closing and every copy is whole. A copy that is missing, is no regular file of
+    // the folder or is larger than the account's file can be was not made by this closing.
     QByteArray copie[4];
     QByteArray proprietario;
-    auto leggiCopia = [&](const QString &nome, QByteArray &dati) {
-        if (!m.file.esisteFile(m.fileDati(nome))) return -1;
-        return m.file.leggiTutto(m.fileDati(nome), dati);
+    auto leggiCopia = [&](const QString &nome, qint64 massimo, QByteArray &dati) {
+        const int e = m.file.leggiTutto(m.fileDati(nome), dati, massimo);
+        const bool nonCopia =
+            e == ErroreFile::FileNonTrovato || e == ErroreFile::NonUnFile || e == ErroreFile::FileTroppoGrande;
+        return nonCopia ? -1 : e;
     };
-    int e = leggiCopia(CopieChiusura::Proprietario, proprietario);
-    for (int i = 0; i < 4 && e == 0; ++i) e = leggiCopia(Copie[i].nome, copie[i]);
+    int e = leggiCopia(CopieChiusura::Proprietario, LunghezzaProprietario, proprietario);
+    for (int i = 0; i < 4 && e == 0; ++i) e = leggiCopia(Copie[i].nome, Copie[i].massimo, copie[i]);
     if (e > 0) {
         erroreFile(m, e);
         return EsitoChiusura::Annullata;

@@ -4,9 +4,16 @@
 
 #include "support/contofixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtEndian>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace corvalda;
 using namespace corvalda::prova;
@@ -74,6 +81,28 @@ struct Chiusura : ContoFixture {
         return f;
     }
 };
+
+// Every entry of a folder without following links or opening anything but a regular file of
+// sane size: what a planted link, pipe, folder or huge file in it is, and the bytes of the rest.
+std::map<QString, QByteArray> fotografiaSicura(const QString &cartella) {
+    std::map<QString, QByteArray> r;
+    const auto voci = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QString &n : QDir(cartella).entryList(voci)) {
+        const QString p = cartella + n;
+        struct stat st;
+        if (::lstat(QFile::encodeName(p).constData(), &st) != 0)
+            r[n] = "<sparito>";
+        else if (S_ISLNK(st.st_mode))
+            r[n] = "<link " + QFile::symLinkTarget(p).toUtf8() + ">";
+        else if (!S_ISREG(st.st_mode))
+            r[n] = "<non un file " + QByteArray::number(st.st_mode, 8) + ">";
+        else if (st.st_size > 16 * 1024 * 1024)
+            r[n] = "<" + QByteArray::number(qint64(st.st_size)) + " byte>";
+        else
+            r[n] = CartellaTemp::leggi(p);
+    }
+    return r;
+}
 
 // The owner record as closings wrote it before the hash: the closing record, the closing date,
 // then size and 16-bit check of each copy.
@@ -457,6 +486,95 @@ TEST(RipristinoChiusura, RecordDelProprietarioDiPrimaAccettato) {
     ASSERT_EQ(f.ripristina(), EsitoChiusura::Eseguita) << f.dialoghi.eventi.join(" | ").toStdString();
     EXPECT_EQ(f.fileConto(), prima);
     EXPECT_EQ(f.m.NumMovimenti, 2);
+}
+
+// A copy, or the closing record, that is a link out of the folder, a pipe, a folder or a huge
+// sparse file: refused with the restore's own message at once, nothing inside or outside changes.
+TEST(RipristinoChiusura, CopieCheNonSonoFileRegolariRifiutate) {
+    struct Caso {
+        const char *nome;
+        const char *file;
+        std::function<void(const QString &percorso, const QString &fuori)> prepara;
+    };
+    const std::vector<Caso> casi = {
+        // The genuine copy lies outside: followed, the link would pass every check.
+        {"link fuori dalla cartella", "Bak.moc",
+         [](const QString &p, const QString &fuori) {
+             ASSERT_TRUE(QFile::rename(p, fuori + "Bak.moc"));
+             ASSERT_TRUE(QFile::link(fuori + "Bak.moc", p));
+         }},
+        {"link al proprietario fuori", "Bak.chi",
+         [](const QString &p, const QString &fuori) {
+             ASSERT_TRUE(QFile::rename(p, fuori + "Bak.chi"));
+             ASSERT_TRUE(QFile::link(fuori + "Bak.chi", p));
+         }},
+        {"pipe", "Bak.MOR",
+         [](const QString &p, const QString &) {
+             QFile::remove(p);
+             ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0644), 0);
+         }},
+        {"pipe al posto del record di chiusura", "BANCA.chi",
+         [](const QString &p, const QString &) {
+             QFile::remove(p);
+             ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0644), 0);
+         }},
+        {"cartella", "Bak.TOC",
+         [](const QString &p, const QString &) {
+             QFile::remove(p);
+             ASSERT_TRUE(QDir().mkdir(p));
+         }},
+        {"file sparso di 100 GiB", "Bak.moc",
+         [](const QString &p, const QString &) { ASSERT_TRUE(QFile(p).resize(qint64(100) << 30)); }},
+        {"proprietario sparso di 100 GiB", "Bak.chi",
+         [](const QString &p, const QString &) { ASSERT_TRUE(QFile(p).resize(qint64(100) << 30)); }},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Chiusura f;
+        f.movimenti({{"10/01/2024", "PREL", 100, "D"}, {"10/02/2024", "PREL", 50, "D"}});
+        f.riporto("", 0);
+        f.aperto();
+        ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+        QTemporaryDir altrove;
+        const QString fuori = altrove.path() + "/";
+        c.prepara(f.d.file(c.file), fuori);
+        if (::testing::Test::HasFatalFailure()) return;
+        const auto prima = fotografiaSicura(f.d.percorso());
+        const auto primaFuori = fotografiaSicura(fuori);
+        const int16_t movimenti = f.m.NumMovimenti;
+        const DatiRiporto riporto = f.m.TabRiporti[1];
+        f.dialoghi.azzera();
+        f.dialoghi.rispondi(Risposta::Ok);
+        auto esito = std::async(std::launch::async, [&] { return RipristinaUltimaChiusura(f.m); });
+        if (esito.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "the restore hangs";
+            std::_Exit(1);
+        }
+        EXPECT_EQ(esito.get(), EsitoChiusura::Annullata);
+        ASSERT_NE(f.dialoghi.ultimo(), nullptr);
+        EXPECT_EQ(f.dialoghi.ultimo()->testo, TestoAltroConto);
+        EXPECT_EQ(f.dialoghi.boxes.size(), 2u) << f.dialoghi.eventi.join(" | ").toStdString();
+        EXPECT_EQ(fotografiaSicura(f.d.percorso()), prima);
+        EXPECT_EQ(fotografiaSicura(fuori), primaFuori);
+        EXPECT_EQ(f.m.NumMovimenti, movimenti);
+        EXPECT_EQ(f.m.TabRiporti[1], riporto);
+    }
+}
+
+// The largest account there can be: its copies are no larger than a copy may be.
+TEST(RipristinoChiusura, ContoPienoChiusoERipristinato) {
+    Chiusura f;
+    std::vector<Mov> v(Limiti::Movimenti, Mov{"10/02/2024", "VERS", 1, "A"});
+    for (int i = 0; i < 10; ++i) v[size_t(i)] = {"10/01/2024", "PREL", 2, "D"};
+    f.movimenti(v);
+    f.riporto("", 0);
+    f.aperto();
+    ASSERT_EQ(f.d.lunghezza("BANCA.moc"), qint64(Limiti::Movimenti) * DatiMovimento::Lunghezza);
+    const auto prima = f.fileConto();
+    ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+    EXPECT_EQ(f.m.NumMovimenti, Limiti::Movimenti - 10);
+    ASSERT_EQ(f.ripristina(), EsitoChiusura::Eseguita) << f.dialoghi.eventi.join(" | ").toStdString();
+    EXPECT_EQ(f.fileConto(), prima);
 }
 
 TEST(RipristinoChiusura, CancellaSoloIFileDelConto) {
