@@ -179,6 +179,13 @@ public:
     void StornaMovimentoSaldi(const QString &data, int32_t importo, const QString &dareAvere);
     void RicalcolaSaldi();
     void UltimaDataMovimento();
+    // The balance record RicalcolaSaldi keeps once the account holds tab[1..n] and `riporto`, with
+    // the list starting at `inizioElenco`: worked out ahead, so that an update that changes the
+    // movements or the carry-over carries the record too (see SaldoNellAggiornamento).
+    DatiSaldo saldoRicalcolato(const std::vector<DatiMovimento> &tab, int n, const DatiRiporto &riporto,
+                               const Testo<10> &inizioElenco) const;
+    // The start date the whole-ledger list shows for tab[1..n] with `riporto`.
+    static Testo<10> inizioElencoPer(const DatiRiporto &riporto, const std::vector<DatiMovimento> &tab, int n);
     // The credit line of the account at PosConto, read by the Italian rules (0 when not a number).
     double FidoContoAperto() const;
     int32_t NumeroGiornoOggi() const;
@@ -211,6 +218,19 @@ private:
     bool saldoGiaScritto_ = false;
     bool erroreSaldoDetto_ = false;
     friend class SaldoNellAggiornamento;
+};
+
+// While the balance record already went into the update that a change of the account belongs
+// to, the running change or recomputation that follows does not write it a second time.
+class SaldoNellAggiornamento {
+public:
+    explicit SaldoNellAggiornamento(Modulo &m) : m_(m) { m_.saldoGiaScritto_ = true; }
+    ~SaldoNellAggiornamento() { m_.saldoGiaScritto_ = false; }
+    SaldoNellAggiornamento(const SaldoNellAggiornamento &) = delete;
+    SaldoNellAggiornamento &operator=(const SaldoNellAggiornamento &) = delete;
+
+private:
+    Modulo &m_;
 };
 
 // Puts the open account back when a walk over all accounts ends, whichever way it ends:

@@ -50,22 +50,13 @@ bool Modulo::MovimentiScrivibili(bool perAggiunta) {
     return true;
 }
 
-// While the balance record already went into the movement's update, the running change that
-// follows does not write it a second time.
-class SaldoNellAggiornamento {
-public:
-    explicit SaldoNellAggiornamento(Modulo &m) : m_(m) { m_.saldoGiaScritto_ = true; }
-    ~SaldoNellAggiornamento() { m_.saldoGiaScritto_ = false; }
-    SaldoNellAggiornamento(const SaldoNellAggiornamento &) = delete;
-    SaldoNellAggiornamento &operator=(const SaldoNellAggiornamento &) = delete;
-
-private:
-    Modulo &m_;
-};
-
 Testo<10> Modulo::inizioElencoCon(const std::vector<DatiMovimento> &tab, int n) {
+    return inizioElencoPer(TabRiporti[1], tab, n);
+}
+
+Testo<10> Modulo::inizioElencoPer(const DatiRiporto &riporto, const std::vector<DatiMovimento> &tab, int n) {
     // Line 0 of the whole ledger: the carry-over, else the movement whose line sorts first.
-    if (HaRiporto(TabRiporti[1])) return Testo<10>(TabRiporti[1].Data.testo().leftJustified(10, QLatin1Char(' ')));
+    if (HaRiporto(riporto)) return Testo<10>(riporto.Data.testo().leftJustified(10, QLatin1Char(' ')));
     QString primo;
     for (int i = 1; i <= n; ++i) {
         const QString inizio = InizioRigaMovimento(tab[i]);

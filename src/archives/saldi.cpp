@@ -92,11 +92,12 @@ void Modulo::StornaMovimentoSaldi(const QString &data, int32_t importo, const QS
     scriviSaldoConto();
 }
 
-void Modulo::UltimaDataMovimento() {
-    if (NumMovimenti <= 0) {
-        DataUltimoMovimento = QString();
-        return;
-    }
+namespace {
+
+// The latest date of tab[1..n], as far as the dates can be read.
+Testo<10> ultimaData(const std::vector<DatiMovimento> &tab, int n) {
+    n = std::min<int>(n, int(tab.size()) - 1);
+    if (n <= 0) return Testo<10>(QString());
     // A calendar date as yyyymmdd, so later dates compare greater; none when it is no date.
     auto comeData = [](const Testo<10> &t) -> std::optional<int> {
         int g, me, a;
@@ -115,27 +116,30 @@ void Modulo::UltimaDataMovimento() {
         }
         return a * 10000 + me * 100 + g;
     };
-    DataUltimoMovimento = TabMovimenti[1].Data;
-    std::optional<int> ultima = comeData(DataUltimoMovimento);
-    if (!ultima) return;  // a date that cannot be read ends the search
-    for (int i = 2; i <= NumMovimenti; ++i) {
-        const std::optional<int> d = comeData(TabMovimenti[i].Data);
-        if (!d) return;
+    Testo<10> data = tab[1].Data;
+    std::optional<int> ultima = comeData(data);
+    if (!ultima) return data;  // a date that cannot be read ends the search
+    for (int i = 2; i <= n; ++i) {
+        const std::optional<int> d = comeData(tab[i].Data);
+        if (!d) return data;
         if (*d > *ultima) {
             ultima = d;
-            DataUltimoMovimento = TabMovimenti[i].Data;
+            data = tab[i].Data;
         }
     }
+    return data;
 }
 
-void Modulo::RicalcolaSaldi() {
-    UltimaDataMovimento();
-    const int32_t oggi = NumeroGiornoOggi();
-    // Balances are never computed, shown or kept from movements that could not be read.
-    if (LeggiMovimentiConto()) return;
+struct Saldi {
+    double adOggi, totale;
+};
+
+// The balances of tab[1..n] with the carry-over: to `oggi` (a day number) and in all.
+Saldi saldiDi(const std::vector<DatiMovimento> &tab, int n, int32_t oggi, const DatiRiporto &rip) {
+    n = std::min<int>(n, int(tab.size()) - 1);
     double avere = 0, dare = 0, avereOggi = 0, dareOggi = 0;
-    for (int i = 1; i <= NumMovimenti; ++i) {
-        const DatiMovimento &mv = TabMovimenti[i];
+    for (int i = 1; i <= n; ++i) {
+        const DatiMovimento &mv = tab[i];
         const bool entro = NumeroGiornoRapido(mv.Data) <= oggi;
         if (eAvere(mv.DareAvere)) {
             avere += mv.Importo;
@@ -145,11 +149,35 @@ void Modulo::RicalcolaSaldi() {
             if (entro) dareOggi += mv.Importo;
         }
     }
-    const double riporto = TabRiporti[1].Importo;
+    const double riporto = rip.Importo;
     // Huge stored amounts can add up past the largest double: no balance is shown or kept as one.
     auto finito = [](double v) { return std::isfinite(v) ? v : 0.0; };
-    const double saldoOggi = finito(avereOggi - dareOggi - riporto);
-    const double saldoTotale = finito(avere - dare - riporto);
+    return {finito(avereOggi - dareOggi - riporto), finito(avere - dare - riporto)};
+}
+
+}  // namespace
+
+void Modulo::UltimaDataMovimento() { DataUltimoMovimento = ultimaData(TabMovimenti, NumMovimenti); }
+
+DatiSaldo Modulo::saldoRicalcolato(const std::vector<DatiMovimento> &tab, int n, const DatiRiporto &riporto,
+                                   const Testo<10> &inizioElenco) const {
+    const Saldi s = saldiDi(tab, n, NumeroGiornoOggi(), riporto);
+    DatiSaldo r;
+    r.SaldoAdOggi = s.adOggi;
+    r.SaldoTotale = s.totale;
+    r.DataInizioElenco = inizioElenco;
+    r.DataUltimoMovimento = ultimaData(tab, n);
+    return r;
+}
+
+void Modulo::RicalcolaSaldi() {
+    UltimaDataMovimento();
+    const int32_t oggi = NumeroGiornoOggi();
+    // Balances are never computed, shown or kept from movements that could not be read.
+    if (LeggiMovimentiConto()) return;
+    const Saldi s = saldiDi(TabMovimenti, NumMovimenti, oggi, TabRiporti[1]);
+    const double saldoOggi = s.adOggi;
+    const double saldoTotale = s.totale;
     if (FlagOperazione == 0 && finestre) {
         VistaPrincipale &v = finestre->principale();
         v.impostaSaldo(1, FormattaImporto(saldoOggi, FormatoImporti));

@@ -6,6 +6,7 @@
 #include "archives/filerecord.h"
 #include "reports/pagina.h"
 
+#include <QCryptographicHash>
 #include <QtEndian>
 #include <cmath>
 #include <vector>
@@ -16,22 +17,48 @@ namespace {
 
 const QString TitoloAvviso = QStringLiteral("AVVERTIMENTO!");
 
-// The owner record beside the copies: the closing record this closing wrote, the closing
-// date (the carry-over date it left), then size and CRC of each copy, in the copy order.
-constexpr int LunghezzaProprietario = DatiChiusura::Lunghezza + 10 + 4 * 8;
+// The owner record beside the copies: a mark, the closing record this closing wrote, the
+// closing date (the carry-over date it left), then size and SHA-256 of each copy, in the copy
+// order. A copy changed on purpose cannot keep its hash, as it could keep a 16-bit check.
+constexpr char MarcaProprietario[] = "CVC2";
+constexpr int LunghezzaMarca = sizeof(MarcaProprietario) - 1;
+constexpr int LunghezzaImpronta = 32;
+constexpr int LunghezzaProprietario = LunghezzaMarca + DatiChiusura::Lunghezza + 10 + 4 * (8 + LunghezzaImpronta);
+// The record as closings wrote it before: no mark, size and 16-bit check of each copy.
+// Still read, so that a closing made then can be restored.
+constexpr int LunghezzaProprietarioCrc = DatiChiusura::Lunghezza + 10 + 4 * 8;
+
+// Small files hold one record; a little room is left for trailing bytes.
+constexpr qint64 MassimoCopiaPiccola = 1024;
 
 struct Copia {
     QString estensione;  // the account's file
     QString nome;        // its closing copy
+    qint64 massimo;      // the largest such file an account can have
 };
-const Copia Copie[4] = {{Estensioni::Movimenti, CopieChiusura::Movimenti},
-                        {Estensioni::ConteggioMaiuscolo, CopieChiusura::Conteggio},
-                        {QStringLiteral(".TOC"), CopieChiusura::Saldo},
-                        {QStringLiteral(".RIP"), CopieChiusura::Riporto}};
+const Copia Copie[4] = {
+    {Estensioni::Movimenti, CopieChiusura::Movimenti, qint64(Limiti::Movimenti) * DatiMovimento::Lunghezza},
+    {Estensioni::ConteggioMaiuscolo, CopieChiusura::Conteggio, MassimoCopiaPiccola},
+    {QStringLiteral(".TOC"), CopieChiusura::Saldo, MassimoCopiaPiccola},
+    {QStringLiteral(".RIP"), CopieChiusura::Riporto, MassimoCopiaPiccola}};
+
+QByteArray testaProprietario(const DatiChiusura &chi, const QString &dataChiusura) {
+    return codifica(chi) + dataChiusura.leftJustified(10, QLatin1Char(' '), true).toLatin1();
+}
 
 QByteArray recordProprietario(const DatiChiusura &chi, const QString &dataChiusura, const QByteArray (&copie)[4]) {
-    QByteArray b = codifica(chi);
-    b += dataChiusura.leftJustified(10, QLatin1Char(' '), true).toLatin1();
+    QByteArray b = QByteArray(MarcaProprietario, LunghezzaMarca) + testaProprietario(chi, dataChiusura);
+    for (const QByteArray &c : copie) {
+        char n[8];
+        qToLittleEndian(qint64(c.size()), n);
+        b.append(n, 8);
+        b += QCryptographicHash::hash(c, QCryptographicHash::Sha256);
+    }
+    return b;
+}
+
+QByteArray recordProprietarioCrc(const DatiChiusura &chi, const QString &dataChiusura, const QByteArray (&copie)[4]) {
+    QByteArray b = testaProprietario(chi, dataChiusura);
     for (const QByteArray &c : copie) {
         char n[8];
         qToLittleEndian(qint32(c.size()), n);
@@ -39,6 +66,33 @@ QByteArray recordProprietario(const DatiChiusura &chi, const QString &dataChiusu
         b.append(n, 8);
     }
     return b;
+}
+
+// Whether the owner record, in either layout, names this closing and these very copies.
+bool proprietarioDi(const QByteArray &proprietario, const DatiChiusura &chi, const QString &dataChiusura,
+                    const QByteArray (&copie)[4]) {
+    if (proprietario.size() == LunghezzaProprietario &&
+        proprietario.startsWith(QByteArrayView(MarcaProprietario, LunghezzaMarca)))
+        return proprietario == recordProprietario(chi, dataChiusura, copie);
+    if (proprietario.size() == LunghezzaProprietarioCrc)
+        return proprietario == recordProprietarioCrc(chi, dataChiusura, copie);
+    return false;
+}
+
+// The movements an opening reads from these copies once they are put back: the count bounded
+// as the opening bounds it, records past the end as zero bytes, an amount that is no number as 0.
+std::vector<DatiMovimento> movimentiDelleCopie(const QByteArray &moc, const QByteArray &mor, int &n) {
+    QByteArray conteggio = mor.left(2);
+    conteggio.resize(2, '\0');
+    n = conteggioSicuro(qFromLittleEndian<int16_t>(conteggio.constData()), Limiti::Movimenti);
+    QByteArray record = moc.left(qsizetype(n) * DatiMovimento::Lunghezza);
+    record.resize(qsizetype(n) * DatiMovimento::Lunghezza, '\0');
+    std::vector<DatiMovimento> tab(size_t(n) + 1);
+    for (int i = 1; i <= n; ++i) {
+        tab[size_t(i)] = decodifica<DatiMovimento>(record.constData() + qsizetype(i - 1) * DatiMovimento::Lunghezza);
+        if (!std::isfinite(tab[size_t(i)].Importo)) tab[size_t(i)].Importo = 0;
+    }
+    return tab;
 }
 
 // A file error, as the closing and the restore report it: the error's own box, then the
@@ -157,7 +211,7 @@ EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &dataChiusura
     // The copies, read whole before anything is printed or written.
     QByteArray copie[4];
     for (int i = 0; i < 4; ++i) {
-        if (const int e = m.file.leggiTutto(m.fileContoAttivo(Copie[i].estensione), copie[i])) {
+        if (const int e = m.file.leggiTutto(m.fileContoAttivo(Copie[i].estensione), copie[i], Copie[i].massimo)) {
             erroreFile(m, e);
             return EsitoChiusura::Annullata;
         }
@@ -250,11 +304,15 @@ EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &dataChiusura
     scriviConteggio(t, m.fileContoAttivo(Estensioni::ConteggioMaiuscolo), conteggio);
     t.scrivi(m.fileContoAttivo(Estensioni::Chiusure), DatiChiusura::Lunghezza, 1, codifica(chi));
     t.scrivi(m.fileContoAttivo(QStringLiteral(".RIP")), DatiRiporto::Lunghezza, 1, codifica(riporto));
+    // The balance record the recomputation below would keep, in the same update.
+    scriviRecord(t, m.fileContoAttivo(Estensioni::Saldo), 1,
+                 m.saldoRicalcolato(nuovi, conteggio, riporto, Modulo::inizioElencoPer(riporto, nuovi, conteggio)));
     if (const int e = t.esegui()) {
         erroreFile(m, e);
         m.dialoghi.messaggio(TestoChiusuraNonEseguita, Stile::Avviso, QStringLiteral("ERRORE"));
         return EsitoChiusura::NonEseguita;
     }
+    SaldoNellAggiornamento saldoScritto(m);
 
     for (int i = 1; i <= conteggio; ++i) m.TabMovimenti[i] = nuovi[size_t(i)];
     m.NumMovimenti = conteggio;
@@ -289,6 +347,8 @@ EsitoChiusura RipristinaUltimaChiusura(Modulo &m) {
     }
     const DatiRiporto riportoAttuale = decodifica<DatiRiporto>(b.constData());
     if (const int e = m.file.leggi(m.fileContoAttivo(Estensioni::Chiusure), DatiChiusura::Lunghezza, 1, 1, b, false)) {
+        // Something other than a file where the closing record belongs: there is no closing record.
+        if (e == ErroreFile::NonUnFile) return altroConto();
         erroreFile(m, e);
         return EsitoChiusura::Annullata;
     }
@@ -296,22 +356,23 @@ EsitoChiusura RipristinaUltimaChiusura(Modulo &m) {
     if (chi.CodiceConto.trim() != codice) return altroConto();
 
     // The copies are this account's last closing only when the owner record beside them
-    // names this closing and every copy is whole.
+    // names this closing and every copy is whole. A copy that is missing, is no regular file of
+    // the folder or is larger than the account's file can be was not made by this closing.
     QByteArray copie[4];
     QByteArray proprietario;
-    auto leggiCopia = [&](const QString &nome, QByteArray &dati) {
-        if (!m.file.esisteFile(m.fileDati(nome))) return -1;
-        return m.file.leggiTutto(m.fileDati(nome), dati);
+    auto leggiCopia = [&](const QString &nome, qint64 massimo, QByteArray &dati) {
+        const int e = m.file.leggiTutto(m.fileDati(nome), dati, massimo);
+        const bool nonCopia =
+            e == ErroreFile::FileNonTrovato || e == ErroreFile::NonUnFile || e == ErroreFile::FileTroppoGrande;
+        return nonCopia ? -1 : e;
     };
-    int e = leggiCopia(CopieChiusura::Proprietario, proprietario);
-    for (int i = 0; i < 4 && e == 0; ++i) e = leggiCopia(Copie[i].nome, copie[i]);
+    int e = leggiCopia(CopieChiusura::Proprietario, LunghezzaProprietario, proprietario);
+    for (int i = 0; i < 4 && e == 0; ++i) e = leggiCopia(Copie[i].nome, Copie[i].massimo, copie[i]);
     if (e > 0) {
         erroreFile(m, e);
         return EsitoChiusura::Annullata;
     }
-    if (e < 0 || proprietario.size() != LunghezzaProprietario ||
-        proprietario != recordProprietario(chi, riportoAttuale.Data.testo(), copie))
-        return altroConto();
+    if (e < 0 || !proprietarioDi(proprietario, chi, riportoAttuale.Data.testo(), copie)) return altroConto();
 
     // The account's files under the spelling they have now, so the restore gives back the same names.
     QStringList suoi;
@@ -328,6 +389,15 @@ EsitoChiusura RipristinaUltimaChiusura(Modulo &m) {
     vecchio.Data = chi.Data;
     vecchio.Importo = chi.Importo;
     riporto.replace(0, DatiRiporto::Lunghezza, codifica(vecchio));
+    // The balance record the opening below would keep, worked out from the copies so that it goes
+    // into the same update: the list start date stays the copy's, the balances are recomputed.
+    QByteArray saldo = copie[2];
+    if (saldo.size() < DatiSaldo::Lunghezza) saldo.append(DatiSaldo::Lunghezza - saldo.size(), '\0');
+    int n = 0;
+    const std::vector<DatiMovimento> movimenti = movimentiDelleCopie(copie[0], copie[1], n);
+    saldo.replace(0, DatiSaldo::Lunghezza,
+                  codifica(m.saldoRicalcolato(movimenti, n, vecchio,
+                                              decodifica<DatiSaldo>(saldo.constData()).DataInizioElenco)));
 
     Transazione t = m.aggiornamento();
     for (const QString &nome : suoi) {
@@ -335,7 +405,8 @@ EsitoChiusura RipristinaUltimaChiusura(Modulo &m) {
         for (const QString &d : destinazioni) rimpiazzato |= nomeDi(d).compare(nome, Qt::CaseInsensitive) == 0;
         if (!rimpiazzato) t.cancella(m.fileDati(nome));
     }
-    for (int i = 0; i < 3; ++i) t.riscrivi(destinazioni[i], copie[i]);
+    for (int i = 0; i < 2; ++i) t.riscrivi(destinazioni[i], copie[i]);
+    t.riscrivi(destinazioni[2], saldo);
     t.riscrivi(destinazioni[3], riporto);
     if (const int e3 = t.esegui()) {
         erroreFile(m, e3);
@@ -343,6 +414,7 @@ EsitoChiusura RipristinaUltimaChiusura(Modulo &m) {
         return EsitoChiusura::NonEseguita;
     }
 
+    SaldoNellAggiornamento saldoScritto(m);
     m.TabRiporti[1] = vecchio;
     if (m.TabChiusure.size() < 2) m.TabChiusure.resize(2);
     m.TabChiusure[1] = chi;

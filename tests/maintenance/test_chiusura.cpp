@@ -4,8 +4,16 @@
 
 #include "support/contofixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace corvalda;
 using namespace corvalda::prova;
@@ -93,6 +101,43 @@ struct Chiusura : ContoFixture {
         return f;
     }
 };
+
+// Every entry of a folder without following links or opening anything but a regular file of
+// sane size: what a planted link, pipe, folder or huge file in it is, and the bytes of the rest.
+std::map<QString, QByteArray> fotografiaSicura(const QString &cartella) {
+    std::map<QString, QByteArray> r;
+    const auto voci = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QString &n : QDir(cartella).entryList(voci)) {
+        const QString p = cartella + n;
+        struct stat st;
+        if (::lstat(QFile::encodeName(p).constData(), &st) != 0)
+            r[n] = "<sparito>";
+        else if (S_ISLNK(st.st_mode))
+            r[n] = "<link " + QFile::symLinkTarget(p).toUtf8() + ">";
+        else if (!S_ISREG(st.st_mode))
+            r[n] = "<non un file " + QByteArray::number(st.st_mode, 8) + ">";
+        else if (st.st_size > 16 * 1024 * 1024)
+            r[n] = "<" + QByteArray::number(qint64(st.st_size)) + " byte>";
+        else
+            r[n] = CartellaTemp::leggi(p);
+    }
+    return r;
+}
+
+// The owner record as closings wrote it before the hash: the closing record, the closing date,
+// then size and 16-bit check of each copy.
+QByteArray proprietarioCrc(const CartellaTemp &d, const QString &codice, const QString &data) {
+    QByteArray b = d.leggiByte(codice + ".chi").left(DatiChiusura::Lunghezza);
+    b += data.leftJustified(10, QLatin1Char(' '), true).toLatin1();
+    for (const char *nome : {"Bak.moc", "Bak.MOR", "Bak.TOC", "Bak.RIP"}) {
+        const QByteArray c = d.leggiByte(QString::fromUtf8(nome));
+        char n[8];
+        qToLittleEndian(qint32(c.size()), n);
+        qToLittleEndian(quint32(qChecksum(QByteArrayView(c))), n + 4);
+        b.append(n, 8);
+    }
+    return b;
+}
 
 DatiChiusura chiusura(const char *data, int32_t importo, const char *codice) {
     DatiChiusura c;
@@ -359,6 +404,18 @@ TEST(RipristinoChiusura, RifiutiSenzaCambiareNulla) {
              ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
              QFile::remove(f.d.percorso() + "Bak.TOC");
          }},
+        {"record del proprietario con un byte in più",
+         [](Chiusura &f) {
+             ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+             f.d.scriviByte("Bak.chi", f.d.leggiByte("Bak.chi") + "x");
+         }},
+        {"record del proprietario senza il segno",
+         [](Chiusura &f) {
+             ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+             QByteArray b = f.d.leggiByte("Bak.chi");
+             b[0] = char(b[0] ^ 1);
+             f.d.scriviByte("Bak.chi", b);
+         }},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -377,6 +434,195 @@ TEST(RipristinoChiusura, RifiutiSenzaCambiareNulla) {
     }
 }
 
+// The balance record that the closing and the restore write in their update is the one the
+// recomputation of an opening keeps: recomputing changes no byte of it.
+TEST(ChiusuraPeriodica, IlSaldoNellAggiornamentoEQuelloDellaRicalcolo) {
+    struct Caso {
+        const char *nome;
+        std::vector<Mov> movimenti;
+        const char *riporto;
+        const char *data;
+        QDate ripristino;  // the day of the restore
+        QByteArray codaSaldo = {};  // bytes past the balance record
+    };
+    const std::vector<Caso> casi = {
+        {"movimenti futuri e centesimi",
+         {{"10/01/2024", "PREL", 100.25, "D"}, {"10/02/2024", "VERS", 30.5, "A"}, {"10/04/2024", "PREL", 7.75, "D"}},
+         "31/12/2023", "31/01/2024", QDate(2024, 4, 20)},
+        {"tutto tolto, mai chiuso prima",
+         {{"10/01/2024", "PREL", 100, "D"}, {"20/01/2024", "VERS", 1, "A"}}, "", "31/01/2024", QDate(2024, 3, 15)},
+        {"data illeggibile in mezzo",
+         {{"10/01/2024", "PREL", 5, "D"}, {"10/02/2024", "VERS", 6, "A"}, {"xx/yy", "VERS", 7, "A"},
+          {"10/03/2024", "PREL", 8, "D"}},
+         "", "15/01/2024", QDate(2024, 2, 1)},
+        {"byte dopo il record del saldo", {{"10/01/2024", "PREL", 5, "D"}, {"10/05/2024", "VERS", 6, "A"}},
+         "31/12/2023", "31/01/2024", QDate(2024, 6, 1), QByteArray("coda", 4)},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Chiusura f;
+        f.movimenti(c.movimenti);
+        f.riporto(c.riporto, 12);
+        f.aperto();
+        f.d.scriviByte("BANCA.toc", f.d.leggiByte("BANCA.toc") + c.codaSaldo);
+        const QByteArray saldoPrima = f.d.leggiByte("BANCA.toc");
+        ASSERT_EQ(f.chiudi(c.data), EsitoChiusura::Eseguita);
+        const QByteArray chiuso = f.d.leggiByte("BANCA.toc");
+        f.m.RicalcolaSaldi();
+        EXPECT_EQ(f.d.leggiByte("BANCA.toc"), chiuso);
+
+        f.orologio.data = c.ripristino;
+        ASSERT_EQ(f.ripristina(), EsitoChiusura::Eseguita);
+        const QByteArray ripristinato = f.d.leggiByte("BANCA.toc");
+        EXPECT_EQ(ripristinato.mid(DatiSaldo::Lunghezza), c.codaSaldo);
+        EXPECT_EQ(f.saldoSuFile().DataInizioElenco, decodifica<DatiSaldo>(saldoPrima.constData()).DataInizioElenco);
+        f.m.CaricaDatiConto();
+        EXPECT_EQ(f.d.leggiByte("BANCA.toc"), ripristinato);
+    }
+}
+
+// A closing copy changed on purpose so that its 16-bit check still holds: movement 1 gets an
+// amount of 17.000,00 and two bytes of its description put the old check back. The hash in the
+// owner record gives it away.
+TEST(RipristinoChiusura, CopiaAlterataCheTieneIlControlloA16BitRifiutata) {
+    Chiusura f;
+    f.movimenti({{"10/01/2024", "PREL", 100, "D", "", "affitto gennaio"}, {"10/02/2024", "PREL", 50, "D"}});
+    f.riporto("", 0);
+    f.aperto();
+    ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+    const QByteArray vero = f.d.leggiByte("Bak.moc");
+    QByteArray b = vero;
+    DatiMovimento mv = decodifica<DatiMovimento>(b.constData());
+    mv.Importo = 17000;
+    codifica(mv, b.data());
+    const qsizetype libero = b.indexOf("fitto");
+    ASSERT_GT(libero, 0);
+    bool tenuto = false;
+    for (int v = 0; v < 65536 && !tenuto; ++v) {
+        b[libero] = char(v & 0xff);
+        b[libero + 1] = char(v >> 8);
+        tenuto = qChecksum(QByteArrayView(b)) == qChecksum(QByteArrayView(vero));
+    }
+    ASSERT_TRUE(tenuto);
+    const QByteArray crcVero = proprietarioCrc(f.d, "BANCA", "31/01/2024");
+    f.d.scriviByte("Bak.moc", b);
+    // Size and 16-bit check are those of the genuine copy.
+    ASSERT_EQ(proprietarioCrc(f.d, "BANCA", "31/01/2024"), crcVero);
+    EXPECT_EQ(decodifica<DatiMovimento>(b.constData()).Importo, 17000);
+
+    const auto prima = fotografia(f.d.percorso());
+    f.dialoghi.azzera();
+    EXPECT_EQ(f.ripristina(), EsitoChiusura::Annullata);
+    ASSERT_NE(f.dialoghi.ultimo(), nullptr);
+    EXPECT_EQ(f.dialoghi.ultimo()->testo, TestoAltroConto);
+    EXPECT_EQ(fotografia(f.d.percorso()), prima);
+}
+
+// A closing made before the owner record held hashes is still restored.
+TEST(RipristinoChiusura, RecordDelProprietarioDiPrimaAccettato) {
+    Chiusura f;
+    f.movimenti({{"10/01/2024", "PREL", 100, "D"}, {"10/02/2024", "VERS", 50, "A"}});
+    f.riporto("31/12/2023", 4);
+    f.aperto();
+    const auto prima = f.fileConto();
+    ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+    const QByteArray vecchio = proprietarioCrc(f.d, "BANCA", "31/01/2024");
+    ASSERT_EQ(vecchio.size(), DatiChiusura::Lunghezza + 10 + 4 * 8);
+    f.d.scriviByte("Bak.chi", vecchio);
+    ASSERT_EQ(f.ripristina(), EsitoChiusura::Eseguita) << f.dialoghi.eventi.join(" | ").toStdString();
+    EXPECT_EQ(f.fileConto(), prima);
+    EXPECT_EQ(f.m.NumMovimenti, 2);
+}
+
+// A copy, or the closing record, that is a link out of the folder, a pipe, a folder or a huge
+// sparse file: refused with the restore's own message at once, nothing inside or outside changes.
+TEST(RipristinoChiusura, CopieCheNonSonoFileRegolariRifiutate) {
+    struct Caso {
+        const char *nome;
+        const char *file;
+        std::function<void(const QString &percorso, const QString &fuori)> prepara;
+    };
+    const std::vector<Caso> casi = {
+        // The genuine copy lies outside: followed, the link would pass every check.
+        {"link fuori dalla cartella", "Bak.moc",
+         [](const QString &p, const QString &fuori) {
+             ASSERT_TRUE(QFile::rename(p, fuori + "Bak.moc"));
+             ASSERT_TRUE(QFile::link(fuori + "Bak.moc", p));
+         }},
+        {"link al proprietario fuori", "Bak.chi",
+         [](const QString &p, const QString &fuori) {
+             ASSERT_TRUE(QFile::rename(p, fuori + "Bak.chi"));
+             ASSERT_TRUE(QFile::link(fuori + "Bak.chi", p));
+         }},
+        {"pipe", "Bak.MOR",
+         [](const QString &p, const QString &) {
+             QFile::remove(p);
+             ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0644), 0);
+         }},
+        {"pipe al posto del record di chiusura", "BANCA.chi",
+         [](const QString &p, const QString &) {
+             QFile::remove(p);
+             ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0644), 0);
+         }},
+        {"cartella", "Bak.TOC",
+         [](const QString &p, const QString &) {
+             QFile::remove(p);
+             ASSERT_TRUE(QDir().mkdir(p));
+         }},
+        {"file sparso di 100 GiB", "Bak.moc",
+         [](const QString &p, const QString &) { ASSERT_TRUE(QFile(p).resize(qint64(100) << 30)); }},
+        {"proprietario sparso di 100 GiB", "Bak.chi",
+         [](const QString &p, const QString &) { ASSERT_TRUE(QFile(p).resize(qint64(100) << 30)); }},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Chiusura f;
+        f.movimenti({{"10/01/2024", "PREL", 100, "D"}, {"10/02/2024", "PREL", 50, "D"}});
+        f.riporto("", 0);
+        f.aperto();
+        ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+        QTemporaryDir altrove;
+        const QString fuori = altrove.path() + "/";
+        c.prepara(f.d.file(c.file), fuori);
+        if (::testing::Test::HasFatalFailure()) return;
+        const auto prima = fotografiaSicura(f.d.percorso());
+        const auto primaFuori = fotografiaSicura(fuori);
+        const int16_t movimenti = f.m.NumMovimenti;
+        const DatiRiporto riporto = f.m.TabRiporti[1];
+        f.dialoghi.azzera();
+        f.dialoghi.rispondi(Risposta::Ok);
+        auto esito = std::async(std::launch::async, [&] { return RipristinaUltimaChiusura(f.m); });
+        if (esito.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "the restore hangs";
+            std::_Exit(1);
+        }
+        EXPECT_EQ(esito.get(), EsitoChiusura::Annullata);
+        ASSERT_NE(f.dialoghi.ultimo(), nullptr);
+        EXPECT_EQ(f.dialoghi.ultimo()->testo, TestoAltroConto);
+        EXPECT_EQ(f.dialoghi.boxes.size(), 2u) << f.dialoghi.eventi.join(" | ").toStdString();
+        EXPECT_EQ(fotografiaSicura(f.d.percorso()), prima);
+        EXPECT_EQ(fotografiaSicura(fuori), primaFuori);
+        EXPECT_EQ(f.m.NumMovimenti, movimenti);
+        EXPECT_EQ(f.m.TabRiporti[1], riporto);
+    }
+}
+
+// The largest account there can be: its copies are no larger than a copy may be.
+TEST(RipristinoChiusura, ContoPienoChiusoERipristinato) {
+    Chiusura f;
+    std::vector<Mov> v(Limiti::Movimenti, Mov{"10/02/2024", "VERS", 1, "A"});
+    for (int i = 0; i < 10; ++i) v[size_t(i)] = {"10/01/2024", "PREL", 2, "D"};
+    f.movimenti(v);
+    f.riporto("", 0);
+    f.aperto();
+    ASSERT_EQ(f.d.lunghezza("BANCA.moc"), qint64(Limiti::Movimenti) * DatiMovimento::Lunghezza);
+    const auto prima = f.fileConto();
+    ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+    EXPECT_EQ(f.m.NumMovimenti, Limiti::Movimenti - 10);
+    ASSERT_EQ(f.ripristina(), EsitoChiusura::Eseguita) << f.dialoghi.eventi.join(" | ").toStdString();
+    EXPECT_EQ(f.fileConto(), prima);
+}
+
 TEST(RipristinoChiusura, CancellaSoloIFileDelConto) {
     Chiusura f;
     f.movimenti({{"10/01/2024", "PREL", 100, "D"}});
@@ -392,26 +638,27 @@ TEST(RipristinoChiusura, CancellaSoloIFileDelConto) {
     EXPECT_FALSE(f.d.esiste("banca.vecchio"));
 }
 
-// Each file operation of the closing, then of the restore, fails in turn; then the program stops at each.
-// After every run the folder is as before or as after (the balance record, recomputed at every
-// opening, may still be the old one), and the account opens.
+// Each file operation of the closing, then of the restore, fails in turn; then the program stops at each
+// (and once after the last). After every run and the next start the folder is wholly as before or
+// wholly as after, the balance record included, and the account opens.
 TEST(ChiusuraGuasti, OgniOperazioneFallitaOInterrotta) {
     auto prepara = [](Chiusura &f) {
-        f.movimenti({{"10/01/2024", "PREL", 100, "D"}, {"31/01/2024", "VERS", 30.5, "A"}, {"10/02/2024", "PREL", 50, "D"}});
+        f.movimenti({{"10/01/2024", "PREL", 100, "D"},
+                     {"31/01/2024", "VERS", 30.5, "A"},
+                     {"10/02/2024", "PREL", 50, "D"},
+                     {"10/04/2024", "VERS", 8, "A"}});
         f.riporto("31/12/2023", 10);
         f.aperto();
-    };
-    auto ammesso = [](const std::map<QString, QByteArray> &ora, const std::map<QString, QByteArray> &prima,
-                      const std::map<QString, QByteArray> &dopo) {
-        if (ora == prima || ora == dopo) return true;
-        auto o = ora, d = dopo;
-        o.erase("BANCA.toc"), d.erase("BANCA.toc");
-        return o == d;
     };
     int provati = 0;
     for (int fase = 0; fase < 2; ++fase) {
         const char *nome = fase == 0 ? "chiusura" : "ripristino";
-        auto esegui = [&](Chiusura &f) { return fase == 0 ? f.chiudi("31/01/2024") : f.ripristina(); };
+        // The restore comes a month later: the balance to date it keeps differs from the copy's.
+        auto esegui = [&](Chiusura &f) {
+            if (fase == 0) return f.chiudi("31/01/2024");
+            f.orologio.data = QDate(2024, 4, 15);
+            return f.ripristina();
+        };
         Chiusura pulita;
         prepara(pulita);
         if (fase == 1) {
@@ -423,7 +670,7 @@ TEST(ChiusuraGuasti, OgniOperazioneFallitaOInterrotta) {
         const int operazioni = pulita.file.operazioni;
         const auto dopo = fotografia(pulita.d.percorso());
         for (int arresto = 0; arresto < 2; ++arresto) {
-            for (int k = 1; k <= operazioni; ++k) {
+            for (int k = 1; k <= operazioni + arresto; ++k) {
                 Chiusura f;
                 prepara(f);
                 if (fase == 1) {
@@ -441,7 +688,7 @@ TEST(ChiusuraGuasti, OgniOperazioneFallitaOInterrotta) {
                     EXPECT_TRUE(m.RecuperaAggiornamentoInterrotto()) << nome << " " << k;
                 }
                 const auto ora = fotografia(f.d.percorso());
-                EXPECT_TRUE(ammesso(ora, prima, dopo)) << nome << (arresto ? ": stop at " : ": failure at ") << k;
+                EXPECT_TRUE(ora == prima || ora == dopo) << nome << (arresto ? ": stop at " : ": failure at ") << k;
                 if (!arresto && e != EsitoChiusura::Eseguita) {
                     EXPECT_EQ(ora, prima) << nome << " " << k;
                 }
