@@ -50,6 +50,18 @@ QString MotivoCodiceContoNonValido(const Testo<10> &codice) {
     return MotivoCodiceContoNonValido(decodificaCp1252(QByteArray(codice.byte.data(), n)));
 }
 
+QString MotivoCodiceContoNuovoNonValido(const QString &codice) {
+    const QString motivo = MotivoCodiceContoNonValido(codice);
+    if (!motivo.isEmpty()) return motivo;
+    // As it would be stored and name its files: cut to its width, blanks trimmed, any letter case.
+    const QString memorizzato = Testo<10>(codice).trim();
+    if (memorizzato.compare(QLatin1String("Bak"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Il nr. di conto \"%1\" è riservato: i suoi file avrebbero gli stessi nomi delle copie "
+                              "della chiusura periodica. Scegliere un altro nr. di conto.")
+            .arg(memorizzato);
+    return QString();
+}
+
 int ContoConCodice(const Modulo &m, const QString &codice, Qt::CaseSensitivity cs, int da) {
     const QString cercato = codice.trimmed();
     const int n = std::min<int>(m.NumConti, int(m.TabConti.size()) - 1);

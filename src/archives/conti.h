@@ -16,6 +16,11 @@ QString MotivoCodiceContoNonValido(const QString &codice);
 QString MotivoCodiceContoNonValido(const Testo<10> &codice);
 inline bool CodiceContoUsabile(const QString &codice) { return MotivoCodiceContoNonValido(codice).isEmpty(); }
 
+// A code typed for a new account: the rule above, and not "Bak" in any letter case, the name the
+// closing gives its copies (Bak.moc, Bak.rip, ...), which such an account would take for its own
+// files. An account already stored under it still opens: only a new one is refused.
+QString MotivoCodiceContoNuovoNonValido(const QString &codice);
+
 // The index in TabConti of the first account from `da` on whose code, blanks trimmed, equals
 // `codice` trimmed; 0 when none. Letter case counts unless `cs` says otherwise.
 int ContoConCodice(const Modulo &m, const QString &codice, Qt::CaseSensitivity cs = Qt::CaseSensitive, int da = 1);

@@ -338,20 +338,29 @@ std::optional<double> ImportoDigitato(const QString &testo) {
     return LetturaRegionale(FormattaImporto(testo, u"#,###,###,###.00"));
 }
 
-int64_t ArrotondaUnita(double valore) {
+namespace {
+
+// The rounded digits read as a whole number of 10^-decimali, saturating outside the 64-bit range.
+int64_t interoSaturato(double valore, int decimali, bool pari) {
     if (std::isnan(valore)) return 0;
     if (std::isinf(valore))
         return valore > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
     Cifre c = scomponi(valore);
-    arrotonda(c, 0, true);
+    arrotonda(c, decimali, pari);
     if (c.n == 0) return 0;
-    if (c.esp > 18)
+    if (c.esp + decimali > 18)
         return c.negativo ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
     uint64_t v = 0;
-    for (int pos = c.esp; pos >= 0; --pos) v = v * 10 + uint64_t(c.alla(pos));
+    for (int pos = c.esp; pos >= -decimali; --pos) v = v * 10 + uint64_t(c.alla(pos));
     constexpr uint64_t Max = uint64_t(std::numeric_limits<int64_t>::max());
     if (c.negativo) return v > Max ? std::numeric_limits<int64_t>::min() : -int64_t(v);
     return v > Max ? int64_t(Max) : int64_t(v);
 }
+
+}  // namespace
+
+int64_t ArrotondaUnita(double valore) { return interoSaturato(valore, 0, true); }
+
+int64_t CentesimiImporto(double valore) { return interoSaturato(valore, 2, false); }
 
 }  // namespace corvalda

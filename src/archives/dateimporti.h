@@ -106,4 +106,9 @@ std::optional<double> ImportoDigitato(const QString &testo);
 // Saturates outside the 64-bit range; NaN gives 0.
 int64_t ArrotondaUnita(double valore);
 
+// An amount in whole cents, rounded as the two-decimal masks show it (halves away from zero,
+// at the digits FormattaImporto reads), so a sum of these agrees with the amounts shown.
+// Saturates outside the 64-bit range; NaN gives 0.
+int64_t CentesimiImporto(double valore);
+
 }  // namespace corvalda

@@ -226,8 +226,8 @@ void Form2::Conferma() {
     const int proprio = m.PosConto > 0 && m.PosConto <= m.NumConti ? m.PosConto : 0;
     const bool invariato = proprio && Testo<10>(CodConto->text()).trim() == m.TabConti[proprio].Codice.trim();
     if (!invariato) {
-        // The code names the account's files: nothing that could reach other files.
-        const QString motivo = MotivoCodiceContoNonValido(CodConto->text());
+        // The code names the account's files: nothing that could reach other files or the closing's copies.
+        const QString motivo = MotivoCodiceContoNuovoNonValido(CodConto->text());
         if (!motivo.isEmpty()) {
             d.beep();
             d.messaggio(motivo, Stile::Esclamativo, QStringLiteral("ERRORE"));

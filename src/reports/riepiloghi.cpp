@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace corvalda {
 
@@ -18,8 +19,15 @@ QString blanchi(int n) { return QString(n, QLatin1Char(' ')); }
 // Right-aligned in `n` columns; a longer value is written whole.
 QString destra(const QString &t, int n) { return t.rightJustified(n, QLatin1Char(' '), false); }
 
-// Amounts in whole cents: every balance is a whole number of cents, and 64-bit sums of them are exact.
-int64_t centesimi(double v) { return std::isfinite(v) ? std::llround(v * 100.0) : 0; }
+// Amounts in whole cents, each rounded as the amount masks (and so the main window's captions) show it:
+// a line shows what its caption shows, and a total is the exact sum of the lines. A value outside
+// what 64 bits of cents hold stays at the limit rather than wrapping.
+int64_t centesimi(double v) { return std::isfinite(v) ? CentesimiImporto(v) : 0; }
+int64_t piu(int64_t a, int64_t b) {
+    int64_t r;
+    if (!__builtin_add_overflow(a, b, &r)) return r;
+    return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
 QString importo(int64_t c, const char *maschera) {
     return FormattaImporto(double(c) / 100.0, QAnyStringView(maschera));
 }
@@ -41,10 +49,11 @@ private:
 };
 
 // One account made current: its carry-over read, its balances recomputed (and its balance
-// record rewritten), the balance up to today read back from that record, in cents.
-// An account whose code cannot name files has no files: its balance is 0 and nothing is read.
-int passoConto(Modulo &m, const DatiConto &c, int64_t &saldo, ErroreRiepilogo &err) {
+// record rewritten), the balance up to today read back from that record, in cents and, in `esatto`,
+// as stored. An account whose code cannot name files has no files: its balance is 0 and nothing is read.
+int passoConto(Modulo &m, const DatiConto &c, int64_t &saldo, ErroreRiepilogo &err, double *esatto = nullptr) {
     saldo = 0;
+    if (esatto) *esatto = 0;
     const QString codice = c.Codice.trim();
     if (codice.isEmpty() || !CodiceContoUsabile(codice) || !MotivoCodiceContoNonValido(c.Codice).isEmpty()) return 0;
     m.CodiceContoAttivo = codice;
@@ -60,7 +69,10 @@ int passoConto(Modulo &m, const DatiConto &c, int64_t &saldo, ErroreRiepilogo &e
     if (!e) {
         DatiSaldo s;
         e = leggiRecord(m.file, m.fileContoAttivo(Estensioni::Saldo), 1, s);
-        if (!e) saldo = centesimi(s.SaldoAdOggi);
+        if (!e) {
+            saldo = centesimi(s.SaldoAdOggi);
+            if (esatto) *esatto = s.SaldoAdOggi;
+        }
     }
     if (e) {
         err.numero = e;
@@ -69,7 +81,10 @@ int passoConto(Modulo &m, const DatiConto &c, int64_t &saldo, ErroreRiepilogo &e
     return e;
 }
 
-int64_t fido(const DatiConto &c) { return centesimi(ImportoDaTesto(c.Fido.testo())); }
+double fidoEsatto(const DatiConto &c) { return ImportoDaTesto(c.Fido.testo()); }
+int64_t fido(const DatiConto &c) { return centesimi(fidoEsatto(c)); }
+// As the main window's availability caption: the balance plus the credit line, then rounded.
+int64_t disponibilita(double saldo, const DatiConto &c) { return centesimi(saldo + fidoEsatto(c)); }
 
 QString nome32(const DatiConto &c) { return c.Nome.testo().leftJustified(32, QLatin1Char(' '), true); }
 
@@ -231,16 +246,17 @@ Riepilogo RiepilogoDettagli(Modulo &m, const QString &filtro) {
             const DatiConto &c = m.TabConti[i];
             if (!passaFiltroVista(filtro, c)) continue;
             int64_t saldo;
-            if (passoConto(m, c, saldo, r.errore)) return;
+            double esatto;
+            if (passoConto(m, c, saldo, r.errore, &esatto)) return;
             if (saldo == 0) continue;
-            const int64_t f = fido(c), disp = saldo + f;
+            const int64_t f = fido(c), disp = disponibilita(esatto, c);
             r.righe << destra(c.Codice.trim(), 10) + QLatin1Char(' ') + nome32(c) + QLatin1Char(' ') +
                            destra(importo(saldo, MascheraVista), 13) + QLatin1Char(' ') +
                            destra(importo(f, MascheraVista), 15) + QLatin1Char(' ') +
                            destra(importo(disp, MascheraVista), 15);
-            totSaldi += saldo;
-            totFidi += f;
-            totDisp += disp;
+            totSaldi = piu(totSaldi, saldo);
+            totFidi = piu(totFidi, f);
+            totDisp = piu(totDisp, disp);
         }
         r.totali = QStringLiteral("     Totali") + destra(importo(totSaldi, MascheraVista), 13) + QLatin1Char(' ') +
                    destra(importo(totFidi, MascheraVista), 15) + blanchi(3) +
@@ -261,10 +277,10 @@ Riepilogo RiepilogoCategorie(Modulo &m) {
                 if (c.Categoria.trim() != descr) continue;
                 int64_t saldo;
                 if (passoConto(m, c, saldo, r.errore)) return;
-                somma += saldo;
+                somma = piu(somma, saldo);
             }
             r.righe << rigaVoce(descr, somma);
-            totale += somma;
+            totale = piu(totale, somma);
         }
         r.totali = totaliVoci(totale);
     });
@@ -288,11 +304,11 @@ Riepilogo RiepilogoGruppi(Modulo &m) {
                     if (categorie[i - 1] != descr) continue;
                     int64_t saldo;
                     if (passoConto(m, m.TabConti[i], saldo, r.errore)) return;
-                    somma += saldo;
+                    somma = piu(somma, saldo);
                 }
             }
             r.righe << rigaVoce(gruppo, somma);
-            totale += somma;
+            totale = piu(totale, somma);
         }
         r.totali = totaliVoci(totale);
     });
@@ -331,10 +347,10 @@ static void righeVoci(Modulo &m, Impaginazione &p, ErroreRiepilogo &err, QString
             if ((c.*campo).trim() != voce) continue;
             int64_t saldo;
             if (passoConto(m, c, saldo, err)) return;
-            somma += saldo;
+            somma = piu(somma, saldo);
         }
         p.riga(rigaStampaVoce(voce, somma));
-        totale += somma;
+        totale = piu(totale, somma);
     }
     totali = totaliStampaVoci(totale);
 }
@@ -371,15 +387,16 @@ ErroreRiepilogo StampaRiepilogoConti(Modulo &m, Stampante &s, const QString &dat
                           const DatiConto &c = m.TabConti[i];
                           if (!passaFiltroStampa(filtro, c)) continue;
                           int64_t saldo;
-                          if (passoConto(m, c, saldo, err)) return;
-                          const int64_t f = fido(c), disp = saldo + f;
+                          double esatto;
+                          if (passoConto(m, c, saldo, err, &esatto)) return;
+                          const int64_t f = fido(c), disp = disponibilita(esatto, c);
                           p.riga(destra(c.Codice.trim(), 15) + QLatin1Char(' ') + nome32(c) + QLatin1Char(' ') +
                                  destra(importo(saldo, MascheraStampa), 13) + QLatin1Char(' ') +
                                  destra(importo(f, MascheraStampaLibera), 15) + QLatin1Char(' ') +
                                  destra(importo(disp, MascheraStampaLibera), 13));
-                          totSaldi += saldo;
-                          totFidi += f;
-                          totDisp += disp;
+                          totSaldi = piu(totSaldi, saldo);
+                          totFidi = piu(totFidi, f);
+                          totDisp = piu(totDisp, disp);
                       }
                       totali = blanchi(42) + QStringLiteral("Totali ") + destra(importo(totSaldi, MascheraStampa), 13) +
                                QLatin1Char(' ') + destra(importo(totFidi, MascheraStampa), 15) + QLatin1Char(' ') +

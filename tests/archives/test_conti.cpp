@@ -36,6 +36,25 @@ TEST(Conti, CodiciCheNominanoAltriFileRifiutati) {
         EXPECT_FALSE(MotivoCodiceContoNonValido(cattivo).isEmpty()) << cattivo.toUtf8().toHex().toStdString();
 }
 
+// "Bak" names the closing's copies: refused for a new account in any letter case and as it would be
+// stored (cut to 10, blanks trimmed), while an account already stored under it still opens.
+TEST(Conti, CodiceBakRifiutatoSoloAiContiNuovi) {
+    for (const char *riservato : {"Bak", "BAK", "bak", " bAk ", "Bak       X"}) {
+        EXPECT_TRUE(MotivoCodiceContoNonValido(QString::fromUtf8(riservato)).isEmpty()) << riservato;
+        EXPECT_TRUE(MotivoCodiceContoNuovoNonValido(QString::fromUtf8(riservato)).startsWith("Il nr. di conto \""))
+            << riservato;
+    }
+    for (const char *buono : {"Bak1", "Bakery", "Ba k", "Bak.1", "XBak"})
+        EXPECT_TRUE(MotivoCodiceContoNuovoNonValido(QString::fromUtf8(buono)).isEmpty()) << buono;
+    EXPECT_FALSE(MotivoCodiceContoNuovoNonValido(QStringLiteral("../x")).isEmpty());
+
+    ContoFixture f;
+    contiGrezzi(f, {"AB", "BAK"});
+    EXPECT_TRUE(f.m.ApriConto(QStringLiteral("BAK")));
+    EXPECT_EQ(f.m.CodiceContoAttivo, QStringLiteral("BAK"));
+    EXPECT_TRUE(f.dialoghi.boxes.empty());
+}
+
 TEST(Conti, CodiceMemorizzatoGiudicatoSuTuttiIByte) {
     struct Caso {
         QByteArray byte;

@@ -240,6 +240,27 @@ TEST(ImportiArrotondaUnita, MetaAlPari) {
     EXPECT_EQ(ArrotondaUnita(std::nan("")), 0);
 }
 
+// Cents as the two-decimal masks show an amount: 1.005 is 1.00499999... in binary, yet shown as 1,01.
+TEST(ImportiCentesimi, ComeLeMaschereADueDecimali) {
+    struct Caso {
+        double valore;
+        int64_t atteso;
+    } casi[] = {
+        {1.005, 101},     {1.015, 102},     {8.995, 900},   {1234.995, 123500}, {-1.005, -101}, {-8.995, -900},
+        {2.675, 268},     {0.005, 1},       {-0.005, -1},   {0.004, 0},         {-0.004, 0},    {0, 0},
+        {100.40, 10040},  {0.1 + 0.2, 30},  {1e15, 100000000000000000},
+    };
+    for (const auto &c : casi) {
+        EXPECT_EQ(CentesimiImporto(c.valore), c.atteso) << c.valore;
+        for (const char *maschera : {"##,###,##0.00", "##,###,###.00", "###,###,##0.00"})
+            EXPECT_EQ(FormattaImporto(double(c.atteso) / 100, maschera), FormattaImporto(c.valore, maschera))
+                << c.valore << " " << maschera;
+    }
+    EXPECT_EQ(CentesimiImporto(1e30), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(CentesimiImporto(-1e30), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(CentesimiImporto(std::nan("")), 0);
+}
+
 TEST(DateNumeroGiorno, CampoMemorizzatoComeTesto) {
     // The stored-field reading agrees with the text reading on every day of several years, and on odd texts.
     for (QDate d(1999, 1, 1); d <= QDate(2031, 12, 31); d = d.addDays(1)) {

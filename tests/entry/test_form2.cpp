@@ -3,6 +3,7 @@
 #include "entry/form2.h"
 #include "support/programmafixture.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QMenu>
@@ -94,6 +95,38 @@ TEST_F(Conti, CodiceCheNominaAltriFileRifiutato) {
     EXPECT_EQ(dialoghi.eventi.first(), QStringLiteral("beep"));
     EXPECT_EQ(conteggioSuFile("RecConti.con"), 2);
     EXPECT_TRUE(f->CodConto->text().isEmpty());
+}
+
+// "Bak" is the name of the closing's copies: an account under it would take them for its ledger.
+TEST_F(Conti, CodiceDelleCopieDiChiusuraRifiutato) {
+    for (const char *codice : {"Bak", "BAK", "bak"}) {
+        SCOPED_TRACE(codice);
+        dialoghi.azzera();
+        f->CodConto->setFocus();
+        QTest::keyClicks(f->CodConto, codice);
+        f->Combo1->setCurrentIndex(0);
+        QTest::keyClicks(f->NomeConto, "Copie");
+        f->ok->click();
+        ASSERT_EQ(dialoghi.eventi.size(), 2);
+        EXPECT_EQ(dialoghi.eventi[0], QStringLiteral("beep"));
+        ASSERT_EQ(dialoghi.boxes.size(), 1u);
+        EXPECT_EQ(dialoghi.boxes[0].testo,
+                  QStringLiteral("Il nr. di conto \"%1\" è riservato: i suoi file avrebbero gli stessi nomi delle copie "
+                                 "della chiusura periodica. Scegliere un altro nr. di conto.")
+                      .arg(codice));
+        EXPECT_EQ(dialoghi.boxes[0].titolo, QStringLiteral("ERRORE"));
+        EXPECT_TRUE(f->CodConto->text().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), f->CodConto);
+        EXPECT_EQ(conteggioSuFile("RecConti.con"), 2);
+        EXPECT_FALSE(lista().contains(QRegularExpression("^(?i)bak ")));
+        EXPECT_TRUE(QDir(dati).entryList({"bak.*"}, QDir::Files).isEmpty());
+        f->NomeConto->clear();
+    }
+    // A code that only begins with it names files of its own.
+    dialoghi.azzera();
+    nuovo("Bak1", "Non una copia");
+    EXPECT_TRUE(dialoghi.boxes.empty());
+    EXPECT_EQ(conteggioSuFile("RecConti.con"), 3);
 }
 
 TEST_F(Conti, CategoriaObbligatoriaSenzaBeep) {

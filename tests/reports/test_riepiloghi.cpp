@@ -1,5 +1,6 @@
 // The summary views and prints over a small data folder: lines and totals to the column, the
 // open account left as it was, the transcripts of the three prints, and a folder that fails.
+#include "archives/dateimporti.h"
 #include "reports/riepiloghi.h"
 #include "support/contofixture.h"
 
@@ -325,6 +326,79 @@ TEST_F(Riepiloghi, StampaPerContoConFiltroEImportiSenzaDecimaliSuperflui) {
     EXPECT_FALSE(StampaRiepilogoConti(m, c, "15-03-2024", "Casse" + sp(25)).presente());
     EXPECT_EQ(c.righe.mid(10, 2), (QStringList{riga("5", "Mezzo", ",50", ",", ",5"), riga("6", "Nulla", ",00", ",", ",")}));
     EXPECT_EQ(c.righe[14], C(sp(42) + "Totali " + r(",50", 13) + " " + r(",00", 15) + " " + r(",50", 13) + " "));
+}
+
+// Balances of x,005 and x,995 held in binary just below the half cent (1.005 is 1.00499999...):
+// every line shows what the account's own caption shows, in the views and in the prints, and
+// every sum is the sum of the cents shown, not the cents of the summed doubles.
+TEST_F(Riepiloghi, OgniSaldoComeLaSuaDidascaliaEITotaliComeSommaDelleRighe) {
+    struct Caso {
+        ContoProva conto;
+        const char *saldo, *disponibilita;  // as the main window shows them
+    };
+    const std::vector<Caso> casi = {
+        {{"A1", "Uno", "Banche", "Attivo", "1.000,00", {{"01/03/2024", "VE", 1.005, "A"}}}, "1,01", "1.001,01"},
+        {{"A2", "Due", "Banche", "Attivo", "", {{"01/03/2024", "VE", 8.995, "A"}}}, "9,00", "9,00"},
+        {{"A3", "Tre", "Banche", "Attivo", "", {{"01/03/2024", "VE", 1.015, "A"}}}, "1,02", "1,02"},
+        {{"A4", "Quattro", "Casse", "Attivo", "", {{"01/03/2024", "VE", 1234.995, "A"}}}, "1.235,00", "1.235,00"},
+        {{"A5", "Cinque", "Debiti", "Passivo", "500,00", {{"01/03/2024", "AC", 1.005, "D"}}}, "-1,01", "499,00"},
+        {{"A6", "Sei", "Debiti", "Passivo", "", {{"01/03/2024", "AC", 8.995, "D"}}}, "-9,00", "-9,00"},
+    };
+    elenco.clear();
+    for (const Caso &c : casi) elenco.push_back(c.conto);
+    prepara();
+    categorie({{"Banche", "Attivo"}, {"Casse", "Attivo"}, {"Debiti", "Passivo"}});
+    gruppi({"Attivo", "Passivo"});
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.conto.codice);
+        ASSERT_TRUE(m.ApriConto(QString::fromUtf8(c.conto.codice)));
+        EXPECT_EQ(finestre.principaleF.saldi[1], c.saldo);
+        EXPECT_EQ(finestre.principaleF.saldi[5], c.disponibilita);
+    }
+    ASSERT_TRUE(dialoghi.boxes.empty());
+
+    // The detail view: the balance in columns 45-57, the availability in 75-89.
+    const Riepilogo v = RiepilogoDettagli(m, TestiRiepilogo::Tutte);
+    ASSERT_EQ(v.righe.size(), qsizetype(casi.size()));
+    for (size_t i = 0; i < casi.size(); ++i) {
+        SCOPED_TRACE(casi[i].conto.codice);
+        EXPECT_EQ(v.righe[qsizetype(i)].mid(44, 13).trimmed(), casi[i].saldo);
+        EXPECT_EQ(v.righe[qsizetype(i)].mid(74, 15).trimmed(), casi[i].disponibilita);
+    }
+    // Each column totals its own lines: the availability of A5 is 498,995 rounded, not -1,01 + 500,00.
+    EXPECT_EQ(v.totali, "     Totali" + r("1.236,02", 13) + " " + r("1.500,00", 15) + "   " + r("2.736,03", 13));
+
+    // Banche is 1,01 + 9,00 + 1,02, where the sum of its doubles (11,015) would show 11,02.
+    EXPECT_EQ(RiepilogoCategorie(m).righe,
+              (QStringList{rigaVoce("Banche", "11,03"), rigaVoce("Casse", "1.235,00"), rigaVoce("Debiti", "-10,01")}));
+    EXPECT_EQ(RiepilogoCategorie(m).totali, totaliVoci("1.236,02"));
+    const Riepilogo g = RiepilogoGruppi(m);
+    EXPECT_EQ(g.righe, (QStringList{rigaVoce("Attivo", "1.246,03"), rigaVoce("Passivo", "-10,01")}));
+    EXPECT_EQ(g.totali, totaliVoci("1.236,02"));
+
+    // The prints, with their own masks: the balance in columns 50-62, the availability in 80-92.
+    StampanteTrascrizione conti;
+    EXPECT_FALSE(StampaRiepilogoConti(m, conti, "15-03-2024", TestiRiepilogo::Tutte).presente());
+    for (size_t i = 0; i < casi.size(); ++i) {
+        SCOPED_TRACE(casi[i].conto.codice);
+        const QString riga = conti.righe[qsizetype(10 + i)];
+        ASSERT_TRUE(riga.startsWith(C()));
+        const QString t = riga.mid(C().size());
+        EXPECT_EQ(t.mid(49, 13).trimmed(), FormattaImporto(QString::fromUtf8(casi[i].saldo), "##,###,###.00"));
+        EXPECT_EQ(t.mid(79, 13).trimmed(), FormattaImporto(QString::fromUtf8(casi[i].disponibilita), "##,###,###.##"));
+    }
+    EXPECT_TRUE(conti.righe.contains(C(sp(42) + "Totali " + r("1.236,02", 13) + " " + r("1.500,00", 15) + " " +
+                                       r("2.736,03", 13) + " ")));
+    StampanteTrascrizione cat;
+    EXPECT_FALSE(StampaRiepilogoCategorie(m, cat, "15-03-2024").presente());
+    EXPECT_EQ(cat.righe.mid(10, 3),
+              (QStringList{rigaStampa("Banche", "11,03"), rigaStampa("Casse", "1.235,00"), rigaStampa("Debiti", "-10,01")}));
+    EXPECT_TRUE(cat.righe.contains(C(sp(35) + "Totali " + r("1.236,02", 13))));
+    StampanteTrascrizione gru;
+    EXPECT_FALSE(StampaRiepilogoGruppi(m, gru, "15-03-2024").presente());
+    EXPECT_EQ(gru.righe.mid(10, 2), (QStringList{rigaStampa("Attivo", "1.246,03"), rigaStampa("Passivo", "-10,01")}));
+    EXPECT_TRUE(gru.righe.contains(C(sp(35) + "Totali " + r("1.236,02", 13))));
+    EXPECT_TRUE(dialoghi.boxes.empty());
 }
 
 }  // namespace

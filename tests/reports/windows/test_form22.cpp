@@ -134,4 +134,31 @@ TEST_F(Riepilogo22, UnErroreDiFileDaUnSoloMessaggioERimetteTuttoAPosto) {
     EXPECT_EQ(p->m.CodiceContoAttivo, "C1");
 }
 
+// A balance of 8,995, held in binary just below the half cent: the summary shows what the account's
+// caption shows, and the category line is the sum of the lines shown.
+TEST_F(Riepilogo22, IlSaldoDiUnContoComeLaSuaDidascalia) {
+    CartellaTemp::scrivi(dati + "C2.moc", codifica(movimento(1, {"01/03/2024", "2", 8.995, "D"})));
+    CartellaTemp::scrivi(dati + "C2.mor", conteggio(1));
+    scegli("C2");
+    ASSERT_EQ(saldo(1), "-9,00");
+    ASSERT_EQ(saldo(5), "-9,00");
+    scegli("C1");
+    ASSERT_EQ(saldo(1), "849,50");
+    Form22 &f = apri();
+    const QStringList r = righe(f);
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0], RigaC1);
+    EXPECT_EQ(r[1].mid(44, 13).trimmed(), "-9,00");
+    EXPECT_EQ(r[1].mid(74, 15).trimmed(), "-9,00");
+    EXPECT_EQ(f.Totali->text().mid(11, 13).trimmed(), "840,50");
+    f.TotCategorie->click();
+    EXPECT_EQ(righe(f), QStringList{QString(11, ' ') + QStringLiteral("Banche").leftJustified(25) + QString(8, ' ') +
+                                    QStringLiteral("840,50").rightJustified(13) + " "});
+    f.PulStampe->click();
+    ASSERT_EQ(stampe.size(), 1u);
+    EXPECT_TRUE(stampe[0].second.contains(QString(10, ' ') + QStringLiteral("Banche").leftJustified(25) +
+                                          QString(7, ' ') + QStringLiteral("840,50").rightJustified(13) + " "));
+    EXPECT_TRUE(dialoghi.boxes.empty());
+}
+
 }  // namespace
