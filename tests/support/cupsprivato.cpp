@@ -6,6 +6,9 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
+#include <vector>
+
 #include <cups/cups.h>
 #include <grp.h>
 #include <unistd.h>
@@ -156,6 +159,18 @@ int CupsPrivato::lavori(const QString &coda) const {
     const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &j, coda.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
     cupsFreeJobs(n, j);
     return n;
+}
+
+QStringList CupsPrivato::titoli(const QString &coda) const {
+    cups_job_t *j = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &j, coda.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    std::vector<std::pair<int, QString>> lavori;
+    for (int i = 0; i < n; ++i) lavori.push_back({j[i].id, QString::fromUtf8(j[i].title)});
+    cupsFreeJobs(n, j);
+    std::sort(lavori.begin(), lavori.end());
+    QStringList t;
+    for (const auto &l : lavori) t << l.second;
+    return t;
 }
 
 QString CupsPrivato::registro() const {

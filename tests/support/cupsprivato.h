@@ -1,7 +1,8 @@
 #pragma once
 // A print scheduler of the test's own: cupsd with its configuration, spool, logs and socket in a
 // temporary folder, reached through CUPS_SERVER, so the machine keeps no printer and no service.
-// Its queues are raw queues that throw the job away: what matters is whether a job was taken.
+// Its queues are raw queues that throw the job away: what matters is whether a job was taken,
+// and under what name.
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,8 @@ public:
     bool ferma();
     // The jobs the queue has received, in any state.
     int lavori(const QString &coda) const;
+    // Their titles (the document names), oldest first.
+    QStringList titoli(const QString &coda) const;
 
 private:
     bool comando(const QString &programma, QStringList argomenti);

@@ -100,7 +100,10 @@ void StampanteQt::preparaFoglio(QPrinter &s) {
                                 QPageLayout::Millimeter));
 }
 
-StampanteQt::StampanteQt(QPrinter &stampante) { avvia(stampante); }
+StampanteQt::StampanteQt(QPrinter &stampante, const QString &report) {
+    stampante.setDocName(report);
+    avvia(stampante);
+}
 
 std::unique_ptr<StampanteQt> StampanteQt::inPdf(const QString &cartella, const QString &report,
                                                 const QDateTime &quando) {

@@ -23,8 +23,9 @@ inline const QString TestoStampaNonEseguita =
 
 class StampanteQt : public Stampante {
 public:
-    // A job on `stampante` as it is set; it must outlive this object.
-    explicit StampanteQt(QPrinter &stampante);
+    // A job on `stampante` as it is set, named `report` in the print queue, as a PDF file is
+    // named; `stampante` must outlive this object.
+    StampanteQt(QPrinter &stampante, const QString &report);
     // A new PDF file in `cartella` (made when missing), named by `report` and `quando`.
     // The file is written under a temporary name and takes its own at the end of the
     // document, with a suffix when the name is taken: an earlier print is never replaced.

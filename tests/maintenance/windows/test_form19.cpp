@@ -155,6 +155,9 @@ TEST(Form19, ChiusuraSulServizioDiStampa) {
         if (c.lavori >= 0) {
             EXPECT_EQ(cups.lavori("Prova"), c.lavori);
         }
+        if (c.lavori == 1) {
+            EXPECT_EQ(cups.titoli("Prova"), QStringList{"Chiusura-C1"});  // the job bears the report's name
+        }
         if (!c.messaggio.isEmpty()) {
             EXPECT_EQ(fotografia(f.dati), prima);
             EXPECT_EQ(f.p->m.NumMovimenti, 3);
