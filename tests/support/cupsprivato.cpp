@@ -148,9 +148,9 @@ bool CupsPrivato::comando(const QString &nome, QStringList argomenti) {
     return true;
 }
 
-bool CupsPrivato::aggiungiCoda(const QString &nome, bool predefinita) {
-    // Raw: no filter runs, the job goes whole to the device.
-    if (!comando("lpadmin", {"-p", nome, "-E", "-v", "file:///dev/null", "-m", "raw"})) return false;
+bool CupsPrivato::aggiungiCoda(const QString &nome, bool predefinita, const QString &modello) {
+    // A raw queue runs no filter: the job goes whole to the device.
+    if (!comando("lpadmin", {"-p", nome, "-E", "-v", "file:///dev/null", "-m", modello})) return false;
     return !predefinita || comando("lpadmin", {"-d", nome});
 }
 
