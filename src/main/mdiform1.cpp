@@ -19,10 +19,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -315,6 +317,9 @@ void MDIForm1::ImpostaStampante(QWidget *padre) {
         d.setOption(QAbstractPrintDialog::PrintToFile, true);
         d.setOptions(d.options() & ~(QAbstractPrintDialog::PrintSelection | QAbstractPrintDialog::PrintPageRange |
                                      QAbstractPrintDialog::PrintCurrentPage));
+        // The dialog only chooses the printer: nothing is printed when it is confirmed.
+        if (auto *pulsanti = d.findChild<QDialogButtonBox *>())
+            if (QPushButton *ok = pulsanti->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
         return d.exec() == QDialog::Accepted;
     }();
     if (!confermato) return;

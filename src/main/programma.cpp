@@ -117,7 +117,7 @@ std::unique_ptr<Stampante> Programma::apriStampante(const QString &report) {
     if (!stampanteScelta && !conosciuta && QPrinterInfo::availablePrinters().isEmpty()) return nullptr;
     if (const QString motivo = StampanteQt::motivoNonPronta(stampante()); !motivo.isEmpty())
         throw ErroreStampante{motivo};
-    return std::make_unique<StampanteQt>(stampante());
+    return std::make_unique<StampanteQt>(stampante(), report);
 }
 
 std::unique_ptr<Stampante> Programma::apriFileStampa(const QString &report) {

@@ -6,12 +6,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -175,6 +178,24 @@ TEST_F(Finestra, ImpostaStampanteAnnullataNonCambiaNulla) {
     };
     mdi->ImpStam->trigger();
     EXPECT_EQ(p->stampante().outputFileName(), programma.file("dopo.pdf"));
+}
+
+// The dialog only chooses the printer: its confirming button is "OK", not a print command.
+TEST_F(Finestra, ImpostaStampanteConfermaConOK) {
+    QString titolo, conferma;
+    QTimer::singleShot(0, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (auto *d = qobject_cast<QPrintDialog *>(w)) {
+            titolo = d->windowTitle();
+            if (auto *b = d->findChild<QDialogButtonBox *>())
+                if (QPushButton *ok = b->button(QDialogButtonBox::Ok)) conferma = ok->text();
+        }
+        if (w) w->close();
+    });
+    mdi->ImpStam->trigger();
+    EXPECT_EQ(titolo, "Imposta Stampante");
+    EXPECT_EQ(conferma, "OK");
+    EXPECT_FALSE(p->stampanteScelta);
 }
 
 TEST_F(Finestra, IComandiApronoLeFinestreDegliArchivi) {

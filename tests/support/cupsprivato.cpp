@@ -6,6 +6,9 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
+#include <vector>
+
 #include <cups/cups.h>
 #include <grp.h>
 #include <unistd.h>
@@ -145,9 +148,9 @@ bool CupsPrivato::comando(const QString &nome, QStringList argomenti) {
     return true;
 }
 
-bool CupsPrivato::aggiungiCoda(const QString &nome, bool predefinita) {
-    // Raw: no filter runs, the job goes whole to the device.
-    if (!comando("lpadmin", {"-p", nome, "-E", "-v", "file:///dev/null", "-m", "raw"})) return false;
+bool CupsPrivato::aggiungiCoda(const QString &nome, bool predefinita, const QString &modello) {
+    // A raw queue runs no filter: the job goes whole to the device.
+    if (!comando("lpadmin", {"-p", nome, "-E", "-v", "file:///dev/null", "-m", modello})) return false;
     return !predefinita || comando("lpadmin", {"-d", nome});
 }
 
@@ -156,6 +159,18 @@ int CupsPrivato::lavori(const QString &coda) const {
     const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &j, coda.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
     cupsFreeJobs(n, j);
     return n;
+}
+
+QStringList CupsPrivato::titoli(const QString &coda) const {
+    cups_job_t *j = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &j, coda.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    std::vector<std::pair<int, QString>> lavori;
+    for (int i = 0; i < n; ++i) lavori.push_back({j[i].id, QString::fromUtf8(j[i].title)});
+    cupsFreeJobs(n, j);
+    std::sort(lavori.begin(), lavori.end());
+    QStringList t;
+    for (const auto &l : lavori) t << l.second;
+    return t;
 }
 
 QString CupsPrivato::registro() const {

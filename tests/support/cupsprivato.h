@@ -1,7 +1,7 @@
 #pragma once
 // A print scheduler of the test's own: cupsd with its configuration, spool, logs and socket in a
 // temporary folder, reached through CUPS_SERVER, so the machine keeps no printer and no service.
-// Its queues are raw queues that throw the job away: what matters is whether a job was taken.
+// Its queues throw the job away: what matters is whether a job was taken, and under what name.
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -22,8 +22,9 @@ public:
     QString errore;
     QString socket() const { return socket_; }
 
-    // A queue that takes jobs; `predefinita` makes it the scheduler's default. False on failure (see `errore`).
-    bool aggiungiCoda(const QString &nome, bool predefinita = false);
+    // A queue that takes jobs; `predefinita` makes it the scheduler's default. A raw queue unless
+    // `modello` names a driver ("drv:///sample.drv/laserjet.ppd"). False on failure (see `errore`).
+    bool aggiungiCoda(const QString &nome, bool predefinita = false, const QString &modello = QStringLiteral("raw"));
     // The queue's state as the administrator's commands set it.
     bool rifiuta(const QString &coda) { return comando("cupsreject", {coda}); }
     bool accetta(const QString &coda) { return comando("cupsaccept", {coda}); }
@@ -33,6 +34,8 @@ public:
     bool ferma();
     // The jobs the queue has received, in any state.
     int lavori(const QString &coda) const;
+    // Their titles (the document names), oldest first.
+    QStringList titoli(const QString &coda) const;
 
 private:
     bool comando(const QString &programma, QStringList argomenti);

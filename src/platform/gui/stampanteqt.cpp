@@ -10,6 +10,8 @@
 #include <QPrinter>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 #include <cups/cups.h>
 
 namespace corvalda {
@@ -95,12 +97,14 @@ std::unique_ptr<Stampante> StampanteQt::inPdfAlPostoDi(const QString &motivo, co
 }
 
 void StampanteQt::preparaFoglio(QPrinter &s) {
-    // A quarter of an inch all round, as much as a printer commonly cannot reach.
-    s.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(6.35, 6.35, 6.35, 6.35),
-                                QPageLayout::Millimeter));
+    const QMarginsF margini(MargineMm, MargineMm, MargineMm, MargineMm);
+    s.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, margini, QPageLayout::Millimeter));
 }
 
-StampanteQt::StampanteQt(QPrinter &stampante) { avvia(stampante); }
+StampanteQt::StampanteQt(QPrinter &stampante, const QString &report) {
+    stampante.setDocName(report);
+    avvia(stampante);
+}
 
 std::unique_ptr<StampanteQt> StampanteQt::inPdf(const QString &cartella, const QString &report,
                                                 const QDateTime &quando) {
@@ -142,6 +146,9 @@ void StampanteQt::avvia(QPrinter &stampante) {
     stampante_ = &stampante;
     if (!pittore_.begin(&stampante)) return;
     altezzaPagina_ = stampante.pageLayout().paintRectPixels(stampante.resolution()).height();
+    // A point to spare, for the rounding of the lines' positions.
+    const double punti = altezzaPagina_ * 72.0 / stampante.resolution() - 1;
+    fattore_ = std::clamp(punti / PaginaPiuPiena, 1.0, FattoreInterlinea);
     pittore_.setPen(Qt::black);
     aggiornaCarattere();
 }
@@ -159,7 +166,7 @@ void StampanteQt::aggiornaCarattere() {
     pittore_.setFont(font_);
     const QFontMetricsF fm(font_, pittore_.device());
     ascesa_ = fm.ascent();
-    interlinea_ = fm.lineSpacing();
+    interlinea_ = punti_ * fattore_ * stampante_->resolution() / 72.0;
     larghezzaMedia_ = fm.averageCharWidth();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The printer on QPrinter and QPainter: every line at the left edge of the printable area,
-// its height the line spacing of the current font, Liberation fonts for Arial and Courier New.
+// its height set by the current font's size, Liberation fonts for Arial and Courier New.
 #include "platform/core/dialoghi.h"
 #include "platform/core/stampante.h"
 
@@ -23,8 +23,9 @@ inline const QString TestoStampaNonEseguita =
 
 class StampanteQt : public Stampante {
 public:
-    // A job on `stampante` as it is set; it must outlive this object.
-    explicit StampanteQt(QPrinter &stampante);
+    // A job on `stampante` as it is set, named `report` in the print queue, as a PDF file is
+    // named; `stampante` must outlive this object.
+    StampanteQt(QPrinter &stampante, const QString &report);
     // A new PDF file in `cartella` (made when missing), named by `report` and `quando`.
     // The file is written under a temporary name and takes its own at the end of the
     // document, with a suffix when the name is taken: an earlier print is never replaced.
@@ -48,7 +49,17 @@ public:
     void nuovaPagina() override;
     void fineDocumento() override;
 
-    // The A4 sheet and the narrow margins every print uses.
+    // Every print follows one rule, so that each report's fullest page takes one sheet: an A4
+    // sheet with MargineMm all round, which printers commonly reach (813.5 x 566.9 points, 96
+    // characters of Courier New 9.75 a line), and lines as high as their font's size times a
+    // factor. The fullest page of any report, the closing's list of removed movements (3 lines at
+    // 18 points, 2 at 12, 67 at 9.75), is PaginaPiuPiena points of type: with FattoreInterlinea,
+    // a little under the fonts' own spacing (1.13 and 1.15, which made it 830 points), it takes
+    // 804.4. A printer whose own margins leave less height gets a smaller factor, down to 1.
+    static constexpr double MargineMm = 5;
+    static constexpr double FattoreInterlinea = 1.1;
+    static constexpr double PaginaPiuPiena = 3 * 18 + 2 * 12 + 67 * 9.75;
+    // The A4 sheet and its margins.
     static void preparaFoglio(QPrinter &stampante);
 
     // Why a job on `stampante` would not reach it, as a sentence for the user, asked of the print
@@ -77,6 +88,7 @@ private:
     bool grassetto_ = false;
     QFont font_;
     qreal ascesa_ = 0, interlinea_ = 0, larghezzaMedia_ = 0, altezzaPagina_ = 0;
+    double fattore_ = FattoreInterlinea;  // line height over font size on this sheet
     qreal y_ = 0;
     int pagine_ = 1;
     QString temporaneo_, destinazione_, filePdf_;

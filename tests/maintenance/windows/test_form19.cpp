@@ -155,6 +155,9 @@ TEST(Form19, ChiusuraSulServizioDiStampa) {
         if (c.lavori >= 0) {
             EXPECT_EQ(cups.lavori("Prova"), c.lavori);
         }
+        if (c.lavori == 1) {
+            EXPECT_EQ(cups.titoli("Prova"), QStringList{"Chiusura-C1"});  // the job bears the report's name
+        }
         if (!c.messaggio.isEmpty()) {
             EXPECT_EQ(fotografia(f.dati), prima);
             EXPECT_EQ(f.p->m.NumMovimenti, 3);
@@ -170,10 +173,8 @@ TEST(Form19, ChiusuraSulServizioDiStampa) {
         EXPECT_TRUE(QRegularExpression("^Chiusura-C1_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.pdf$").match(file[0]).hasMatch())
             << file[0].toStdString();
         const QString pdf = stampe + file[0];
-        // The closing's page (59 rows under its header, in these fonts) is taller than an A4
-        // sheet's printable height: its last lines spill onto a second sheet, as on a printer.
         const QString info = esegui("pdfinfo", {pdf});
-        EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+[12]\\n"))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
         const QString pagina1 = parole(esegui("pdftotext", {"-layout", "-f", "1", "-l", "1", pdf, "-"}));
         EXPECT_TRUE(pagina1.startsWith("Elenco Movimenti Eliminati Banca Uno Stampato il ")) << pagina1.toStdString();
         EXPECT_TRUE(pagina1.contains("al 05/03/2024 ---")) << pagina1.toStdString();

@@ -119,11 +119,11 @@ TEST(StampanteQt, MotivoNonProntaDalServizioDiStampa) {
         ASSERT_TRUE(c.dopoLaScelta(cups)) << cups.errore.toStdString();
         EXPECT_EQ(StampanteQt::motivoNonPronta(s), c.motivo);
         if (c.motivo.isEmpty()) {
-            // Qt takes the job on a queue that accepts it, and the queue gets it.
-            StampanteQt st(s);
+            // Qt takes the job on a queue that accepts it, and the queue gets it under the report's name.
+            StampanteQt st(s, "ElencoCausali");
             st.riga("prova");
             st.fineDocumento();
-            EXPECT_EQ(cups.lavori("Prova"), 1);
+            EXPECT_EQ(cups.titoli("Prova"), QStringList{"ElencoCausali"});
         }
     }
     CartellaTemp d;

@@ -310,3 +310,32 @@ TEST(StampeSulServizioDiStampa, StampanteCheNonPuoStampare) {
         EXPECT_GT(QFileInfo(stampe + "/" + file[0]).size(), 1000);
     }
 }
+
+// Every print reaches the queue under its report's name, the name its PDF file would have.
+TEST(StampeSulServizioDiStampa, OgniLavoroHaIlNomeDelReport) {
+    CupsPrivato cups;
+    ASSERT_TRUE(cups.avviato()) << cups.errore.toStdString();
+    ASSERT_TRUE(cups.aggiungiCoda("Prova", true)) << cups.errore.toStdString();
+    ProgrammaFixture f;
+    f.avvia();
+    f.scegli("C1");
+    f.mdi->Stampe->trigger();
+    conForm21In(*f.mdi, [](Form21 &w) {
+        w.Command3D5->click();
+        w.SSCommand1->click();
+    });
+    f.mdi->TotConti->trigger();
+    QApplication::processEvents();
+    ASSERT_NE(f.p->form22SeEsiste(), nullptr);
+    f.p->form22SeEsiste()->PulStampe->click();
+    f.mdi->findChild<QToolButton *>("totMov")->click();
+    QApplication::processEvents();
+    Form3 *q = f.p->form3SeEsiste();
+    ASSERT_NE(q, nullptr);
+    q->saldi->click();
+    q->Stampa->click();
+    EXPECT_TRUE(f.dialoghi.boxes.empty()) << f.dialoghi.eventi.join(" | ").toStdString();
+    EXPECT_EQ(cups.titoli("Prova"),
+              (QStringList{"MovimentiConto-C1", "ElencoCausali", "PianoConti", "RiepilogoConti", "MovimentiFiltrati"}));
+    EXPECT_FALSE(QFileInfo::exists(f.programma.percorso() + "stampe"));  // all went to the printer
+}
