@@ -95,6 +95,32 @@ std::vector<DatiMovimento> movimentiDelleCopie(const QByteArray &moc, const QByt
     return tab;
 }
 
+// Without an owner record the copies are taken as this account's last closing only when they
+// lead to what that closing left: the carry-over they hold is the one the closing record saved,
+// and closing their movements on the account's carry-over date gives the account's carry-over.
+bool copieDellaChiusura(const DatiChiusura &chi, const DatiRiporto &riportoAttuale, const QByteArray (&copie)[4]) {
+    QByteArray b = copie[3].left(DatiRiporto::Lunghezza);
+    b.resize(DatiRiporto::Lunghezza, '\0');
+    const DatiRiporto salvato = decodifica<DatiRiporto>(b.constData());
+    if (salvato.Data.trim() != chi.Data.trim() || salvato.Importo != chi.Importo) return false;
+    const int32_t chiave = NumeroGiorno(riportoAttuale.Data);
+    if (chiave <= 0) return false;
+    int n = 0;
+    const std::vector<DatiMovimento> movimenti = movimentiDelleCopie(copie[0], copie[1], n);
+    // The sums as the closing makes them, in the same order, so the rounding lands alike.
+    double dare = 0, avere = 0;
+    for (int i = 1; i <= n; ++i) {
+        const DatiMovimento &mv = movimenti[size_t(i)];
+        if (NumeroGiornoRapido(mv.Data) > chiave) continue;
+        if (mv.DareAvere.testo() == QLatin1String("A"))
+            avere += mv.Importo;
+        else
+            dare += mv.Importo;
+    }
+    const int64_t nuovo = ArrotondaUnita(double(chi.Importo) + dare - avere);
+    return riportoAttuale.Importo == int32_t(std::clamp<int64_t>(nuovo, INT32_MIN, INT32_MAX));
+}
+
 // A file error, as the closing and the restore report it: the error's own box, then the
 // message for the user's answer (none for a retry, which is not made).
 void erroreFile(Modulo &m, int numero) {
@@ -358,21 +384,35 @@ EsitoChiusura RipristinaUltimaChiusura(Modulo &m) {
     // The copies are this account's last closing only when the owner record beside them
     // names this closing and every copy is whole. A copy that is missing, is no regular file of
     // the folder or is larger than the account's file can be was not made by this closing.
+    // Closings made before the owner record existed left none; one that is there must hold.
     QByteArray copie[4];
     QByteArray proprietario;
-    auto leggiCopia = [&](const QString &nome, qint64 massimo, QByteArray &dati) {
-        const int e = m.file.leggiTutto(m.fileDati(nome), dati, massimo);
+    auto comeCopia = [](int e) {
         const bool nonCopia =
             e == ErroreFile::FileNonTrovato || e == ErroreFile::NonUnFile || e == ErroreFile::FileTroppoGrande;
         return nonCopia ? -1 : e;
     };
-    int e = leggiCopia(CopieChiusura::Proprietario, LunghezzaProprietario, proprietario);
-    for (int i = 0; i < 4 && e == 0; ++i) e = leggiCopia(Copie[i].nome, Copie[i].massimo, copie[i]);
+    int e = m.file.leggiTutto(m.fileDati(CopieChiusura::Proprietario), proprietario, LunghezzaProprietario);
+    const bool senzaProprietario = e == ErroreFile::FileNonTrovato;
+    e = senzaProprietario ? 0 : comeCopia(e);
+    for (int i = 0; i < 4 && e == 0; ++i)
+        e = comeCopia(m.file.leggiTutto(m.fileDati(Copie[i].nome), copie[i], Copie[i].massimo));
     if (e > 0) {
         erroreFile(m, e);
         return EsitoChiusura::Annullata;
     }
-    if (e < 0 || !proprietarioDi(proprietario, chi, riportoAttuale.Data.testo(), copie)) return altroConto();
+    if (e < 0) return altroConto();
+    if (senzaProprietario) {
+        if (!copieDellaChiusura(chi, riportoAttuale, copie)) return altroConto();
+        const int conto = ContoConCodice(m, codice);
+        const QString nome = conto > 0 ? m.TabConti[size_t(conto)].Nome.trim() : QString();
+        const QString chiConto = nome.isEmpty() ? codice : QStringLiteral("%1 \"%2\"").arg(codice, nome);
+        if (m.dialoghi.messaggio(TestoCopieSenzaProprietario.arg(chiConto, riportoAttuale.Data.trim()),
+                                 Stile::ChiediConferma, TitoloAvviso) != Risposta::Ok)
+            return EsitoChiusura::Annullata;
+    } else if (!proprietarioDi(proprietario, chi, riportoAttuale.Data.testo(), copie)) {
+        return altroConto();
+    }
 
     // The account's files under the spelling they have now, so the restore gives back the same names.
     QStringList suoi;

@@ -6,7 +6,8 @@
 // then changes the data folder in one update: the copies "Bak.*" with the record naming
 // their owner, the kept movements renumbered, the count, the closing record and the new
 // carry-over. A restore reads every copy back whole and checks it against that record
-// before it replaces the account's files, again in one update.
+// before it replaces the account's files, again in one update; copies left with no such
+// record are checked against the account's closing and carry-over, and the user confirms.
 #include "archives/modulo.h"
 #include "platform/core/stampante.h"
 
@@ -39,6 +40,11 @@ inline const QString TestoAvvisoRipristino =
                    "Vuoi continuare ?");
 inline const QString TestoAltroConto =
     QStringLiteral(" I dati che si tenta di recuperare appartengono ad un altro conto, operazione annullata");
+// The copies of a closing made before their owner record existed. %1: the account, %2: the closing date.
+inline const QString TestoCopieSenzaProprietario =
+    QStringLiteral("Le copie della chiusura non hanno il record che ne indica il conto:\r"
+                   "contengono il conto %1 com'era prima della chiusura al %2.\r\r"
+                   "Ripristinarle?");
 inline const QString TestoStampaNonRiuscita =
     QStringLiteral("La stampa dei movimenti eliminati non è riuscita: la chiusura è stata annullata, "
                    "nessun movimento è stato eliminato.");

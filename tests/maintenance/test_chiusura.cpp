@@ -416,6 +416,60 @@ TEST(RipristinoChiusura, RifiutiSenzaCambiareNulla) {
              b[0] = char(b[0] ^ 1);
              f.d.scriviByte("Bak.chi", b);
          }},
+        {"record del proprietario vuoto",
+         [](Chiusura &f) {
+             ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+             f.d.scriviByte("Bak.chi", QByteArray());
+         }},
+        // Without the owner record: the copies must lead to this account's closing.
+        {"senza proprietario, mai chiuso",
+         [](Chiusura &f) {
+             f.d.scriviByte("Bak.moc", f.d.leggiByte("BANCA.moc"));
+             f.d.scriviByte("Bak.MOR", f.d.leggiByte("BANCA.mor"));
+             f.d.scriviByte("Bak.TOC", f.d.leggiByte("BANCA.toc"));
+             f.d.scriviByte("Bak.RIP", f.d.leggiByte("BANCA.rip"));
+         }},
+        // Same carry-over before, same date: only the sum of the removed movements tells them apart.
+        {"senza proprietario, chiuso dopo un altro conto dallo stesso riporto",
+         [](Chiusura &f) {
+             ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+             f.codice = "CASSA";
+             f.movimenti({{"05/01/2024", "PREL", 9, "D"}, {"10/02/2024", "PREL", 50, "D"}}, "CASSA");
+             f.riporto("", 0, "CASSA");
+             f.aperto();
+             ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+             f.codice = "BANCA";
+             f.aperto();
+             QFile::remove(f.d.percorso() + "Bak.chi");
+         }},
+        {"senza proprietario, chiuso dopo un altro conto con altro riporto",
+         [](Chiusura &f) {
+             ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+             f.codice = "CASSA";
+             f.movimenti({{"05/01/2024", "PREL", 100, "D"}}, "CASSA");
+             f.riporto("31/12/2022", 0, "CASSA");
+             f.aperto();
+             ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+             f.codice = "BANCA";
+             f.aperto();
+             QFile::remove(f.d.percorso() + "Bak.chi");
+         }},
+        {"senza proprietario, copia mancante",
+         [](Chiusura &f) {
+             ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+             QFile::remove(f.d.percorso() + "Bak.chi");
+             QFile::remove(f.d.percorso() + "Bak.RIP");
+         }},
+        {"senza proprietario, movimento tolto cambiato nella copia",
+         [](Chiusura &f) {
+             ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+             QFile::remove(f.d.percorso() + "Bak.chi");
+             QByteArray b = f.d.leggiByte("Bak.moc");
+             DatiMovimento mv = decodifica<DatiMovimento>(b.constData());
+             mv.Importo = 101;
+             codifica(mv, b.data());
+             f.d.scriviByte("Bak.moc", b);
+         }},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -534,6 +588,83 @@ TEST(RipristinoChiusura, RecordDelProprietarioDiPrimaAccettato) {
     EXPECT_EQ(f.m.NumMovimenti, 2);
 }
 
+// A closing made before the owner record existed left the copies alone. The restore asks once,
+// naming the account and the closing date; Cancel changes nothing, OK puts back what the same
+// restore puts back with the owner record there, movements added or changed since included.
+TEST(RipristinoChiusura, SenzaRecordDelProprietarioChiedeEPoiRipristina) {
+    struct Caso {
+        const char *nome;
+        std::function<void(Chiusura &)> dopoLaChiusura;
+    };
+    const std::vector<Caso> casi = {
+        {"appena chiuso", [](Chiusura &) {}},
+        {"movimento aggiunto dopo",
+         [](Chiusura &f) {
+             f.movimenti({{"10/02/2024", "VERS", 50, "A"}, {"01/03/2024", "PREL", 3, "D"}});
+             f.aperto();
+         }},
+        {"movimento tenuto cambiato dopo",
+         [](Chiusura &f) {
+             f.movimenti({{"11/02/2024", "PREL", 49, "D", "X", "cambiato"}});
+             f.aperto();
+         }},
+    };
+    auto prepara = [](Chiusura &f) {
+        f.movimenti(
+            {{"10/12/2023", "PREL", 100, "D"}, {"31/01/2024", "VERS", 20.5, "A"}, {"10/02/2024", "VERS", 50, "A"}});
+        f.riporto("31/12/2023", 4);
+        f.aperto();
+        f.m.ElencoMovimentiDecimali();
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        // The same closing restored with its owner record.
+        Chiusura atteso;
+        prepara(atteso);
+        const auto primaDellaChiusura = atteso.fileConto();
+        const QStringList elencoPrima = atteso.finestre.movimentiF.elenco;
+        ASSERT_EQ(atteso.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+        c.dopoLaChiusura(atteso);
+        ASSERT_EQ(atteso.ripristina(), EsitoChiusura::Eseguita);
+        ASSERT_EQ(atteso.fileConto(), primaDellaChiusura);
+
+        Chiusura f;
+        prepara(f);
+        ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+        c.dopoLaChiusura(f);
+        ASSERT_TRUE(QFile::remove(f.d.percorso() + "Bak.chi"));
+        const auto chiuso = fotografia(f.d.percorso());
+        const int16_t movimenti = f.m.NumMovimenti;
+        const QStringList elencoChiuso = f.finestre.movimentiF.elenco;
+
+        for (int risposta : {Risposta::Cancel, Risposta::Ok}) {
+            f.dialoghi.azzera();
+            f.dialoghi.rispondi(Risposta::Ok);
+            f.dialoghi.rispondi(risposta);
+            const EsitoChiusura e = RipristinaUltimaChiusura(f.m);
+            ASSERT_EQ(f.dialoghi.boxes.size(), 2u) << f.dialoghi.eventi.join(" | ").toStdString();
+            const auto &domanda = f.dialoghi.boxes[1];
+            EXPECT_EQ(domanda.testo, TestoCopieSenzaProprietario.arg("BANCA \"Banca di prova\"", "31/01/2024"));
+            EXPECT_EQ(domanda.stile, Stile::ChiediConferma);
+            EXPECT_EQ(domanda.titolo, "AVVERTIMENTO!");
+            if (risposta == Risposta::Cancel) {
+                EXPECT_EQ(e, EsitoChiusura::Annullata);
+                EXPECT_EQ(fotografia(f.d.percorso()), chiuso);
+                EXPECT_EQ(f.m.NumMovimenti, movimenti);
+                EXPECT_EQ(f.finestre.movimentiF.elenco, elencoChiuso);
+            } else {
+                EXPECT_EQ(e, EsitoChiusura::Eseguita);
+                EXPECT_EQ(f.fileConto(), atteso.fileConto());
+                EXPECT_EQ(f.fileConto(), primaDellaChiusura);
+                EXPECT_FALSE(f.d.esiste("BANCA.chi"));
+                EXPECT_EQ(f.m.NumMovimenti, 3);
+                EXPECT_EQ(f.m.TabRiporti[1], atteso.m.TabRiporti[1]);
+                EXPECT_EQ(f.finestre.movimentiF.elenco, elencoPrima);
+            }
+        }
+    }
+}
+
 // A copy, or the closing record, that is a link out of the folder, a pipe, a folder or a huge
 // sparse file: refused with the restore's own message at once, nothing inside or outside changes.
 TEST(RipristinoChiusura, CopieCheNonSonoFileRegolariRifiutate) {
@@ -553,6 +684,11 @@ TEST(RipristinoChiusura, CopieCheNonSonoFileRegolariRifiutate) {
          [](const QString &p, const QString &fuori) {
              ASSERT_TRUE(QFile::rename(p, fuori + "Bak.chi"));
              ASSERT_TRUE(QFile::link(fuori + "Bak.chi", p));
+         }},
+        {"link sospeso al posto del proprietario", "Bak.chi",
+         [](const QString &p, const QString &fuori) {
+             QFile::remove(p);
+             ASSERT_TRUE(QFile::link(fuori + "nessuno", p));
          }},
         {"pipe", "Bak.MOR",
          [](const QString &p, const QString &) {
