@@ -106,7 +106,8 @@ struct Fogli : ContoFixture {
         d.scriviConteggio("RecTipo.con", int16_t(n));
         m.CaricaTabellaCategorie();
     }
-    void gruppi(int n) {
+    // The groups as written: a list of more than the table holds is printed from them.
+    std::vector<DatiGruppo> gruppi(int n) {
         std::vector<DatiGruppo> r;
         for (int i = 1; i <= n; ++i) {
             DatiGruppo g;
@@ -118,6 +119,7 @@ struct Fogli : ContoFixture {
         d.scriviRecords("Gruppi.con", r);
         d.scriviConteggio("RecGruppi.con", int16_t(n));
         m.CaricaTabellaGruppi();
+        return r;
     }
     // Accounts of the first category with the longest credit line the list shows.
     void contiInCategoria(int n) {
@@ -160,9 +162,8 @@ TEST(Fogli, LaPaginaPiuPienaDiOgniReportStaInUnFoglioA4) {
         StampaElencoCategorie(*f.pdf(), r, Oggi);
     };
     const Stampa gruppiElenco = [](Fogli &f, int n) {
-        f.gruppi(n);
         QStringList r;
-        for (int i = 1; i <= n; ++i) r << RigaListaGruppi(f.m.TabGruppi[size_t(i)]);
+        for (const DatiGruppo &g : f.gruppi(n)) r << RigaListaGruppi(g);
         StampaElencoGruppi(*f.pdf(), r, Oggi);
     };
     // One group and one category (three lines each), then the accounts: n lines in all.
