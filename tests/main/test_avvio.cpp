@@ -181,23 +181,7 @@ TEST(Avvio, UnGiornalePiantatoSiMetteDaParteConUnSoloAvviso) {
     fuori.scriviByte("vittima", "intatta");
     ASSERT_TRUE(QDir().mkpath(a.dati()));
     ASSERT_TRUE(QFile::link(fuori.file("vittima"), a.dati() + "x.moc"));
-    QByteArray g("CVJ1");
-    auto metti = [&](auto v) {
-        char t[sizeof(v)];
-        qToLittleEndian(v, t);
-        g.append(t, sizeof(v));
-    };
-    metti(quint32(1));
-    metti(quint32(5));
-    g += "x.moc";
-    metti(quint8(1));
-    metti(qint64(6));
-    metti(qint64(0));
-    metti(quint32(6));
-    g += "ostile";
-    quint64 h = 1469598103934665603ull;
-    for (char c : g) h = (h ^ quint8(c)) * 1099511628211ull;
-    metti(h);
+    const QByteArray g = giornalePiantato({{"x.moc", true, 6, 0, "ostile"}});
     CartellaTemp::scrivi(a.dati() + NomeGiornale, g);
 
     a.avvia();

@@ -82,26 +82,9 @@ std::map<QString, QByteArray> fileDelConto(const std::map<QString, QByteArray> &
     return r;
 }
 
-// A journal as the program writes it, checksum and all.
+// A journal that puts `vecchi` back into `nome`, checksum and all.
 QByteArray giornale(const QByteArray &nome, qint64 lunghezza, const QByteArray &vecchi) {
-    QByteArray b("CVJ1");
-    auto metti = [&](auto v) {
-        char t[sizeof(v)];
-        qToLittleEndian(v, t);
-        b.append(t, sizeof(v));
-    };
-    metti(quint32(1));
-    metti(quint32(nome.size()));
-    b += nome;
-    metti(quint8(1));
-    metti(qint64(lunghezza));
-    metti(qint64(0));
-    metti(quint32(vecchi.size()));
-    b += vecchi;
-    quint64 h = 1469598103934665603ull;
-    for (char c : b) h = (h ^ quint8(c)) * 1099511628211ull;
-    metti(h);
-    return b;
+    return giornalePiantato({{nome, true, lunghezza, 0, vecchi}});
 }
 
 void sparso(const QString &percorso, qint64 byte) {

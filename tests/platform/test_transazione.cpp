@@ -182,38 +182,6 @@ TEST(Transazione, GiornaliDanneggiatiOOstiliNonToccanoNulla) {
 
 namespace {
 
-// A journal as the program writes one, with whatever entries a test plants: anybody can compute
-// its checksum, so a planted journal passes that check.
-struct VoceGiornale {
-    QByteArray nome;
-    bool esisteva;
-    qint64 lunghezza, da;
-    QByteArray vecchi;
-};
-
-QByteArray giornale(const std::vector<VoceGiornale> &voci) {
-    QByteArray b("CVJ1");
-    auto metti = [&](auto v) {
-        char t[sizeof(v)];
-        qToLittleEndian(v, t);
-        b.append(t, sizeof(v));
-    };
-    metti(quint32(voci.size()));
-    for (const VoceGiornale &v : voci) {
-        metti(quint32(v.nome.size()));
-        b += v.nome;
-        metti(quint8(v.esisteva));
-        metti(qint64(v.lunghezza));
-        metti(qint64(v.da));
-        metti(quint32(v.vecchi.size()));
-        b += v.vecchi;
-    }
-    quint64 h = 1469598103934665603ull;
-    for (char c : b) h = (h ^ quint8(c)) * 1099511628211ull;
-    metti(h);
-    return b;
-}
-
 // Name and size of every entry, without reading any (a planted file may be a pipe or terabytes).
 std::map<QString, qint64> dimensioni(const QString &cartella) {
     std::map<QString, qint64> r;
@@ -232,7 +200,7 @@ TEST(Transazione, GiornaliOstiliConImprontaValida) {
     // Journals that pass the checksum but would write outside the folder, into something that is not
     // a regular file, or make a huge file; and journals that are not regular files or are huge.
     // Each is put aside once, nothing outside changes, no file grows, and the next update works.
-    const QByteArray buono = giornale({{"x.moc", true, 6, 0, "ostile"}});
+    const QByteArray buono = giornalePiantato({{"x.moc", true, 6, 0, "ostile"}});
     struct Caso {
         const char *nome;
         std::function<void(const CartellaTemp &d, const QString &vittima)> prepara;
@@ -265,16 +233,16 @@ TEST(Transazione, GiornaliOstiliConImprontaValida) {
         {"una lunghezza di 2^40",
          [&](const CartellaTemp &d, const QString &) {
              d.scriviByte("x.moc", "abc");
-             pianta(d, giornale({{"x.moc", true, qint64(1) << 40, 0, "xyz"}}));
+             pianta(d, giornalePiantato({{"x.moc", true, qint64(1) << 40, 0, "xyz"}}));
          }},
         {"una posizione di 2^40",
          [&](const CartellaTemp &d, const QString &) {
              d.scriviByte("x.moc", "abc");
-             pianta(d, giornale({{"x.moc", true, (qint64(1) << 40) + 3, qint64(1) << 40, "xyz"}}));
+             pianta(d, giornalePiantato({{"x.moc", true, (qint64(1) << 40) + 3, qint64(1) << 40, "xyz"}}));
          }},
         {"un file mancante fatto lungo 2^40",
          [&](const CartellaTemp &d, const QString &) {
-             pianta(d, giornale({{"nuovo.moc", true, qint64(1) << 40, 0, ""}}));
+             pianta(d, giornalePiantato({{"nuovo.moc", true, qint64(1) << 40, 0, ""}}));
          }},
         {"un giornale di 4 TiB",
          [&](const CartellaTemp &d, const QString &) {
@@ -283,7 +251,7 @@ TEST(Transazione, GiornaliOstiliConImprontaValida) {
          }},
         {"un giornale che è un link",
          [&](const CartellaTemp &d, const QString &v) {
-             CartellaTemp::scrivi(v + ".giornale", giornale({{"x.moc", true, 6, 0, "ostile"}}));
+             CartellaTemp::scrivi(v + ".giornale", giornalePiantato({{"x.moc", true, 6, 0, "ostile"}}));
              ASSERT_TRUE(QFile::link(v + ".giornale", d.file(NomeGiornale)));
          }},
         {"un giornale che è una pipe",
@@ -344,7 +312,7 @@ TEST(Transazione, UnGiornaleBuonoConUnFileAccorciatoSiRimetteIntero) {
     // A rewrite's journal keeps the whole old file: putting it back may make the file longer than it is now.
     CartellaTemp d;
     d.scriviByte("x.moc", "ab");
-    d.scriviByte(NomeGiornale, giornale({{"x.moc", true, 6, 0, "vecchi"}, {"y.moc", false, 0, 0, ""}}));
+    d.scriviByte(NomeGiornale, giornalePiantato({{"x.moc", true, 6, 0, "vecchi"}, {"y.moc", false, 0, 0, ""}}));
     d.scriviByte("y.moc", "creato dall'aggiornamento");
     FileDati f;
     QString messoDaParte;

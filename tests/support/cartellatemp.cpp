@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QtEndian>
 #include <stdexcept>
 
@@ -54,6 +56,45 @@ DatiConto conto(int numero, const QString &codice, const QString &nome) {
     c.Codice = codice;
     c.Nome = nome;
     return c;
+}
+
+QByteArray giornalePiantato(const std::vector<VoceGiornale> &voci) {
+    QByteArray b("CVJ1");
+    auto metti = [&](auto v) {
+        char t[sizeof(v)];
+        qToLittleEndian(v, t);
+        b.append(t, sizeof(v));
+    };
+    metti(quint32(voci.size()));
+    for (const VoceGiornale &v : voci) {
+        metti(quint32(v.nome.size()));
+        b += v.nome;
+        metti(quint8(v.esisteva));
+        metti(qint64(v.lunghezza));
+        metti(qint64(v.da));
+        metti(quint32(v.vecchi.size()));
+        b += v.vecchi;
+    }
+    quint64 h = 1469598103934665603ull;  // FNV-1a, as the program's own
+    for (char ch : b) h = (h ^ quint8(ch)) * 1099511628211ull;
+    metti(h);
+    return b;
+}
+
+QString esegui(const QString &programma, const QStringList &argomenti) {
+    QProcess p;
+    p.start(programma, argomenti);
+    if (!p.waitForFinished(30000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString parole(const QString &testo) {
+    return testo.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts).join(' ');
+}
+
+int fogliPdf(const QString &pdf) {
+    const QRegularExpressionMatch m = QRegularExpression("Pages:\\s+(\\d+)\\n").match(esegui("pdfinfo", {pdf}));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 }  // namespace corvalda::prova

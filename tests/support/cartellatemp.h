@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <map>
 #include <set>
@@ -54,6 +55,25 @@ private:
     QTemporaryDir dir_;
     QString percorso_;
 };
+
+// One entry of a journal a test plants: the file's name, whether it existed, its old length,
+// where its old bytes start and the old bytes.
+struct VoceGiornale {
+    QByteArray nome;
+    bool esisteva;
+    qint64 lunghezza, da;
+    QByteArray vecchi;
+};
+// A journal as the program writes one, with a valid checksum: anybody can compute it, so a
+// planted journal passes that check.
+QByteArray giornalePiantato(const std::vector<VoceGiornale> &voci);
+
+// The standard output of a program run to its end (empty when it does not end in 30 s).
+QString esegui(const QString &programma, const QStringList &argomenti);
+// Words, not spacing: pdftotext lays columns out its own way.
+QString parole(const QString &testo);
+// The sheets of a PDF file as pdfinfo counts them; -1 when it cannot.
+int fogliPdf(const QString &pdf);
 
 // A file layer that fails the n-th operation (counting from 1) with an error number.
 class FileDatiGuasto : public FileDati {

@@ -79,16 +79,6 @@ TEST(Form19, ChiusuraERipristinoDalMenu) {
 
 namespace {
 
-QString esegui(const QString &programma, const QStringList &argomenti) {
-    QProcess p;
-    p.start(programma, argomenti);
-    if (!p.waitForFinished(30000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// Words, not spacing: pdftotext lays columns out its own way.
-QString parole(const QString &t) { return t.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts).join(' '); }
-
 // The closing on `data` through its window, the warning answered OK.
 void chiudiDallaFinestra(ProgrammaFixture &f, const QString &data) {
     QTimer::singleShot(0, [&] {

@@ -22,21 +22,6 @@ using namespace corvalda::prova;
 
 namespace {
 
-QString esegui(const QString &programma, const QStringList &argomenti) {
-    QProcess p;
-    p.start(programma, argomenti);
-    if (!p.waitForFinished(30000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// Words, not spacing: pdftotext lays columns out its own way.
-QString parole(const QString &t) { return t.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts).join(' '); }
-
-int fogli(const QString &pdf) {
-    const QRegularExpressionMatch m = QRegularExpression("Pages:\\s+(\\d+)\\n").match(esegui("pdfinfo", {pdf}));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
 // The lowest edge of any word on sheet `p`, in points from the top of the sheet.
 double fondo(const QString &pdf, int p) {
     const QString xml = esegui("pdftotext", {"-bbox", "-f", QString::number(p), "-l", QString::number(p), pdf, "-"});
@@ -239,7 +224,7 @@ TEST(Fogli, LaPaginaPiuPienaDiOgniReportStaInUnFoglioA4) {
             const QStringList file = QDir(f.cartella()).entryList({"*.pdf"}, QDir::Files);
             ASSERT_EQ(file.size(), 1);
             const QString pdf = f.cartella() + file[0];
-            EXPECT_EQ(fogli(pdf), pagine);
+            EXPECT_EQ(fogliPdf(pdf), pagine);
             EXPECT_TRUE(esegui("pdfinfo", {pdf}).contains("(A4)"));
             for (int p = 1; p <= pagine; ++p) {
                 // Nothing below the printable area.

@@ -21,16 +21,6 @@ namespace {
 
 const QDateTime Quando(QDate(2024, 3, 15), QTime(10, 30, 5));
 
-QString esegui(const QString &programma, const QStringList &argomenti) {
-    QProcess p;
-    p.start(programma, argomenti);
-    if (!p.waitForFinished(30000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// Words, not spacing: pdftotext lays columns out its own way.
-QString parole(const QString &t) { return t.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts).join(' '); }
-
 QStringList fileIn(const QString &cartella) {
     return QDir(cartella).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
