@@ -524,6 +524,8 @@ bool MDIForm1::caricamento() {
 
     Perc->setText(m.PercorsoDati);
     Perc->adjustSize();
+    // The user starts by choosing an account: typing its first letter chooses it.
+    Combo1->setFocus();
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "entry/form6.h"
 #include "entry/form9.h"
 #include "help/aiuto.h"
+#include "platform/gui/attivazione.h"
 #include "platform/gui/clessidra.h"
 #include "reports/movimenticonto.h"
 #include "reports/windows/form22.h"
@@ -45,9 +46,13 @@ Programma::Programma(const QString &cartella, FileDati &file, Dialoghi &dialoghi
     : cartellaProgramma(cartella), m(file, dialoghi, orologio) {
     registraRisorse();
     m.finestre = this;
+    // Without a window manager the program alone gives its windows the activation.
+    guardia_ = std::make_unique<GuardiaAttivazione>([this]() -> QWidget * { return mdi_; });
+    if (QCoreApplication *app = QCoreApplication::instance()) app->installEventFilter(guardia_.get());
 }
 
 Programma::~Programma() {
+    guardia_.reset();
     m.finestre = nullptr;
     delete aiuto_.data();
     delete mdi_;
