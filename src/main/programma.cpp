@@ -265,8 +265,9 @@ void Programma::apriChiusura() {
 void Programma::ripristinaChiusura() {
     // A movement loaded for change belongs to the files about to be replaced.
     abbandonaModificaMovimento();
-    Clessidra attesa;
-    RipristinaUltimaChiusura(m);
+    // The hourglass once the warning is answered, not over it.
+    std::optional<Clessidra> attesa;
+    RipristinaUltimaChiusura(m, [&] { attesa.emplace(); });
 }
 
 void Programma::abbandonaModificaMovimento() {
@@ -331,7 +332,14 @@ Form71 *Programma::form71SeEsiste() const { return form71_.data(); }
 
 void Programma::apriDettaglio(const QString &riga) {
     // One instance: while it is open it keeps the movement it was created with.
-    if (form71_.isNull()) form71_ = new Form71(*this, riga);
+    if (form71_.isNull()) {
+        form71_ = new Form71(*this, riga);
+        // Over the main window's client area, as its child windows are, clear of the menus and the top panel.
+        if (mdi_) {
+            const QWidget *zona = mdi_->area->viewport();
+            form71_->collocaIn(QRect(zona->mapToGlobal(QPoint(0, 0)), zona->size()));
+        }
+    }
     form71_->show();
     form71_->raise();
     form71_->activateWindow();

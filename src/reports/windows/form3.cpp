@@ -5,8 +5,10 @@
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/attivazione.h"
 #include "platform/gui/clessidra.h"
 #include "platform/gui/pulsanti.h"
+#include "platform/gui/tasti.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -110,6 +112,9 @@ Form3::Form3(Programma &p) : QWidget(nullptr), p_(p) {
     setTabOrder(Combo2, saldi);
     setTabOrder(saldi, lista);
     setTabOrder(lista, esci);
+    InvioSuiPulsanti({saldi, PulStampe, Stampa, esci});
+    CursoreAllInizio(dal);
+    CursoreAllInizio(al);
 
     connect(Combo3, &QComboBox::activated, this, [this] { gruppoScelto(); });
     connect(saldi, &QToolButton::clicked, this, &Form3::Conferma);
@@ -188,18 +193,24 @@ bool Form3::controllaCampo(QLineEdit *campo) {
     if (t == MascheraVuota) {
         d.beep();
         d.messaggio(QStringLiteral("Campo data operazione obbligatorio"), Stile::Avviso, QStringLiteral("ERRORE"));
-        campo->setFocus();
+        fuocoPerRiscrivere(campo);
         return false;
     }
     const QStringView v(t);
     const QStringView mese = t.size() > 2 && t.at(2) == QLatin1Char('/') ? v.mid(3, 2) : v.mid(2, 2);
     int esito = 1;
     if (!ControllaData(d, v.left(2), mese, v.right(4), esito)) {
-        campo->setText(QString());
-        campo->setFocus();
+        campo->clear();
+        fuocoPerRiscrivere(campo);
         return false;
     }
     return true;
+}
+
+void Form3::fuocoPerRiscrivere(QLineEdit *campo) {
+    // Back from the box into the field, the cursor on its first digit: what is typed next fills the mask.
+    RiportaFuoco(campo);
+    campo->setCursorPosition(0);
 }
 
 void Form3::Conferma() {
