@@ -180,11 +180,18 @@ void Form3::attivazione() {
 
 void Form3::resizeEvent(QResizeEvent *e) {
     QWidget::resizeEvent(e);
-    if (!lista || isMinimized()) return;
-    // Below the headings down to the bottom edge, 700 twips wider than the window (the hidden key zone);
-    // never less than 900 twips high.
-    const int h = std::max(height() - twips(1440) - twips(60), twips(900));
-    lista->setGeometry(twips(-840), twips(1440), width() + twips(700), h);
+    if (!lista) return;
+    // The window's outer size: the child frame's, title bar and borders included.
+    QWidget *cornice = parentWidget() ? parentWidget() : this;
+    if (lista->height() <= twips(800)) {
+        lista->resize(lista->width(), twips(900));
+        cornice->resize(cornice->width(), twips(7000));
+        return;
+    }
+    if (cornice->isMinimized()) return;
+    // 700 twips wider than the window: the list starts left of it, its key zone out of sight.
+    const int altezza = cornice->height() - twips(1700);
+    lista->resize(cornice->width() + twips(700), altezza <= twips(800) ? twips(900) : altezza);
 }
 
 bool Form3::controllaCampo(QLineEdit *campo) {
