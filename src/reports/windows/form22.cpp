@@ -63,6 +63,8 @@ Form22::Form22(Programma &p) : QWidget(nullptr), p_(p) {
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(false);
     posiziona(Combo1, 6500, 270, 3200, 315);
+    // Off in the category and group views: it must look it.
+    coloriDisabilitatiDiSistema(Combo1);
     connect(Combo1, &QComboBox::activated, this, [this] { RiepilogoDettagli(); });
 
     auto intestazione = [this](QLabel *&l, const char *nome, const QString &testo, int left, int width) {
