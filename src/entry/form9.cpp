@@ -6,6 +6,7 @@
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/attivazione.h"
 #include "platform/gui/tasti.h"
 #include "platform/gui/clessidra.h"
 #include "platform/gui/icone.h"
@@ -291,12 +292,8 @@ int Form9::larghezzaElenco(double larghezzaTw) const {
 }
 
 void Form9::riportaFuoco(QWidget *campo) {
-    // Back from a dialog or a command the window may be left inactive, and keys would go nowhere:
-    // make it the active child of an active main window first.
-    if (auto *c = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        if (QMdiArea *area = c->mdiArea(); area && area->activeSubWindow() != c) area->setActiveSubWindow(c);
-    if (!window()->isActiveWindow()) window()->activateWindow();
-    campo->setFocus(Qt::OtherFocusReason);
+    // Back from a dialog or a command the window may be left inactive, and keys would go nowhere.
+    RiportaFuoco(campo);
 }
 
 bool Form9::eventFilter(QObject *o, QEvent *ev) {

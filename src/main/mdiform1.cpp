@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
 #include <QComboBox>
 #include <QFrame>
@@ -53,6 +54,10 @@ MDIForm1::MDIForm1(Programma &p) : p_(p) {
 MDIForm1::~MDIForm1() {
     // The child windows go with the area: no activation may reach a window half taken down.
     disconnect(area, nullptr, this, nullptr);
+    for (QMdiSubWindow *w : area->subWindowList()) {
+        disconnect(w, nullptr, this, nullptr);
+        w->removeEventFilter(this);
+    }
 }
 
 QLabel *MDIForm1::etichetta(QWidget *padre, const QString &nome, const QString &testo, int left, int top, int width,
@@ -483,6 +488,11 @@ void MDIForm1::selezionaContoSenzaAprire(const QString &codice) {
 }
 
 bool MDIForm1::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() == QEvent::Hide && qobject_cast<QMdiSubWindow *>(o)) {
+        // Once the area has done its own choosing.
+        QTimer::singleShot(0, this, &MDIForm1::fuocoDopoFiglia);
+        return false;
+    }
     if (e->type() == QEvent::MouseButtonPress) {
         for (int i = 0; i < 24; ++i)
             if (o == Label1[i]) {
@@ -499,7 +509,28 @@ bool MDIForm1::eventFilter(QObject *o, QEvent *e) {
     return QMainWindow::eventFilter(o, e);
 }
 
-QMdiSubWindow *MDIForm1::aggiungiFiglia(QWidget *w) { return area->addSubWindow(w, w->windowFlags()); }
+QMdiSubWindow *MDIForm1::aggiungiFiglia(QWidget *w) {
+    QMdiSubWindow *cornice = area->addSubWindow(w, w->windowFlags());
+    // Hidden, or deleted with the account it showed: the keys must go on somewhere.
+    cornice->installEventFilter(this);
+    connect(cornice, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &MDIForm1::fuocoDopoFiglia); });
+    return cornice;
+}
+
+void MDIForm1::fuocoDopoFiglia() {
+    // Still on a control in sight, or in another window: nothing to do.
+    const QWidget *f = QApplication::focusWidget();
+    if (f && (f->isVisible() || f->window() != this)) return;
+    // Else the child window used last that takes input, and with none the account selector:
+    // a closed child window leaves the keys nowhere, or with a control no longer in sight.
+    const QList<QMdiSubWindow *> figlie = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto i = figlie.crbegin(); i != figlie.crend(); ++i)
+        if ((*i)->isVisible() && (*i)->isEnabled()) {
+            area->setActiveSubWindow(*i);
+            return;
+        }
+    Combo1->setFocus(Qt::OtherFocusReason);
+}
 
 bool MDIForm1::caricamento() {
     Modulo &m = p_.m;
@@ -529,6 +560,8 @@ bool MDIForm1::caricamento() {
 
     Perc->setText(m.PercorsoDati);
     Perc->adjustSize();
+    // The user starts by choosing an account: typing its first letter chooses it.
+    Combo1->setFocus();
     return true;
 }
 

@@ -126,6 +126,8 @@ private:
     void costruisciBarraLettere();
     void costruisciMenu();
     void termina();
+    // After a child window is closed or hidden: the keys go on somewhere in sight.
+    void fuocoDopoFiglia();
     QLabel *etichetta(QWidget *padre, const QString &nome, const QString &testo, int left, int top, int width,
                       Qt::Alignment allineamento, uint32_t colore, bool grassetto = true, double punti = 8.25);
     Programma &p_;

@@ -9,6 +9,7 @@
 #include "entry/form6.h"
 #include "entry/form9.h"
 #include "help/aiuto.h"
+#include "platform/gui/attivazione.h"
 #include "platform/gui/clessidra.h"
 #include "reports/movimenticonto.h"
 #include "reports/windows/form22.h"
@@ -45,9 +46,13 @@ Programma::Programma(const QString &cartella, FileDati &file, Dialoghi &dialoghi
     : cartellaProgramma(cartella), m(file, dialoghi, orologio) {
     registraRisorse();
     m.finestre = this;
+    // Without a window manager the program alone gives its windows the activation.
+    guardia_ = std::make_unique<GuardiaAttivazione>([this]() -> QWidget * { return mdi_; });
+    if (QCoreApplication *app = QCoreApplication::instance()) app->installEventFilter(guardia_.get());
 }
 
 Programma::~Programma() {
+    guardia_.reset();
     m.finestre = nullptr;
     delete aiuto_.data();
     delete mdi_;
@@ -260,8 +265,9 @@ void Programma::apriChiusura() {
 void Programma::ripristinaChiusura() {
     // A movement loaded for change belongs to the files about to be replaced.
     abbandonaModificaMovimento();
-    Clessidra attesa;
-    RipristinaUltimaChiusura(m);
+    // The hourglass once the warning is answered, not over it.
+    std::optional<Clessidra> attesa;
+    RipristinaUltimaChiusura(m, [&] { attesa.emplace(); });
 }
 
 void Programma::abbandonaModificaMovimento() {
@@ -326,7 +332,14 @@ Form71 *Programma::form71SeEsiste() const { return form71_.data(); }
 
 void Programma::apriDettaglio(const QString &riga) {
     // One instance: while it is open it keeps the movement it was created with.
-    if (form71_.isNull()) form71_ = new Form71(*this, riga);
+    if (form71_.isNull()) {
+        form71_ = new Form71(*this, riga);
+        // Over the main window's client area, as its child windows are, clear of the menus and the top panel.
+        if (mdi_) {
+            const QWidget *zona = mdi_->area->viewport();
+            form71_->collocaIn(QRect(zona->mapToGlobal(QPoint(0, 0)), zona->size()));
+        }
+    }
     form71_->show();
     form71_->raise();
     form71_->activateWindow();

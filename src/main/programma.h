@@ -16,6 +16,7 @@ class QWidget;
 namespace corvalda {
 
 class Stampante;
+class GuardiaAttivazione;
 class MDIForm1;
 class Form2;
 class Form5;
@@ -148,6 +149,7 @@ private:
     QPointer<Form3> form3_;
     QPointer<Form71> form71_;
     std::unique_ptr<QPrinter> stampante_;
+    std::unique_ptr<GuardiaAttivazione> guardia_;
 };
 
 }  // namespace corvalda

@@ -216,9 +216,11 @@ void IntestazioneMovEliminati(Stampante &s, const QString &rigaConto, const QStr
     s.rigaVuota();
 }
 
-EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &dataChiusura, const StampaChiusura &stampa) {
+EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &dataChiusura, const StampaChiusura &stampa,
+                                          const std::function<void()> &confermata) {
     if (m.dialoghi.messaggio(TestoAvvisoChiusura, Stile::ChiediConferma, TitoloAvviso) != Risposta::Ok)
         return EsitoChiusura::Rifiutata;
+    if (confermata) confermata();
     const QString codice = m.CodiceContoAttivo.trimmed();
     // No account open: its first file is not there.
     if (!CodiceContoUsabile(codice)) {
@@ -350,9 +352,10 @@ EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &dataChiusura
     return EsitoChiusura::Eseguita;
 }
 
-EsitoChiusura RipristinaUltimaChiusura(Modulo &m) {
+EsitoChiusura RipristinaUltimaChiusura(Modulo &m, const std::function<void()> &confermato) {
     if (m.dialoghi.messaggio(TestoAvvisoRipristino, Stile::ChiediConferma, TitoloAvviso) != Risposta::Ok)
         return EsitoChiusura::Annullata;
+    if (confermato) confermato();
     const QString codice = m.CodiceContoAttivo.trimmed();
     auto altroConto = [&] {
         m.dialoghi.messaggio(TestoAltroConto, Stile::Avviso, QStringLiteral("Errore"));

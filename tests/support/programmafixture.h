@@ -71,11 +71,14 @@ struct ProgrammaFixture {
         return b;
     }
 
-    MDIForm1 &avvia() {
+    // `attiva`: the test makes the main window active itself; without it, the program alone does.
+    MDIForm1 &avvia(bool attiva = true) {
         p = std::make_unique<Programma>(programma.percorso(), file, altriDialoghi ? *altriDialoghi : dialoghi, orologio);
         mdi = &p->avvia();
-        mdi->activateWindow();
-        QApplication::setActiveWindow(mdi);
+        if (attiva) {
+            mdi->activateWindow();
+            QApplication::setActiveWindow(mdi);
+        }
         QApplication::processEvents();
         return *mdi;
     }

@@ -2,6 +2,7 @@
 // window manager's, or nobody's but the program's when none runs. Run through scripts/xfinestre, with and
 // without a window manager.
 #include "support/programmafixture.h"
+#include "x11/xdotool.h"
 
 #include "entry/form2.h"
 #include "platform/gui/dialoghiqt.h"
@@ -37,20 +38,9 @@ struct FinestreX : ::testing::Test, ProgrammaFixture {
     // Runs xdotool while the event loop turns; what it does may open a modal dialog, whose own loop turns then.
     // A dialog still open when xdotool ends is closed after a while, so a fault shows as a failure, not a hang.
     static void xdo(const QStringList &argomenti, const std::function<void()> &azione = {}) {
-        // "type" takes every argument after it as text: each ";" starts another xdotool, one after the other.
-        QStringList comandi{QString()};
-        for (const QString &a : argomenti) {
-            if (a == QLatin1String(";")) {
-                comandi << QString();
-                continue;
-            }
-            comandi.last() += QStringLiteral(" '") + QString(a).replace(QLatin1String("'"), QLatin1String("'\\''")) + QLatin1Char('\'');
-        }
-        comandi.removeAll(QString());
-        const QString script = QStringLiteral("xdotool") + comandi.join(QStringLiteral(" && xdotool"));
         QProcess pr;
         pr.setProcessChannelMode(QProcess::ForwardedChannels);
-        pr.start(QStringLiteral("sh"), {QStringLiteral("-c"), script});
+        pr.start(QStringLiteral("sh"), {QStringLiteral("-c"), xdotool::comando(argomenti)});
         ASSERT_TRUE(pr.waitForStarted());
         if (azione) {
             QTimer guardia;
@@ -64,14 +54,10 @@ struct FinestreX : ::testing::Test, ProgrammaFixture {
         for (int i = 0; i < 2000 && pr.state() != QProcess::NotRunning; ++i) QTest::qWait(10);
         QTest::qWait(250);
     }
-    static QStringList numeri(QPoint p) { return {QString::number(p.x()), QString::number(p.y())}; }
-    static QStringList clic(QWidget *w, int volte = 1, QPoint dove = {-1, -1}) {
-        if (dove.x() < 0) dove = w->rect().center();
-        return QStringList{"mousemove", "--sync"} + numeri(w->mapToGlobal(dove)) +
-               QStringList{"click", "--repeat", QString::number(volte), "--delay", "90", "1"};
-    }
-    static QStringList scrivi(const QString &testo) { return {"type", "--delay", "40", testo, ";"}; }
-    static QStringList tasti(const QStringList &k) { return QStringList{"key", "--delay", "50"} + k; }
+    static QStringList numeri(QPoint p) { return xdotool::numeri(p); }
+    static QStringList clic(QWidget *w, int volte = 1, QPoint dove = {-1, -1}) { return xdotool::clic(w, volte, dove); }
+    static QStringList scrivi(const QString &testo) { return xdotool::scrivi(testo); }
+    static QStringList tasti(const QStringList &k) { return xdotool::tasti(k); }
 
     bool finestraMovimentiAttiva() {
         auto *c = qobject_cast<QMdiSubWindow *>(f9().parentWidget());

@@ -9,6 +9,7 @@
 #include "platform/gui/cartelle.h"
 #include "platform/gui/clessidra.h"
 #include "platform/gui/pulsanti.h"
+#include "platform/gui/tasti.h"
 
 #include <QDir>
 #include <QEvent>
@@ -72,6 +73,7 @@ Form18::Form18(Programma &p, QWidget *padre)
     setTabOrder(Dir1, TuttiConti);
     setTabOrder(TuttiConti, salva);
     setTabOrder(salva, esci);
+    InvioSuiPulsanti({salva, esci});
 
     // The program's current folder, on its drive.
     const QStringList unita = UnitaDisponibili();

@@ -6,8 +6,10 @@
 #include "maintenance/chiusura.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/attivazione.h"
 #include "platform/gui/clessidra.h"
 #include "platform/gui/pulsanti.h"
+#include "platform/gui/tasti.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <optional>
 
 namespace corvalda {
 
@@ -52,13 +55,18 @@ Form19::Form19(Programma &p, QWidget *padre)
     esci = pulsante3D(this, "esci", QStringLiteral("Esci"), "esci", 3960, 1680);
     setTabOrder(DataChiusura, salva);
     setTabOrder(salva, esci);
+    InvioSuiPulsanti({salva, esci});
+    CursoreAllInizio(DataChiusura);
 
     DataChiusura->setText(p_.m.orologio.oggi().toString(QStringLiteral("dd/MM/yyyy")));
     connect(salva, &QToolButton::clicked, this, &Form19::EseguiChiusura);
-    connect(esci, &QToolButton::clicked, this, [this] {
-        close();
-        deleteLater();
-    });
+    connect(esci, &QToolButton::clicked, this, &Form19::reject);
+}
+
+void Form19::reject() {
+    // "Esci", Escape and any other way out: the window goes, and the next opening shows today's date.
+    QDialog::reject();
+    deleteLater();
 }
 
 bool Form19::event(QEvent *e) {
@@ -67,9 +75,15 @@ bool Form19::event(QEvent *e) {
 }
 
 void Form19::attivazione() {
-    DataChiusura->setFocus();
+    fuocoSullaData();
     const Modulo &m = p_.m;
     ChiusPrec->setText(m.TabRiporti.size() > 1 ? m.TabRiporti[1].Data.trim() : QString());
+}
+
+void Form19::fuocoSullaData() {
+    // Typing starts from the day and overwrites the date shown.
+    RiportaFuoco(DataChiusura);
+    DataChiusura->setCursorPosition(0);
 }
 
 bool Form19::eventFilter(QObject *o, QEvent *e) {
@@ -89,7 +103,7 @@ void Form19::EseguiChiusura() {
     if (campo == QLatin1String("__/__/____")) {
         m.dialoghi.beep();
         m.dialoghi.messaggio(QStringLiteral("Campo data obbligatorio"), Stile::Avviso, QStringLiteral("ERRORE"));
-        DataChiusura->setFocus();
+        fuocoSullaData();
         return;
     }
     const QStringView t(campo);
@@ -97,7 +111,7 @@ void Form19::EseguiChiusura() {
     int esito = 1;
     if (!ControllaData(m.dialoghi, t.left(2), mese, t.right(4), esito)) {
         DataChiusura->clear();
-        DataChiusura->setFocus();
+        fuocoSullaData();
         return;
     }
     // A movement loaded for change would outlive the records the closing renumbers.
@@ -112,12 +126,12 @@ void Form19::EseguiChiusura() {
     stampa.apriArchivio = [this, report] { return p_.apriFileStampa(report); };
     EsitoChiusura e;
     {
-        Clessidra attesa;
-        e = CancellaMovimentiPrecedenti(m, campo, stampa);
+        // The hourglass once the warning is answered, not over it.
+        std::optional<Clessidra> attesa;
+        e = CancellaMovimentiPrecedenti(m, campo, stampa, [&] { attesa.emplace(); });
     }
     if (e == EsitoChiusura::Rifiutata) {
-        close();
-        deleteLater();
+        reject();
         return;
     }
     // Hidden, the window keeps its date for the next opening.

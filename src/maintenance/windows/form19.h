@@ -24,12 +24,15 @@ public:
 
     void attivazione();
     void EseguiChiusura();
+    // "Esci", and Escape with it: the window closes and is discarded.
+    void reject() override;
 
 protected:
     bool event(QEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    void fuocoSullaData();
     Programma &p_;
 };
 

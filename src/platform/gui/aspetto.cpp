@@ -2,6 +2,7 @@
 
 #include "platform/core/twips.h"
 
+#include <QApplication>
 #include <QPalette>
 #include <QWidget>
 
@@ -29,6 +30,17 @@ void colori(QWidget *w, const QColor &testo, const QColor &sfondo) {
         p.setColor(QPalette::Base, sfondo);
         p.setColor(QPalette::Button, sfondo);
         w->setAutoFillBackground(true);
+    }
+    w->setPalette(p);
+}
+
+void coloriDisabilitatiDiSistema(QWidget *w) {
+    QPalette p = w->palette();
+    const QPalette sistema = QApplication::palette(w);
+    for (int r = 0; r < QPalette::NColorRoles; ++r) {
+        const auto ruolo = QPalette::ColorRole(r);
+        if (ruolo == QPalette::NoRole) continue;
+        p.setColor(QPalette::Disabled, ruolo, sistema.color(QPalette::Disabled, ruolo));
     }
     w->setPalette(p);
 }

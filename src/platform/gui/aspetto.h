@@ -18,7 +18,10 @@ QFont carattere(const QString &nome, double punti, bool grassetto = false);
 // Places a widget at left, top, width, height given in twips.
 void posiziona(QWidget *w, int left, int top, int width, int height);
 
-// Sets a widget's text colour and, when given, its background.
+// Sets a widget's text colour and, when given, its background, in every state, disabled included.
 void colori(QWidget *w, const QColor &testo, const QColor &sfondo = QColor());
+// Gives a control the system's colours for its disabled state back, which colori() on a window it
+// stands in took away: disabled, it looks disabled.
+void coloriDisabilitatiDiSistema(QWidget *w);
 
 }  // namespace corvalda

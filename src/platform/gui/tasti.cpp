@@ -1,6 +1,7 @@
 #include "platform/gui/tasti.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -14,6 +15,39 @@ bool InvioSuPulsante(QObject *o, const QKeyEvent *k) {
     if (!b || !(qobject_cast<QToolButton *>(o) || qobject_cast<QPushButton *>(o)) || !TastoInvio(k)) return false;
     b->click();  // a disabled button ignores it
     return true;
+}
+
+namespace {
+
+class FiltroInvio : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override {
+        return e->type() == QEvent::KeyPress && InvioSuPulsante(o, static_cast<QKeyEvent *>(e));
+    }
+};
+
+class FiltroCursore : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::FocusIn && static_cast<QFocusEvent *>(e)->reason() != Qt::MouseFocusReason)
+            if (auto *l = qobject_cast<QLineEdit *>(o)) l->setCursorPosition(0);
+        return false;
+    }
+};
+
+}  // namespace
+
+void CursoreAllInizio(QLineEdit *campo) { campo->installEventFilter(new FiltroCursore(campo)); }
+
+void InvioSuiPulsanti(std::initializer_list<QAbstractButton *> pulsanti) {
+    // One filter for each button, gone with it.
+    for (QAbstractButton *b : pulsanti) b->installEventFilter(new FiltroInvio(b));
 }
 
 bool TastoPerSoleCifre(const QKeyEvent *k) {

@@ -1,6 +1,10 @@
 #pragma once
-// Key rules the entry windows share.
+// Key rules the windows share.
+#include <initializer_list>
+
+class QAbstractButton;
 class QKeyEvent;
+class QLineEdit;
 class QObject;
 
 namespace corvalda {
@@ -9,6 +13,11 @@ namespace corvalda {
 bool TastoInvio(const QKeyEvent *k);
 // Enter on a focused command button (tool or push button) clicks it, as Space does. True when the key was used so.
 bool InvioSuPulsante(QObject *o, const QKeyEvent *k);
+// The same rule for windows with no key filter of their own: Enter on any of `pulsanti`, focused, clicks it.
+void InvioSuiPulsanti(std::initializer_list<QAbstractButton *> pulsanti);
+// A masked date field that gets the focus other than by a click puts its cursor on the first digit, as
+// Tab does: the digits typed then overwrite the date shown instead of falling off its end.
+void CursoreAllInizio(QLineEdit *campo);
 // A key a digits-only field lets through: a digit, Backspace, Tab, Backtab, or a key that types
 // nothing (movement, modifiers) other than Enter. The field beeps at any other key.
 bool TastoPerSoleCifre(const QKeyEvent *k);

@@ -7,6 +7,7 @@
 #include "platform/gui/clessidra.h"
 #include "platform/gui/liste.h"
 #include "platform/gui/pulsanti.h"
+#include "platform/gui/tasti.h"
 #include "reports/elenchi.h"
 
 #include <QFrame>
@@ -51,6 +52,7 @@ Form21::Form21(Programma &p, QWidget *padre)
     setTabOrder(gruppi, tipi);
     setTabOrder(tipi, SSCommand1);
     setTabOrder(SSCommand1, Esc);
+    InvioSuiPulsanti({Command3D5, conti, gruppi, tipi, SSCommand1, PulStampe, Esc});
 
     auto lista = [this](QListWidget *&l, const char *nome) {
         l = new QListWidget(this);

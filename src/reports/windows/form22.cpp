@@ -6,6 +6,7 @@
 #include "platform/gui/aspetto.h"
 #include "platform/gui/clessidra.h"
 #include "platform/gui/pulsanti.h"
+#include "platform/gui/tasti.h"
 #include "reports/riepiloghi.h"
 
 #include <QComboBox>
@@ -62,6 +63,8 @@ Form22::Form22(Programma &p) : QWidget(nullptr), p_(p) {
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(false);
     posiziona(Combo1, 6500, 270, 3200, 315);
+    // Off in the category and group views: it must look it.
+    coloriDisabilitatiDiSistema(Combo1);
     connect(Combo1, &QComboBox::activated, this, [this] { RiepilogoDettagli(); });
 
     auto intestazione = [this](QLabel *&l, const char *nome, const QString &testo, int left, int width) {
@@ -97,6 +100,7 @@ Form22::Form22(Programma &p) : QWidget(nullptr), p_(p) {
 
     PulStampe = pulsante3D(this, "PulStampe", QStringLiteral(" Stampe "), "stampa", 8000, 5140);
     Command3D8 = pulsante3D(this, "Command3D8", QStringLiteral(" Uscita "), "esci", 8700, 5140);
+    InvioSuiPulsanti({PulStampe, Command3D8});
     connect(PulStampe, &QToolButton::clicked, this, [this] { Stampe(); });
     connect(Command3D8, &QToolButton::clicked, this, [this] {
         if (parentWidget()) parentWidget()->close();

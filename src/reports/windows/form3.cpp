@@ -5,8 +5,10 @@
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/attivazione.h"
 #include "platform/gui/clessidra.h"
 #include "platform/gui/pulsanti.h"
+#include "platform/gui/tasti.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -110,6 +112,9 @@ Form3::Form3(Programma &p) : QWidget(nullptr), p_(p) {
     setTabOrder(Combo2, saldi);
     setTabOrder(saldi, lista);
     setTabOrder(lista, esci);
+    InvioSuiPulsanti({saldi, PulStampe, Stampa, esci});
+    CursoreAllInizio(dal);
+    CursoreAllInizio(al);
 
     connect(Combo3, &QComboBox::activated, this, [this] { gruppoScelto(); });
     connect(saldi, &QToolButton::clicked, this, &Form3::Conferma);
@@ -175,11 +180,18 @@ void Form3::attivazione() {
 
 void Form3::resizeEvent(QResizeEvent *e) {
     QWidget::resizeEvent(e);
-    if (!lista || isMinimized()) return;
-    // Below the headings down to the bottom edge, 700 twips wider than the window (the hidden key zone);
-    // never less than 900 twips high.
-    const int h = std::max(height() - twips(1440) - twips(60), twips(900));
-    lista->setGeometry(twips(-840), twips(1440), width() + twips(700), h);
+    if (!lista) return;
+    // The window's outer size: the child frame's, title bar and borders included.
+    QWidget *cornice = parentWidget() ? parentWidget() : this;
+    if (lista->height() <= twips(800)) {
+        lista->resize(lista->width(), twips(900));
+        cornice->resize(cornice->width(), twips(7000));
+        return;
+    }
+    if (cornice->isMinimized()) return;
+    // 700 twips wider than the window: the list starts left of it, its key zone out of sight.
+    const int altezza = cornice->height() - twips(1700);
+    lista->resize(cornice->width() + twips(700), altezza <= twips(800) ? twips(900) : altezza);
 }
 
 bool Form3::controllaCampo(QLineEdit *campo) {
@@ -188,18 +200,24 @@ bool Form3::controllaCampo(QLineEdit *campo) {
     if (t == MascheraVuota) {
         d.beep();
         d.messaggio(QStringLiteral("Campo data operazione obbligatorio"), Stile::Avviso, QStringLiteral("ERRORE"));
-        campo->setFocus();
+        fuocoPerRiscrivere(campo);
         return false;
     }
     const QStringView v(t);
     const QStringView mese = t.size() > 2 && t.at(2) == QLatin1Char('/') ? v.mid(3, 2) : v.mid(2, 2);
     int esito = 1;
     if (!ControllaData(d, v.left(2), mese, v.right(4), esito)) {
-        campo->setText(QString());
-        campo->setFocus();
+        campo->clear();
+        fuocoPerRiscrivere(campo);
         return false;
     }
     return true;
+}
+
+void Form3::fuocoPerRiscrivere(QLineEdit *campo) {
+    // Back from the box into the field, the cursor on its first digit: what is typed next fills the mask.
+    RiportaFuoco(campo);
+    campo->setCursorPosition(0);
 }
 
 void Form3::Conferma() {

@@ -61,6 +61,7 @@ protected:
 private:
     void gruppoScelto();
     bool controllaCampo(QLineEdit *campo);
+    void fuocoPerRiscrivere(QLineEdit *campo);
     Programma &p_;
     QStringList categorie_;  // the categories window's list, from column 10
 };

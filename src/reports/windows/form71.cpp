@@ -6,6 +6,7 @@
 #include "reports/interrogazione.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace corvalda {
@@ -79,6 +80,21 @@ Form71::Form71(Programma &p, const QString &riga) : QWidget(nullptr, Qt::Window)
     dcau->setText(d.dcau);
     impo->setText(d.impo);
     descr->setText(d.descr);
+}
+
+void Form71::collocaIn(const QRect &zona) {
+    QRect r = frameGeometry();
+    r.moveCenter(zona.center());
+    move(std::max(r.left(), zona.left()), std::max(r.top(), zona.top()));
+}
+
+void Form71::keyPressEvent(QKeyEvent *e) {
+    // Without a window manager there is no title bar to close it by: Escape does.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 }  // namespace corvalda

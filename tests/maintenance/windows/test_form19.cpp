@@ -174,3 +174,63 @@ TEST(Form19, ChiusuraSulServizioDiStampa) {
         EXPECT_TRUE(testo.endsWith("Pagina 1 ....fine stampa")) << testo.toStdString();
     }
 }
+
+namespace {
+// The boxes as scripted, each noted with whether the hourglass was on when it came up.
+struct DialoghiConPuntatore : DialoghiScriptati {
+    std::vector<std::pair<QString, bool>> visti;
+    int messaggio(const QString &testo, int stile, const QString &titolo) override {
+        const QCursor *c = QApplication::overrideCursor();
+        visti.emplace_back(testo, c && c->shape() == Qt::WaitCursor);
+        return DialoghiScriptati::messaggio(testo, stile, titolo);
+    }
+};
+}  // namespace
+
+// The closing's and the restore's warnings come up with the normal pointer; the hourglass is on from
+// the answer to the end: over the closing's print, over the restore's refusal of an account never closed.
+TEST(Form19, LaClessidraDopoLaRispostaAllAvviso) {
+    ProgrammaFixture f;
+    DialoghiConPuntatore d;
+    f.altriDialoghi = &d;
+    f.avvia();
+    f.scegli("C1");
+    std::vector<bool> stampeConClessidra;
+    f.p->fabbricaStampe = [&](const QString &) {
+        const QCursor *c = QApplication::overrideCursor();
+        stampeConClessidra.push_back(c && c->shape() == Qt::WaitCursor);
+        return std::unique_ptr<Stampante>(new StampanteTrascrizione);
+    };
+    using Visti = std::vector<std::pair<QString, bool>>;
+    struct Caso {
+        const char *nome;
+        int risposta;
+        std::function<void()> azione;
+        Visti attesi;
+        std::vector<bool> stampe;
+    };
+    const Caso casi[] = {
+        {"closing refused", Risposta::Cancel, [&] { chiudiDallaFinestra(f, "05032024"); }, {{TestoAvvisoChiusura, false}}, {}},
+        {"closing", Risposta::Ok, [&] { chiudiDallaFinestra(f, "05032024"); }, {{TestoAvvisoChiusura, false}}, {true}},
+        {"restore refused", Risposta::Cancel, [&] { f.mdi->riprchiu->trigger(); }, {{TestoAvvisoRipristino, false}}, {}},
+        {"restore of an account never closed", Risposta::Ok,
+         [&] {
+             f.scegli("C2");
+             f.mdi->riprchiu->trigger();
+         },
+         {{TestoAvvisoRipristino, false}, {TestoAltroConto, true}}, {}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        // Back in the main loop between two commands: a window discarded is gone.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        d.visti.clear();
+        stampeConClessidra.clear();
+        d.azzera();
+        d.rispondi(c.risposta);
+        c.azione();
+        EXPECT_EQ(d.visti, c.attesi);
+        EXPECT_EQ(stampeConClessidra, c.stampe);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}

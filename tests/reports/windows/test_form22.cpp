@@ -161,4 +161,26 @@ TEST_F(Riepilogo22, IlSaldoDiUnContoComeLaSuaDidascalia) {
     EXPECT_TRUE(dialoghi.boxes.empty());
 }
 
+// Off in the category and group views, the category filter is drawn as the system draws a disabled
+// control, not as it is drawn on: its text pale, no longer dark.
+TEST_F(Riepilogo22, IlFiltroSpentoSiVedeSpento) {
+    auto scuri = [](QWidget *w) {
+        const QImage i = w->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < i.height(); ++y)
+            for (int x = 0; x < i.width(); ++x) n += qGray(i.pixel(x, y)) < 80;
+        return n;
+    };
+    Form22 &f = apri();
+    const int acceso = scuri(f.Combo1);
+    ASSERT_GT(acceso, 20) << "the text \" Tutte\" drawn dark";
+    for (QRadioButton *b : {f.TotCategorie, f.Gruppi}) {
+        b->click();
+        ASSERT_FALSE(f.Combo1->isEnabled());
+        EXPECT_EQ(scuri(f.Combo1), 0) << b->text().toStdString();
+    }
+    f.Dettagli->click();
+    EXPECT_EQ(scuri(f.Combo1), acceso);
+}
+
 }  // namespace

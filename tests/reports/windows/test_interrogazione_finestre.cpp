@@ -4,10 +4,12 @@
 #include "platform/core/stampante.h"
 #include "reports/windows/form3.h"
 #include "reports/windows/form71.h"
+#include "platform/core/twips.h"
 #include "support/programmafixture.h"
 
 #include <QLineEdit>
 #include <QListView>
+#include <QMdiSubWindow>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -79,4 +81,45 @@ TEST(Form3, ConfermaElencaEDettaglio) {
     };
     f->Stampa->click();
     ASSERT_GT(righe.size(), 10);
+}
+
+// The list follows the window: 1700 twips lower than the window and 700 twips wider (its key zone out of
+// sight), never 800 twips or lower; a list found that low is made 900 high and the window 7000; a
+// minimized window leaves it alone.
+TEST(Form3, IlElencoSegueLaFinestra) {
+    ProgrammaFixture pf;
+    MDIForm1 &mdi = pf.avvia();
+    mdi.resize(twips(16000), twips(12000));
+    mdi.findChild<QToolButton *>("totMov")->click();
+    QApplication::processEvents();
+    Form3 *f = pf.p->form3SeEsiste();
+    ASSERT_NE(f, nullptr);
+    auto *cornice = qobject_cast<QMdiSubWindow *>(f->parentWidget());
+    ASSERT_NE(cornice, nullptr);
+    struct Caso {
+        const char *nome;
+        int larghezza, altezza;  // the window's, twips
+        int elencoPrima;         // the list's height before, twips; 0: as it is
+        int altezzaFinestra, altezzaElenco;
+    };
+    const Caso casi[] = {
+        {"as it opens", 10600, 9000, 0, 9000, 9000 - 1700},
+        {"lower", 9000, 5000, 0, 5000, 5000 - 1700},
+        {"too low for the list", 9000, 2400, 0, 2400, 900},
+        {"a list found at 800", 9000, 5000, 800, 7000, 7000 - 1700},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        if (c.elencoPrima) f->lista->resize(f->lista->width(), twips(c.elencoPrima));
+        cornice->resize(twips(c.larghezza), twips(c.altezza));
+        QApplication::processEvents();
+        EXPECT_EQ(cornice->height(), twips(c.altezzaFinestra));
+        EXPECT_EQ(f->lista->height(), c.altezzaElenco == 900 ? twips(900) : cornice->height() - twips(1700));
+        EXPECT_EQ(f->lista->width(), cornice->width() + twips(700));
+        EXPECT_EQ(f->lista->x(), -twips(840));
+    }
+    const QSize elenco = f->lista->size();
+    cornice->showMinimized();
+    QApplication::processEvents();
+    EXPECT_EQ(f->lista->size(), elenco);
 }
