@@ -68,6 +68,9 @@ public:
         : p_(rtf.constData()), fine_(rtf.constData() + rtf.size()), c_(&doc) {}
 
     void leggi() {
+        // One edit for the whole read: otherwise each insertion has the document, and the
+        // layout of a box showing it, go over the paragraph so far again.
+        c_.beginEditBlock();
         while (p_ < fine_) {
             const char ch = *p_++;
             if (ignorate_ > 0) {  // inside groups too deep to read
@@ -104,6 +107,7 @@ public:
         scrivi();
         // The last paragraph keeps the alignment its text was written with.
         impostaParagrafo(testoNelBlocco_ ? paragrafoTesto_ : s_.paragrafo);
+        c_.endEditBlock();
     }
 
 private:
