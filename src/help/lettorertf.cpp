@@ -5,10 +5,12 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextOption>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +22,17 @@ namespace {
 constexpr int ProfonditaMassima = 256;
 // Parameters beyond this are clamped: RTF allows ten characters, a file may hold a thousand digits.
 constexpr long long ParametroMassimo = 1000000000;
+// A run of text with no blank longer than this is no word. Breaking lines at word boundaries,
+// the layout goes over the rest of such a run for each line before it breaks inside it, so a
+// document that has one is wrapped anywhere: lines are then laid out in linear time.
+constexpr int ParolaMassima = 200;
+
+void aCapo(QTextDocument &doc, QTextOption::WrapMode modo) {
+    QTextOption o = doc.defaultTextOption();
+    if (o.wrapMode() == modo) return;  // setting it lays the document out again
+    o.setWrapMode(modo);
+    doc.setDefaultTextOption(o);
+}
 
 enum class Destinazione { Testo, Salta, Font, Colori };
 
@@ -27,6 +40,7 @@ enum class Destinazione { Testo, Salta, Font, Colori };
 struct Paragrafo {
     Qt::Alignment allineamento = Qt::AlignLeft;
     int sinistro = 0, primaRiga = 0, prima = 0, dopo = 0;
+    bool operator==(const Paragrafo &) const = default;
 };
 
 // Indents and spacing past a page's width are no help text.
@@ -363,6 +377,12 @@ private:
     }
 
     void testoCarattere(char16_t u) {
+        if (u == ' ' || u == '\t' || u == 0x2028) {
+            senzaSpazi_ = 0;
+        } else if (++senzaSpazi_ > ParolaMassima && !aCapoOvunque_) {
+            aCapoOvunque_ = true;
+            aCapo(*c_.document(), QTextOption::WrapAnywhere);
+        }
         const Chiave k{s_.grassetto, s_.corsivo, s_.sottolineato, s_.font, s_.mezziPunti, s_.colore};
         if (!testo_.isEmpty() && !(k == chiave_)) scrivi();
         chiave_ = k;
@@ -389,6 +409,9 @@ private:
     }
 
     void impostaParagrafo(const Paragrafo &p) {
+        // A new paragraph starts with the format of the one before.
+        if (p == applicato_ && c_.block().previous().isValid()) return;
+        applicato_ = p;
         QTextBlockFormat b = c_.blockFormat();
         b.setAlignment(p.allineamento);
         // 15 twips to a pixel; a first line never starts left of the page.
@@ -405,6 +428,7 @@ private:
         impostaParagrafo(s_.paragrafo);
         c_.insertBlock();
         testoNelBlocco_ = false;
+        senzaSpazi_ = 0;
     }
 
     const char *p_;
@@ -419,6 +443,9 @@ private:
     Chiave chiave_{};
     bool testoNelBlocco_ = false;
     Paragrafo paragrafoTesto_;
+    Paragrafo applicato_;  // the format the current paragraph took from the one before
+    int senzaSpazi_ = 0;   // characters since the last blank
+    bool aCapoOvunque_ = false;
     QHash<int, QString> font_;
     int fontPredefinito_ = 0;  // without \deff, text that names no font is in font 0
     int fontCorrente_ = -1;
@@ -432,6 +459,7 @@ private:
 
 void LeggiRtf(const QByteArray &rtf, QTextDocument &doc) {
     doc.clear();
+    aCapo(doc, QTextOption::WrapAtWordBoundaryOrAnywhere);
     Lettore(rtf, doc).leggi();
 }
 

@@ -13,7 +13,8 @@ class QTextDocument;
 
 namespace corvalda {
 
-// Replaces the contents of `doc` with the document in `rtf`.
+// Replaces the contents of `doc` with the document in `rtf`. Lines wrap at word boundaries,
+// or anywhere in a document that has a run of text too long to be a word.
 void LeggiRtf(const QByteArray &rtf, QTextDocument &doc);
 
 }  // namespace corvalda
