@@ -13,11 +13,6 @@
 
 namespace corvalda {
 
-namespace {
-// A topic larger than this is no help file; it is refused rather than read.
-constexpr qint64 DimensioneMassima = 32 * 1024 * 1024;
-}  // namespace
-
 aiuto::aiuto(const QString &cartellaProgramma) : QWidget(nullptr), cartella_(cartellaProgramma) {
     setObjectName(QStringLiteral("aiuto"));
     setWindowTitle(QStringLiteral("help"));
@@ -67,7 +62,7 @@ void aiuto::caricamento() {
 void aiuto::caricaArgomento(const QString &nomeFile) {
     QFile f(cartella_ + nomeFile);
     QByteArray dati;
-    bool letto = f.open(QIODevice::ReadOnly) && f.size() <= DimensioneMassima;
+    bool letto = f.open(QIODevice::ReadOnly) && f.size() <= DimensioneMassimaArgomento;
     if (letto) {
         dati = f.readAll();
         letto = f.error() == QFileDevice::NoError;

@@ -43,8 +43,16 @@ struct Paragrafo {
     bool operator==(const Paragrafo &) const = default;
 };
 
+// Qt's text layout loops for ever once a document is taller than 8,388,607 pixels, and a byte
+// of input can be a line of its own: one character a line in a narrow box, an empty paragraph
+// every two bytes. Capping the size of text and the space around paragraphs keeps a document
+// within about 105 pixels a byte in the fonts of a Debian system (48 points are 64 pixels, a
+// line of them up to 104 in the tallest font; an inch is 96 pixels).
+constexpr int MezziPuntiMassimi = 96;  // 48 points
+constexpr int SpazioMassimo = 1440;    // twips above or below a paragraph
+
 // Indents and spacing past a page's width are no help text.
-int twipsAmmessi(int n, int minimo) { return n < minimo ? minimo : (n > 15000 ? 15000 : n); }
+int twipsAmmessi(int n, int minimo, int massimo = 15000) { return n < minimo ? minimo : (n > massimo ? massimo : n); }
 
 struct Stato {
     bool grassetto = false, corsivo = false, sottolineato = false;
@@ -270,8 +278,8 @@ private:
         } else if (w == "f") {
             s_.font = n;
         } else if (w == "fs") {
-            // Half points; kept between 1 and 400 points so that no size can swamp the layout.
-            s_.mezziPunti = !conParametro ? 24 : (n < 2 ? 2 : (n > 800 ? 800 : n));
+            // Half points, from 1 point up.
+            s_.mezziPunti = !conParametro ? 24 : (n < 2 ? 2 : (n > MezziPuntiMassimi ? MezziPuntiMassimi : n));
         } else if (w == "cf") {
             s_.colore = n;
         } else if (w == "deff") {
@@ -296,9 +304,9 @@ private:
         } else if (w == "fi") {
             s_.paragrafo.primaRiga = twipsAmmessi(n, -15000);
         } else if (w == "sb") {
-            s_.paragrafo.prima = twipsAmmessi(n, 0);
+            s_.paragrafo.prima = twipsAmmessi(n, 0, SpazioMassimo);
         } else if (w == "sa") {
-            s_.paragrafo.dopo = twipsAmmessi(n, 0);
+            s_.paragrafo.dopo = twipsAmmessi(n, 0, SpazioMassimo);
         } else if (w == "emdash") {
             carattere(0x2014);
         } else if (w == "endash") {

@@ -7,6 +7,8 @@
 //
 // Input may be hostile: unbalanced braces, huge numbers, deep nesting and truncated
 // escapes end or skip quietly; the work is linear in the input and no recursion is used.
+// Text sizes and paragraph spacing are capped, so that a document is at most about 105
+// pixels tall for each byte of input.
 #include <QByteArray>
 
 class QTextDocument;

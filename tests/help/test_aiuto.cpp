@@ -1,5 +1,5 @@
 // The help viewer: the introductory line, the four topics from the program folder, a
-// missing topic, the resize rule; opened from the main window's "?".
+// missing or oversized topic, the resize rule; opened from the main window's "?".
 #include "help/aiuto.h"
 #include "main/mdiform1.h"
 #include "main/programma.h"
@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
@@ -89,6 +90,27 @@ TEST_F(Aiuto, ArgomentoMancanteMostraUnAvviso) {
     EXPECT_TRUE(mostrato().startsWith("Argomento non disponibile"));
     QTest::mouseClick(a->introduzione, Qt::LeftButton);
     EXPECT_EQ(mostrato(), QString::fromUtf8("introduzione più\n"));
+}
+
+TEST_F(Aiuto, ArgomentoAlLimiteSiLeggeOltreNo) {
+    // Exactly the largest size: shown; a byte more, or a file of gigabytes with nothing in it: refused
+    // at once, from the size alone.
+    QByteArray alLimite = "{\\rtf1 al limite}";
+    alLimite.append(DimensioneMassimaArgomento - alLimite.size(), ' ');
+    programma.scriviByte("introduzione.rtf", alLimite);
+    QTest::mouseClick(a->introduzione, Qt::LeftButton);
+    EXPECT_EQ(mostrato().trimmed(), "al limite");
+    for (qint64 dimensione : {DimensioneMassimaArgomento + 1, qint64(4) << 30}) {
+        SCOPED_TRACE(dimensione);
+        QFile f(programma.file("introduzione.rtf"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.resize(dimensione));
+        f.close();
+        QElapsedTimer t;
+        t.start();
+        QTest::mouseClick(a->introduzione, Qt::LeftButton);
+        EXPECT_TRUE(mostrato().startsWith("Argomento non disponibile")) << mostrato().toStdString();
+        EXPECT_LT(t.elapsed(), 1000);
+    }
 }
 
 TEST_F(Aiuto, RidimensionamentoMinimizzazioneERipristino) {

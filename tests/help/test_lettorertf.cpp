@@ -1,11 +1,14 @@
 // The rich-text reader: small documents with their text and formats, hostile inputs, a
 // short deterministic round of mutated inputs, and what keeps reading and layout linear.
 #include "fuzz/mutatore.h"
+#include "help/aiuto.h"
 #include "help/lettorertf.h"
 #include "support/cartellatemp.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -238,5 +241,30 @@ TEST(LettoreRtf, DocumentiOstiliLettiEImpaginatiInFretta) {
         doc.setTextWidth(505);  // the viewer's box
         EXPECT_GT(doc.documentLayout()->documentSize().height(), 0);
         EXPECT_LT(t.elapsed(), 5000);
+    }
+}
+
+TEST(LettoreRtf, UnArgomentoAlLimiteNonEccedeLAltezzaCheQtImpagina) {
+    // Qt's layout never ends once a document is taller than 8,388,607 pixels. The tallest
+    // shapes, per byte, in the tallest font installed: a character a line at the largest size
+    // (an indent wider than the box), empty paragraphs with the most space around them. A topic
+    // of the largest size the viewer accepts stays within half of that.
+    QString piuAlto;
+    qreal interlinea = 0;
+    for (const QString &famiglia : QFontDatabase::families()) {
+        QFont f(famiglia);
+        f.setPointSize(48);
+        if (const qreal h = QFontMetricsF(f).lineSpacing(); h > interlinea) interlinea = h, piuAlto = famiglia;
+    }
+    const QByteArray testa =
+        "{\\rtf1{\\fonttbl{\\f0 " + piuAlto.toLatin1() + ";}}\\fs9999\\sb99999\\sa99999\\li15000 ";
+    for (const QByteArray unita : {"W", "\\\n", "W\\\n"}) {
+        SCOPED_TRACE(unita.toStdString());
+        const QByteArray rtf = ripetuto(testa, unita, 8 * 1024);
+        QTextDocument doc;
+        LeggiRtf(rtf, doc);
+        doc.setTextWidth(505);
+        const double perByte = doc.documentLayout()->documentSize().height() / double(rtf.size());
+        EXPECT_LT(perByte * double(DimensioneMassimaArgomento), 8388607 / 2.0) << piuAlto.toStdString();
     }
 }
