@@ -98,13 +98,13 @@ TEST_F(Aiuto, ArgomentoMancanteMostraUnAvviso) {
 }
 
 TEST_F(Aiuto, ArgomentoAlLimiteSiLeggeOltreNo) {
-    // Exactly the largest size: shown; a byte more, or a file of gigabytes with nothing in it: refused
-    // at once, from the size alone.
-    QByteArray alLimite = "{\\rtf1 al limite}";
-    alLimite.append(DimensioneMassimaArgomento - alLimite.size(), ' ');
+    // Exactly the largest size, and a word too long to break at its boundaries: shown; a byte
+    // more, or a file of gigabytes with nothing in it: refused at once, from the size alone.
+    QByteArray alLimite = "{\\rtf1 al limite ";
+    alLimite.append(DimensioneMassimaArgomento - alLimite.size() - 1, 'x').append('}');
     programma.scriviByte("introduzione.rtf", alLimite);
     QTest::mouseClick(a->introduzione, Qt::LeftButton);
-    EXPECT_EQ(mostrato().trimmed(), "al limite");
+    EXPECT_EQ(mostrato(), "al limite " + QString(DimensioneMassimaArgomento - 18, 'x'));
     for (qint64 dimensione : {DimensioneMassimaArgomento + 1, qint64(4) << 30}) {
         SCOPED_TRACE(dimensione);
         QFile f(programma.file("introduzione.rtf"));
