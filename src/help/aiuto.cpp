@@ -9,13 +9,44 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextEdit>
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace corvalda {
 
 namespace {
-// A topic larger than this is no help file; it is refused rather than read.
-constexpr qint64 DimensioneMassima = 32 * 1024 * 1024;
+
+// The topic file, if it is a regular file of at most `massimo` bytes: a link is not followed
+// and a pipe or device is not waited on, since anyone may put one in the program folder.
+std::optional<QByteArray> leggiArgomento(const QString &percorso, qint64 massimo) {
+    const QByteArray nome = QFile::encodeName(percorso);
+    struct stat st;
+    // A device is not even opened; what is put in its place meanwhile is caught after the open.
+    if (::lstat(nome.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    const int fd = ::open(nome.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    const auto chiudi = qScopeGuard([fd] { ::close(fd); });
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > massimo) return std::nullopt;
+    // The file may grow after the check: one byte past the bound is read at most, and tells.
+    QByteArray dati(massimo + 1, Qt::Uninitialized);
+    qint64 letti = 0;
+    while (letti < dati.size()) {
+        const ssize_t n = ::read(fd, dati.data() + letti, size_t(dati.size() - letti));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        letti += n;
+    }
+    if (letti > massimo) return std::nullopt;
+    dati.truncate(letti);
+    return dati;
+}
+
 }  // namespace
 
 aiuto::aiuto(const QString &cartellaProgramma) : QWidget(nullptr), cartella_(cartellaProgramma) {
@@ -65,19 +96,13 @@ void aiuto::caricamento() {
 }
 
 void aiuto::caricaArgomento(const QString &nomeFile) {
-    QFile f(cartella_ + nomeFile);
-    QByteArray dati;
-    bool letto = f.open(QIODevice::ReadOnly) && f.size() <= DimensioneMassima;
-    if (letto) {
-        dati = f.readAll();
-        letto = f.error() == QFileDevice::NoError;
-    }
-    if (!letto) {
+    const std::optional<QByteArray> dati = leggiArgomento(cartella_ + nomeFile, DimensioneMassimaArgomento);
+    if (!dati) {
         help->setPlainText(QStringLiteral("Argomento non disponibile: il file \"%1\" manca o non si può leggere.")
                                .arg(nomeFile));
         return;
     }
-    LeggiRtf(dati, *help->document());
+    LeggiRtf(*dati, *help->document());
     help->moveCursor(QTextCursor::Start);
 }
 

@@ -10,6 +10,12 @@ class QTextEdit;
 
 namespace corvalda {
 
+// A topic file larger than this is refused unread. The topics shipped are 3 to 4.3 KB. Past
+// 8,388,607 pixels of height Qt's text layout never ends, and the rich-text reader holds a
+// document to about 105 pixels a byte (a character a line, in a narrow box): 32 KiB stay under
+// half of that, and any document of that size reads and lays out in about a tenth of a second.
+inline constexpr qint64 DimensioneMassimaArgomento = 32 * 1024;
+
 class aiuto : public QWidget {
     Q_OBJECT
 public:

@@ -5,10 +5,12 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextOption>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +22,17 @@ namespace {
 constexpr int ProfonditaMassima = 256;
 // Parameters beyond this are clamped: RTF allows ten characters, a file may hold a thousand digits.
 constexpr long long ParametroMassimo = 1000000000;
+// A run of text with no blank longer than this is no word. Breaking lines at word boundaries,
+// the layout goes over the rest of such a run for each line before it breaks inside it, so a
+// document that has one is wrapped anywhere: lines are then laid out in linear time.
+constexpr int ParolaMassima = 200;
+
+void aCapo(QTextDocument &doc, QTextOption::WrapMode modo) {
+    QTextOption o = doc.defaultTextOption();
+    if (o.wrapMode() == modo) return;  // setting it lays the document out again
+    o.setWrapMode(modo);
+    doc.setDefaultTextOption(o);
+}
 
 enum class Destinazione { Testo, Salta, Font, Colori };
 
@@ -27,10 +40,19 @@ enum class Destinazione { Testo, Salta, Font, Colori };
 struct Paragrafo {
     Qt::Alignment allineamento = Qt::AlignLeft;
     int sinistro = 0, primaRiga = 0, prima = 0, dopo = 0;
+    bool operator==(const Paragrafo &) const = default;
 };
 
+// Qt's text layout loops for ever once a document is taller than 8,388,607 pixels, and a byte
+// of input can be a line of its own: one character a line in a narrow box, an empty paragraph
+// every two bytes. Capping the size of text and the space around paragraphs keeps a document
+// within about 105 pixels a byte in the fonts of a Debian system (48 points are 64 pixels, a
+// line of them up to 104 in the tallest font; an inch is 96 pixels).
+constexpr int MezziPuntiMassimi = 96;  // 48 points
+constexpr int SpazioMassimo = 1440;    // twips above or below a paragraph
+
 // Indents and spacing past a page's width are no help text.
-int twipsAmmessi(int n, int minimo) { return n < minimo ? minimo : (n > 15000 ? 15000 : n); }
+int twipsAmmessi(int n, int minimo, int massimo = 15000) { return n < minimo ? minimo : (n > massimo ? massimo : n); }
 
 struct Stato {
     bool grassetto = false, corsivo = false, sottolineato = false;
@@ -68,6 +90,9 @@ public:
         : p_(rtf.constData()), fine_(rtf.constData() + rtf.size()), c_(&doc) {}
 
     void leggi() {
+        // One edit for the whole read: otherwise each insertion has the document, and the
+        // layout of a box showing it, go over the paragraph so far again.
+        c_.beginEditBlock();
         while (p_ < fine_) {
             const char ch = *p_++;
             if (ignorate_ > 0) {  // inside groups too deep to read
@@ -104,6 +129,7 @@ public:
         scrivi();
         // The last paragraph keeps the alignment its text was written with.
         impostaParagrafo(testoNelBlocco_ ? paragrafoTesto_ : s_.paragrafo);
+        c_.endEditBlock();
     }
 
 private:
@@ -252,8 +278,8 @@ private:
         } else if (w == "f") {
             s_.font = n;
         } else if (w == "fs") {
-            // Half points; kept between 1 and 400 points so that no size can swamp the layout.
-            s_.mezziPunti = !conParametro ? 24 : (n < 2 ? 2 : (n > 800 ? 800 : n));
+            // Half points, from 1 point up.
+            s_.mezziPunti = !conParametro ? 24 : (n < 2 ? 2 : (n > MezziPuntiMassimi ? MezziPuntiMassimi : n));
         } else if (w == "cf") {
             s_.colore = n;
         } else if (w == "deff") {
@@ -278,9 +304,9 @@ private:
         } else if (w == "fi") {
             s_.paragrafo.primaRiga = twipsAmmessi(n, -15000);
         } else if (w == "sb") {
-            s_.paragrafo.prima = twipsAmmessi(n, 0);
+            s_.paragrafo.prima = twipsAmmessi(n, 0, SpazioMassimo);
         } else if (w == "sa") {
-            s_.paragrafo.dopo = twipsAmmessi(n, 0);
+            s_.paragrafo.dopo = twipsAmmessi(n, 0, SpazioMassimo);
         } else if (w == "emdash") {
             carattere(0x2014);
         } else if (w == "endash") {
@@ -359,6 +385,12 @@ private:
     }
 
     void testoCarattere(char16_t u) {
+        if (u == ' ' || u == '\t' || u == 0x2028) {
+            senzaSpazi_ = 0;
+        } else if (++senzaSpazi_ > ParolaMassima && !aCapoOvunque_) {
+            aCapoOvunque_ = true;
+            aCapo(*c_.document(), QTextOption::WrapAnywhere);
+        }
         const Chiave k{s_.grassetto, s_.corsivo, s_.sottolineato, s_.font, s_.mezziPunti, s_.colore};
         if (!testo_.isEmpty() && !(k == chiave_)) scrivi();
         chiave_ = k;
@@ -385,6 +417,9 @@ private:
     }
 
     void impostaParagrafo(const Paragrafo &p) {
+        // A new paragraph starts with the format of the one before.
+        if (p == applicato_ && c_.block().previous().isValid()) return;
+        applicato_ = p;
         QTextBlockFormat b = c_.blockFormat();
         b.setAlignment(p.allineamento);
         // 15 twips to a pixel; a first line never starts left of the page.
@@ -401,6 +436,7 @@ private:
         impostaParagrafo(s_.paragrafo);
         c_.insertBlock();
         testoNelBlocco_ = false;
+        senzaSpazi_ = 0;
     }
 
     const char *p_;
@@ -415,6 +451,9 @@ private:
     Chiave chiave_{};
     bool testoNelBlocco_ = false;
     Paragrafo paragrafoTesto_;
+    Paragrafo applicato_;  // the format the current paragraph took from the one before
+    int senzaSpazi_ = 0;   // characters since the last blank
+    bool aCapoOvunque_ = false;
     QHash<int, QString> font_;
     int fontPredefinito_ = 0;  // without \deff, text that names no font is in font 0
     int fontCorrente_ = -1;
@@ -428,6 +467,7 @@ private:
 
 void LeggiRtf(const QByteArray &rtf, QTextDocument &doc) {
     doc.clear();
+    aCapo(doc, QTextOption::WrapAtWordBoundaryOrAnywhere);
     Lettore(rtf, doc).leggi();
 }
 

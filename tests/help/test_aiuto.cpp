@@ -1,5 +1,5 @@
 // The help viewer: the introductory line, the four topics from the program folder, a
-// missing topic, the resize rule; opened from the main window's "?".
+// missing, oversized, linked or piped topic, the resize rule; opened from the main window's "?".
 #include "help/aiuto.h"
 #include "main/mdiform1.h"
 #include "main/programma.h"
@@ -9,12 +9,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <atomic>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace corvalda;
 using namespace corvalda::prova;
@@ -89,6 +95,64 @@ TEST_F(Aiuto, ArgomentoMancanteMostraUnAvviso) {
     EXPECT_TRUE(mostrato().startsWith("Argomento non disponibile"));
     QTest::mouseClick(a->introduzione, Qt::LeftButton);
     EXPECT_EQ(mostrato(), QString::fromUtf8("introduzione più\n"));
+}
+
+TEST_F(Aiuto, ArgomentoAlLimiteSiLeggeOltreNo) {
+    // Exactly the largest size, and a word too long to break at its boundaries: shown; a byte
+    // more, or a file of gigabytes with nothing in it: refused at once, from the size alone.
+    QByteArray alLimite = "{\\rtf1 al limite ";
+    alLimite.append(DimensioneMassimaArgomento - alLimite.size() - 1, 'x').append('}');
+    programma.scriviByte("introduzione.rtf", alLimite);
+    QTest::mouseClick(a->introduzione, Qt::LeftButton);
+    EXPECT_EQ(mostrato(), "al limite " + QString(DimensioneMassimaArgomento - 18, 'x'));
+    for (qint64 dimensione : {DimensioneMassimaArgomento + 1, qint64(4) << 30}) {
+        SCOPED_TRACE(dimensione);
+        QFile f(programma.file("introduzione.rtf"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.resize(dimensione));
+        f.close();
+        QElapsedTimer t;
+        t.start();
+        QTest::mouseClick(a->introduzione, Qt::LeftButton);
+        EXPECT_TRUE(mostrato().startsWith("Argomento non disponibile")) << mostrato().toStdString();
+        EXPECT_LT(t.elapsed(), 1000);
+    }
+}
+
+TEST_F(Aiuto, CollegamentoEPipeNonSiLeggono) {
+    // A link to a good topic is not followed, in or out of the folder.
+    CartellaTemp altrove;
+    altrove.scriviByte("fuori.rtf", "{\\rtf1 fuori}");
+    ASSERT_TRUE(QFile::remove(programma.file("introduzione.rtf")));
+    ASSERT_TRUE(QFile::link(altrove.file("fuori.rtf"), programma.file("introduzione.rtf")));
+    ASSERT_TRUE(QFile::remove(programma.file("pianoconti.rtf")));
+    ASSERT_TRUE(QFile::link(programma.file("le procedure.rtf"), programma.file("pianoconti.rtf")));
+    for (QPushButton *b : {a->introduzione, a->SSCommand1}) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_TRUE(mostrato().startsWith("Argomento non disponibile")) << mostrato().toStdString();
+    }
+
+    // A pipe with no writer is refused without waiting. Should the viewer wait on it, a writer
+    // comes after five seconds and closes it, so that the test fails instead of hanging.
+    ASSERT_TRUE(QFile::remove(programma.file("le procedure.rtf")));
+    const QByteArray fifo = QFile::encodeName(programma.file("le procedure.rtf"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    std::atomic<bool> fatto{false};
+    std::thread soccorso([&] {
+        for (int i = 0; i < 100 && !fatto; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        while (!fatto) {
+            const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);  // fails while no reader
+            if (fd >= 0) ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    QElapsedTimer t;
+    t.start();
+    QTest::mouseClick(a->procedure, Qt::LeftButton);
+    const qint64 ms = t.elapsed();
+    fatto = true;
+    soccorso.join();
+    EXPECT_LT(ms, 4000);
+    EXPECT_TRUE(mostrato().startsWith("Argomento non disponibile")) << mostrato().toStdString();
 }
 
 TEST_F(Aiuto, RidimensionamentoMinimizzazioneERipristino) {

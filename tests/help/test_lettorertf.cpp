@@ -1,12 +1,18 @@
-// The rich-text reader: small documents with their text and formats, hostile inputs,
-// and a short deterministic round of mutated inputs.
+// The rich-text reader: small documents with their text and formats, hostile inputs, a
+// short deterministic round of mutated inputs, and what keeps reading and layout linear.
 #include "fuzz/mutatore.h"
+#include "help/aiuto.h"
 #include "help/lettorertf.h"
 #include "support/cartellatemp.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextOption>
 #include <gtest/gtest.h>
 
 using namespace corvalda;
@@ -150,5 +156,115 @@ TEST(LettoreRtf, MutazioniSenzaDanni) {
                 const double punti = it.fragment().charFormat().fontPointSize();
                 ASSERT_TRUE(punti >= 1 && punti <= 400) << "input " << i << ": " << punti;
             }
+    }
+}
+
+namespace {
+
+// `testa`, then `unita` again and again, closed: `byte` long or a little less.
+QByteArray ripetuto(const QByteArray &testa, const QByteArray &unita, qint64 byte) {
+    QByteArray r = testa;
+    r.reserve(byte);
+    while (r.size() + unita.size() < byte) r += unita;
+    return r + '}';
+}
+
+}  // namespace
+
+TEST(LettoreRtf, ACapoOvunqueSoloDopoUnaParolaLunghissima) {
+    // Breaking at word boundaries, the layout goes over the whole of a run with no blank for
+    // each line it breaks inside it: past 200 characters the document breaks anywhere instead.
+    const auto parole = QTextOption::WrapAtWordBoundaryOrAnywhere, ovunque = QTextOption::WrapAnywhere;
+    const QByteArray x200(200, 'x');
+    struct {
+        const char *nome;
+        QByteArray rtf;
+        QTextOption::WrapMode modo;
+    } casi[] = {
+        {"testo comune", R"({\rtf1 Corvalda \'e8 un programma\par per la contabilit\'e0})", parole},
+        {"200 caratteri di fila", "{\\rtf1 " + x200 + "}", parole},
+        {"201", "{\\rtf1 " + x200 + "x}", ovunque},
+        {"spezzati da uno spazio", "{\\rtf1 " + x200 + " " + x200 + "}", parole},
+        {"da una tabulazione", "{\\rtf1 " + x200 + "\\tab " + x200 + "}", parole},
+        {"da un a capo", "{\\rtf1 " + x200 + "\\line " + x200 + "}", parole},
+        {"da un paragrafo", "{\\rtf1 " + x200 + "\\par " + x200 + "}", parole},
+        {"non da uno spazio che non si spezza", "{\\rtf1 " + x200 + "\\~" + x200 + "}", ovunque},
+        {"né dai cambi di formato", ripetuto("{\\rtf1 ", "\\b a\\b0 b", 1000), ovunque},
+    };
+    QTextDocument doc;  // one document for all: each read sets the mode again
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        LeggiRtf(c.rtf, doc);
+        EXPECT_EQ(doc.defaultTextOption().wrapMode(), c.modo);
+    }
+    // The topics shipped wrap as ever, after a document that did not.
+    LeggiRtf("{\\rtf1 " + x200 + "x}", doc);
+    for (const char *nome : {"introduzione.rtf", "Per cominciare.rtf", "le procedure.rtf", "pianoconti.rtf"}) {
+        LeggiRtf(prova::CartellaTemp::leggi(QStringLiteral(CORVALDA_RISORSE) + nome), doc);
+        EXPECT_GT(doc.characterCount(), 1000) << nome;
+        EXPECT_EQ(doc.defaultTextOption().wrapMode(), parole) << nome;
+    }
+}
+
+TEST(LettoreRtf, UnaSolaModificaPerDocumento) {
+    // Each insertion made on its own has the document, and the layout of a box showing it, go
+    // over the paragraph so far again: read as one edit, formatting toggled in one paragraph
+    // reaches the document's listeners once, not at each run of text.
+    const QByteArray rtf = ripetuto("{\\rtf1 ", "\\b a\\b0 b", 4 * 1024);
+    QTextDocument doc;
+    (void)doc.documentLayout();  // as in a box: without a layout the document tells no one
+    int modifiche = 0;
+    QObject::connect(&doc, &QTextDocument::contentsChange, [&](int, int, int) { ++modifiche; });
+    LeggiRtf(rtf, doc);
+    EXPECT_LE(modifiche, 3);  // two of them clear the document
+    EXPECT_EQ(doc.blockCount(), 1);
+    EXPECT_EQ(doc.characterCount(), 2 * ((rtf.size() - 7) / 9) + 1);
+}
+
+TEST(LettoreRtf, DocumentiOstiliLettiEImpaginatiInFretta) {
+    // Far larger than any topic the viewer accepts; seconds, not minutes, even in a sanitizer build.
+    struct {
+        const char *nome;
+        QByteArray rtf;
+    } casi[] = {
+        {"formato cambiato in un paragrafo", ripetuto("{\\rtf1 ", "\\b a\\b0 b", 256 * 1024)},
+        {"un paragrafo senza spazi", ripetuto("{\\rtf1 ", "x", 1024 * 1024)},
+        {"solo paragrafi", ripetuto("{\\rtf1 ", "\\par", 256 * 1024)},
+        {"solo paragrafi brevi", ripetuto("{\\rtf1 ", "\\\n", 256 * 1024)},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QElapsedTimer t;
+        t.start();
+        QTextDocument doc;
+        LeggiRtf(c.rtf, doc);
+        doc.setTextWidth(505);  // the viewer's box
+        EXPECT_GT(doc.documentLayout()->documentSize().height(), 0);
+        EXPECT_LT(t.elapsed(), 5000);
+    }
+}
+
+TEST(LettoreRtf, UnArgomentoAlLimiteNonEccedeLAltezzaCheQtImpagina) {
+    // Qt's layout never ends once a document is taller than 8,388,607 pixels. The tallest
+    // shapes, per byte, in the tallest font installed: a character a line at the largest size
+    // (an indent wider than the box), empty paragraphs with the most space around them. A topic
+    // of the largest size the viewer accepts stays within half of that.
+    QString piuAlto;
+    qreal interlinea = 0;
+    for (const QString &famiglia : QFontDatabase::families()) {
+        QFont f(famiglia);
+        f.setPointSize(48);
+        if (const qreal h = QFontMetricsF(f).lineSpacing(); h > interlinea) interlinea = h, piuAlto = famiglia;
+    }
+    const QByteArray testa =
+        "{\\rtf1{\\fonttbl{\\f0 " + piuAlto.toLatin1() + ";}}\\fs9999\\sb99999\\sa99999\\li15000 ";
+    for (const QByteArray unita : {"W", "\\\n", "W\\\n"}) {
+        SCOPED_TRACE(unita.toStdString());
+        const QByteArray rtf = ripetuto(testa, unita, 8 * 1024);
+        QTextDocument doc;
+        LeggiRtf(rtf, doc);
+        doc.setTextWidth(505);
+        const double perByte = doc.documentLayout()->documentSize().height() / double(rtf.size());
+        EXPECT_LT(perByte * double(DimensioneMassimaArgomento), 8388607 / 2.0) << piuAlto.toStdString();
     }
 }
