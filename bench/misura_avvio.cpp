@@ -153,7 +153,8 @@ int main(int argc, char **argv) {
         std::printf("%s: %zu of %d runs reached a window\n", programmi[p].c_str(), t.size(), giri);
         riassunto("time", t, "s");
         riassunto("peak", m, "MiB");
-        std::printf("  mapped: %s\n", vietati.empty() ? "no web engine, no OpenGL driver" : "web engine or OpenGL driver:");
+        std::printf("  mapped: %s\n",
+                    vietati.empty() ? "no web engine, no OpenGL driver" : "web engine or OpenGL driver:");
         for (const auto &v : vietati) std::printf("    %s\n", v.c_str());
         pulito = pulito && t.size() == size_t(giri);
     }

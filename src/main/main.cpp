@@ -22,7 +22,8 @@ namespace {
 // from CORVALDA_INDIRIZZO, and is empty otherwise.
 struct Riga {
     QCommandLineParser parser;
-    const QCommandLineOption browser{QStringLiteral("browser"), QStringLiteral("Apre la finestra del browser all'avvio.")};
+    const QCommandLineOption browser{QStringLiteral("browser"),
+                                     QStringLiteral("Apre la finestra del browser all'avvio.")};
     const QCommandLineOption indirizzo{QStringLiteral("indirizzo"),
                                        QStringLiteral("Indirizzo iniziale del browser (anche per \"Cerca\")."),
                                        QStringLiteral("indirizzo")};
