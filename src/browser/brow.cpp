@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QWebEngineHistory>
 #include <QWebEngineView>
+#include <type_traits>
 
 namespace corvalda {
 
@@ -192,3 +193,8 @@ brow *ApriBrowser(MDIForm1 &mdi, const QString &indirizzo) {
 }
 
 }  // namespace corvalda
+
+extern "C" Q_DECL_EXPORT void corvalda_apri_browser(corvalda::MDIForm1 &mdi, const QString &indirizzo) {
+    corvalda::ApriBrowser(mdi, indirizzo);
+}
+static_assert(std::is_same_v<decltype(&corvalda_apri_browser), corvalda::FunzioneApriBrowser>);

@@ -57,4 +57,9 @@ private:
 // Opens the window inside the main window, maximised, and runs its load step.
 brow *ApriBrowser(MDIForm1 &mdi, const QString &indirizzo);
 
+// The program loads this code as a library of its own, only when the browser is asked for,
+// and reaches ApriBrowser through this one name.
+inline constexpr char SimboloApriBrowser[] = "corvalda_apri_browser";
+using FunzioneApriBrowser = void (*)(MDIForm1 &mdi, const QString &indirizzo);
+
 }  // namespace corvalda

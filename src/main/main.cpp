@@ -7,19 +7,82 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QFont>
 #include <QIcon>
+#include <QLibrary>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <cstdio>
+
+namespace {
+
+// The browser window opens only when asked; its address comes from the command line or
+// from CORVALDA_INDIRIZZO, and is empty otherwise.
+struct Riga {
+    QCommandLineParser parser;
+    const QCommandLineOption browser{QStringLiteral("browser"),
+                                     QStringLiteral("Apre la finestra del browser all'avvio.")};
+    const QCommandLineOption indirizzo{QStringLiteral("indirizzo"),
+                                       QStringLiteral("Indirizzo iniziale del browser (anche per \"Cerca\")."),
+                                       QStringLiteral("indirizzo")};
+    Riga() {
+        parser.setApplicationDescription(QStringLiteral("Corvalda: contabilità di conti correnti e di cassa."));
+        parser.addHelpOption();
+        parser.addOption(browser);
+        parser.addOption(indirizzo);
+    }
+};
+
+// Read before the application exists, which the web engine must be set up ahead of. Errors
+// are left to the full reading that follows.
+bool browserChiesto(int argc, char **argv) {
+    QStringList argomenti;
+    for (int i = 0; i < argc; ++i) argomenti << QString::fromLocal8Bit(argv[i]);
+    Riga riga;
+    riga.parser.parse(argomenti);
+    return riga.parser.isSet(riga.browser);
+}
+
+// The browser's code lives in a library beside the executable and is loaded only now, so a
+// start without it never maps the web engine. Without that library the program runs on.
+void apriBrowser(corvalda::MDIForm1 &mdi, const QString &indirizzo) {
+    const QString percorso = QCoreApplication::applicationDirPath() + QStringLiteral("/" CORVALDA_LIBRERIA_BROWSER);
+    QLibrary libreria(percorso);
+    // Every symbol now: a library that does not fit this program fails here, not at a click.
+    libreria.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    QString perche;
+    corvalda::FunzioneApriBrowser apri = nullptr;
+    if (!QFileInfo(percorso).isFile())
+        perche = QStringLiteral("manca il file %1").arg(percorso);
+    else if (!libreria.load())
+        perche = libreria.errorString();
+    else if (!(apri = reinterpret_cast<corvalda::FunzioneApriBrowser>(libreria.resolve(corvalda::SimboloApriBrowser))))
+        perche = QStringLiteral("%1 non offre %2").arg(percorso, QLatin1String(corvalda::SimboloApriBrowser));
+    if (!apri) {
+        std::fprintf(stderr, "%s\n",
+                     QStringLiteral("corvalda: il browser non si può aprire (%1); il programma continua senza.")
+                         .arg(perche)
+                         .toLocal8Bit()
+                         .constData());
+        return;
+    }
+    apri(mdi, indirizzo);
+}
+
+}  // namespace
 
 int main(int argc, char *argv[]) {
-    // The browser engine wants these before the application exists; keep it quiet and off the network.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-                "--disable-gpu --disable-background-networking --disable-component-update --no-first-run "
-                "--disable-sync");
+    const bool conBrowser = browserChiesto(argc, argv);
+    if (conBrowser) {
+        // The web engine wants these before the application exists; keep it quiet and off the network.
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+                    "--disable-gpu --disable-background-networking --disable-component-update --no-first-run "
+                    "--disable-sync");
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvalda"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/corvalda.png")));
@@ -33,20 +96,10 @@ int main(int argc, char *argv[]) {
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&traduzione);
 
-    // The browser window opens only when asked; its address comes from the command line or
-    // from CORVALDA_INDIRIZZO, and is empty otherwise.
-    QCommandLineParser riga;
-    riga.setApplicationDescription(QStringLiteral("Corvalda: contabilità di conti correnti e di cassa."));
-    riga.addHelpOption();
-    const QCommandLineOption browser(QStringLiteral("browser"), QStringLiteral("Apre la finestra del browser all'avvio."));
-    const QCommandLineOption indirizzo(QStringLiteral("indirizzo"),
-                                       QStringLiteral("Indirizzo iniziale del browser (anche per \"Cerca\")."),
-                                       QStringLiteral("indirizzo"));
-    riga.addOption(browser);
-    riga.addOption(indirizzo);
-    riga.process(app);
-    const QString indirizzoBrowser = riga.isSet(indirizzo) ? riga.value(indirizzo)
-                                                            : qEnvironmentVariable("CORVALDA_INDIRIZZO");
+    Riga riga;
+    riga.parser.process(app);
+    const QString indirizzoBrowser = riga.parser.isSet(riga.indirizzo) ? riga.parser.value(riga.indirizzo)
+                                                                       : qEnvironmentVariable("CORVALDA_INDIRIZZO");
 
     corvalda::FileDati file;
     corvalda::DialoghiQt dialoghi;
@@ -56,6 +109,6 @@ int main(int argc, char *argv[]) {
     // Another copy holds the data folder: this one has said so and ends, having written nothing.
     if (programma.avvioRifiutato()) return 1;
     dialoghi.impostaProprietario(&mdi);
-    if (riga.isSet(browser)) corvalda::ApriBrowser(mdi, indirizzoBrowser);
+    if (conBrowser && riga.parser.isSet(riga.browser)) apriBrowser(mdi, indirizzoBrowser);
     return app.exec();
 }
