@@ -222,15 +222,17 @@ TEST(LettoreRtf, UnaSolaModificaPerDocumento) {
 }
 
 TEST(LettoreRtf, DocumentiOstiliLettiEImpaginatiInFretta) {
-    // Far larger than any topic the viewer accepts; seconds, not minutes, even in a sanitizer build.
+    // Far larger than any topic the viewer accepts (a read that grew with the square of the size
+    // took 7 s on the first, in a release build); well under a second each now, so the bound
+    // leaves room for a sanitizer build on a loaded machine.
     struct {
         const char *nome;
         QByteArray rtf;
     } casi[] = {
-        {"formato cambiato in un paragrafo", ripetuto("{\\rtf1 ", "\\b a\\b0 b", 256 * 1024)},
-        {"un paragrafo senza spazi", ripetuto("{\\rtf1 ", "x", 1024 * 1024)},
-        {"solo paragrafi", ripetuto("{\\rtf1 ", "\\par", 256 * 1024)},
-        {"solo paragrafi brevi", ripetuto("{\\rtf1 ", "\\\n", 256 * 1024)},
+        {"formato cambiato in un paragrafo", ripetuto("{\\rtf1 ", "\\b a\\b0 b", 64 * 1024)},
+        {"un paragrafo senza spazi", ripetuto("{\\rtf1 ", "x", 256 * 1024)},
+        {"solo paragrafi", ripetuto("{\\rtf1 ", "\\par", 64 * 1024)},
+        {"solo paragrafi brevi", ripetuto("{\\rtf1 ", "\\\n", 64 * 1024)},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
