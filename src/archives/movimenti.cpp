@@ -57,12 +57,7 @@ Testo<10> Modulo::inizioElencoCon(const std::vector<DatiMovimento> &tab, int n) 
 Testo<10> Modulo::inizioElencoPer(const DatiRiporto &riporto, const std::vector<DatiMovimento> &tab, int n) {
     // Line 0 of the whole ledger: the carry-over, else the movement whose line sorts first.
     if (HaRiporto(riporto)) return Testo<10>(riporto.Data.testo().leftJustified(10, QLatin1Char(' ')));
-    QString primo;
-    for (int i = 1; i <= n; ++i) {
-        const QString inizio = InizioRigaMovimento(tab[i]);
-        if (i == 1 || inizio < primo) primo = inizio;
-    }
-    return Testo<10>(n > 0 ? primo.mid(8, 10) : QString(10, QLatin1Char(' ')));
+    return Testo<10>(n > 0 ? PrimoInizioRiga(tab, n).mid(8, 10) : QString(10, QLatin1Char(' ')));
 }
 
 bool Modulo::AggiungiMovimento() {

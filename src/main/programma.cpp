@@ -237,8 +237,7 @@ void Programma::stampaMovimenti() {
     // Reading the movement window's list creates the window when it does not exist.
     Form9 &f = form9();
     DatiStampaMovimenti d;
-    d.righe.reserve(f.ElencoMovim->count());
-    for (int i = 0; i < f.ElencoMovim->count(); ++i) d.righe << f.ElencoMovim->item(i)->text();
+    d.righe = f.ElencoMovim->righe().tutte();
     d.filtroCausali = f.testoFiltroCausali();
     d.dal = f.dal();
     d.al = f.al();
