@@ -307,12 +307,14 @@ ElencoMovimenti CostruisciElenco(const Modulo &m, VarianteElenco variante, const
 
 namespace {
 
-void rileggiMovimenti(Modulo &m) {
+void rileggiMovimenti(Modulo &m, Rilettura r) {
+    // Movements a failed read left in memory are no account's: they are tried again.
+    if (r == Rilettura::NonServe && !m.MovimentiNonLetti) return;
     // The count in memory decides; the count file is not read again.
     (void)m.LeggiTabellaMovimenti(Estensioni::MovimentiMaiuscolo, m.NumMovimenti);  // unreadable: the table stays
 }
 
-void costruisciIntero(Modulo &m, VarianteElenco variante) {
+void costruisciIntero(Modulo &m, VarianteElenco variante, Rilettura rilettura) {
     VistaMovimenti *v = m.finestre ? &m.finestre->movimenti() : nullptr;
     m.CaricaTabellaCausali();
     if (v) {
@@ -323,7 +325,7 @@ void costruisciIntero(Modulo &m, VarianteElenco variante) {
         v->impostaImporto(QString());
         v->impostaNumeroOperazione(QString::number(m.NumMovimenti + 1));
     }
-    rileggiMovimenti(m);
+    rileggiMovimenti(m, rilettura);
     const ElencoMovimenti e = CostruisciElenco(m, variante);
     if (e.riporto) m.RigaRiporto = 1;
     if (v) v->impostaElenco(e.righe);
@@ -351,8 +353,8 @@ void costruisciIntero(Modulo &m, VarianteElenco variante) {
 
 }  // namespace
 
-void Modulo::ElencoMovimentiInteri() { costruisciIntero(*this, VarianteElenco::Interi); }
-void Modulo::ElencoMovimentiDecimali() { costruisciIntero(*this, VarianteElenco::Decimali); }
+void Modulo::ElencoMovimentiInteri(Rilettura r) { costruisciIntero(*this, VarianteElenco::Interi, r); }
+void Modulo::ElencoMovimentiDecimali(Rilettura r) { costruisciIntero(*this, VarianteElenco::Decimali, r); }
 
 void Modulo::ElencoMovimentiPeriodo() {
     VistaMovimenti *v = finestre ? &finestre->movimenti() : nullptr;
@@ -363,7 +365,7 @@ void Modulo::ElencoMovimentiPeriodo() {
         filtro.causale = v->testoFiltroCausali();
         v->impostaFormatoImporto(QStringLiteral("##,###,###.00"));
     }
-    rileggiMovimenti(*this);
+    rileggiMovimenti(*this, Rilettura::Sempre);
     const ElencoMovimenti e = CostruisciElenco(*this, VarianteElenco::Periodo, filtro);
     if (e.riporto) RigaRiporto = 1;
     if (v) v->impostaElenco(e.righe);

@@ -176,7 +176,7 @@ bool Modulo::CancellaMovimento() {
     const bool ok = dialoghi.messaggio(QStringLiteral("Attenzione il movimento selezionato verrà cancellato,") +
                                            QStringLiteral(" ...Vuoi Continuare?"),
                                        Stile::ChiediConferma, QStringLiteral("AVVERTIMENTO!")) == Risposta::Ok;
-    bool cancellato = false;
+    bool cancellato = false, riletti = false;
     if (ok) {
         // Records, count and balance record are one update: a failure leaves the movements as they were.
         const int e = cancellaPerCompattazione(
@@ -190,14 +190,16 @@ bool Modulo::CancellaMovimento() {
             });
         cancellato = e == 0;
         if (cancellato) {
-            if (const int l = leggiRecords(file, fileContoAttivo(Estensioni::Movimenti), NumMovimenti, TabMovimenti))
-                MostraErroreScrittura(dialoghi, l, QStringLiteral("i movimenti non sono stati riletti."));
+            const int l = leggiRecords(file, fileContoAttivo(Estensioni::Movimenti), NumMovimenti, TabMovimenti);
+            riletti = l == 0;
+            if (l) MostraErroreScrittura(dialoghi, l, QStringLiteral("i movimenti non sono stati riletti."));
         } else {
             MostraErroreScrittura(dialoghi, e, QStringLiteral("il movimento non è stato cancellato."));
         }
     }
     v.abilitaCancella(false);
-    ElencoMovimentiInteri();
+    // The records were just read back whole: the list is built from them.
+    ElencoMovimentiInteri(riletti ? Rilettura::NonServe : Rilettura::Sempre);
     v.impostaDataOperazione(orologio.oggi().toString(QStringLiteral("dd/MM/yyyy")));
     svuotaCampi(v);
     v.fuocoDataOperazione();

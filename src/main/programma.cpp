@@ -389,7 +389,7 @@ void Programma::sceltaSelettore(const QString &riga) {
     if (!aperto) return;
     form9().codiceConto = m.CodiceContoAttivo;
     mostraForm9();
-    m.ElencoMovimentiDecimali();
+    m.ElencoMovimentiDecimali(Rilettura::NonServe);  // the opening has just read the movements
 }
 
 void Programma::confermaVistaConto(Form10 &vista) {
@@ -419,7 +419,7 @@ void Programma::confermaVistaConto(Form10 &vista) {
     const bool nuova = form9SeEsiste() == nullptr;
     form9().codiceConto = codice;
     if (nuova || !form9_->isVisible()) mostraForm9();
-    m.ElencoMovimentiDecimali();
+    m.ElencoMovimentiDecimali(Rilettura::NonServe);  // the opening has just read the movements
 }
 
 }  // namespace corvalda
