@@ -121,7 +121,8 @@ void RigheElenco::aggiungiScritta(int lunghezza) {
 }
 
 void RigheElenco::aggiungi(QByteArrayView byte) {
-    std::memcpy(spazio(int(byte.size())), byte.data(), size_t(byte.size()));
+    char *p = spazio(int(byte.size()));
+    if (!byte.isEmpty()) std::memcpy(p, byte.data(), size_t(byte.size()));
     aggiungiScritta(int(byte.size()));
 }
 
