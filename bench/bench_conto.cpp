@@ -53,6 +53,34 @@ void BM_AperturaContoDiecimila(benchmark::State &s) {
 }
 BENCHMARK(BM_AperturaContoDiecimila)->Unit(benchmark::kMillisecond);
 
+// The ledger list alone, from the table in memory.
+void BM_ElencoDiecimila(benchmark::State &s) {
+    static Cartella c(1, 10000);
+    Ambiente a(c.dati);
+    a.m.PosConto = 1;
+    a.m.CodiceContoAttivo = a.m.TabConti[1].Codice.trim();
+    a.m.CaricaDatiConto();
+    a.m.CaricaTabellaCausali();
+    for (auto _ : s) {
+        const ElencoMovimenti e = CostruisciElenco(a.m, VarianteElenco::Decimali);
+        benchmark::DoNotOptimize(e.righe.size());
+    }
+}
+BENCHMARK(BM_ElencoDiecimila)->Unit(benchmark::kMillisecond);
+
+// The whole opening as the program does it, without windows: the account opened by its code, its
+// balances recomputed, the ledger list built.
+void BM_ApriContoEdElencoDiecimila(benchmark::State &s) {
+    static Cartella c(1, 10000);
+    Ambiente a(c.dati);
+    for (auto _ : s) {
+        a.m.ApriConto(a.m.TabConti[1].Codice.trim());
+        a.m.ElencoMovimentiDecimali(Rilettura::NonServe);
+        benchmark::DoNotOptimize(a.m.DataInizioElenco);
+    }
+}
+BENCHMARK(BM_ApriContoEdElencoDiecimila)->Unit(benchmark::kMillisecond);
+
 Cartella &mille() {
     static Cartella c(1000, 1000);
     return c;

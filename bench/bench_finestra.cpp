@@ -3,11 +3,12 @@
 #include "generatore.h"
 #include "main/mdiform1.h"
 #include "main/programma.h"
+#include "platform/gui/liste.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QListWidget>
+#include <QListView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -34,7 +35,7 @@ void BM_AperturaDalSelettore(benchmark::State &s) {
         riga = 1 - riga;
         p.sceltaSelettore(mdi.Combo1->itemText(riga));
         QApplication::processEvents();
-        if (p.form9().ElencoMovim->count() != 10000 + 6 + p.m.RigaRiporto) s.SkipWithError("list not filled");
+        if (p.form9().ElencoMovim->model()->rowCount() != 10000 + 6 + p.m.RigaRiporto) s.SkipWithError("list not filled");
     }
 }
 BENCHMARK(BM_AperturaDalSelettore)->Unit(benchmark::kMillisecond);

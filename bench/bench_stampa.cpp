@@ -35,7 +35,7 @@ const DatiStampaMovimenti &datiDiecimila() {
         m.CodiceContoAttivo = m.TabConti[1].Codice.trim();
         m.CaricaDatiConto();
         DatiStampaMovimenti r;
-        r.righe = CostruisciElenco(m, VarianteElenco::Decimali).righe;
+        r.righe = CostruisciElenco(m, VarianteElenco::Decimali).righe.tutte();
         r.filtroCausali = QStringLiteral(" TUTTE");
         r.dal = QStringLiteral("01/01/2020");
         r.al = QStringLiteral("30/06/2024");

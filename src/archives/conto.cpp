@@ -125,6 +125,7 @@ void Modulo::CaricaDatiConto() {
         DataInizioElenco = DataUltimoMovimento = QString();
         return;
     }
+    // Read once: the balances below are recomputed from this table, not from a second read.
     LeggiMovimentiConto();
     const std::vector<int> nonValidi = ImportiNonValidi;
     leggiRecord(file, fileContoAttivo(Estensioni::Riporto), 1, TabRiporti[1]);
@@ -141,7 +142,7 @@ void Modulo::CaricaDatiConto() {
                                .arg(Limiti::Movimenti),
                            Stile::Esclamativo, QStringLiteral("ERRORE"));
     if (!nonValidi.empty()) dialoghi.messaggio(messaggioImportiNonValidi(nonValidi), Stile::Esclamativo, QStringLiteral("ERRORE"));
-    RicalcolaSaldi();
+    ricalcolaSaldi(Rilettura::NonServe);
 }
 
 void Modulo::ChiudiConto() {
@@ -186,7 +187,7 @@ RipristinoContoAperto::~RipristinoContoAperto() {
         return;
     }
     if (m_.RendiCorrente(codice_) == 0) {
-        m_.RicalcolaSaldi();
+        m_.ricalcolaSaldi(Rilettura::NonServe);
         return;
     }
     // The open account cannot be read back: show none of another account's movements, and

@@ -5,7 +5,10 @@
 #include "archives/filerecord.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace corvalda {
 
@@ -36,11 +39,122 @@ Formati formati(VarianteElenco v, const QString &formatoImporti) {
     }
 }
 
-QString descrizioneCausale(const Modulo &m, const Testo<5> &codice) {
-    for (int i = 1; i <= m.NumCausali; ++i)
-        if (m.TabCausali[i].Codice == codice) return m.TabCausali[i].Descrizione.testo();
-    return QString();
+// Bytes that QString::trimmed() takes for blanks, as their Windows-1252 characters.
+bool spazioBianco(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13) || c == 0xA0; }
+
+// A stored field's length as the program reads it: up to its first zero byte.
+int lunghezzaCampo(const char *b, int n) {
+    const void *zero = std::memchr(b, '\0', size_t(n));
+    return zero ? int(static_cast<const char *>(zero) - b) : n;
 }
+
+char *blanchi(char *p, int quanti) {
+    if (quanti <= 0) return p;
+    std::memset(p, ' ', size_t(quanti));
+    return p + quanti;
+}
+
+// The field as text, padded with blanks to `larghezza` (leftJustified: never cut).
+char *campoLargo(char *p, const char *b, int n, int larghezza) {
+    const int k = lunghezzaCampo(b, n);
+    std::memcpy(p, b, size_t(k));
+    return blanchi(p + k, larghezza - k);
+}
+
+// The field's text trimmed() of blanks either side.
+char *campoSenzaSpazi(char *p, const char *b, int n) {
+    int fine = lunghezzaCampo(b, n), inizio = 0;
+    while (inizio < fine && spazioBianco(uchar(b[inizio]))) ++inizio;
+    while (fine > inizio && spazioBianco(uchar(b[fine - 1]))) --fine;
+    std::memcpy(p, b + inizio, size_t(fine - inizio));
+    return p + (fine - inizio);
+}
+
+// Sort key, two blanks, date, a blank and the number zero-filled to four places: 23 bytes when the
+// key has six digits, the date its "dd/mm/yyyy" form and the number four digits.
+constexpr int Coperti = 23;
+// The longest line: the fixed columns and an amount of every digit a double can have.
+constexpr int RigaMassima = 128 + MascheraImporto::Massimo;
+
+// A movement line up to its number, as InizioRigaMovimento makes it. `chiave` gets the integer
+// that orders these bytes when they have the common form, else RigheElenco::SenzaChiave.
+char *scriviInizio(char *p, const DatiMovimento &mv, uint64_t &chiave) {
+    const int chiaveGiorno = 1000000 - NumeroGiornoRapido(mv.Data);
+    p = std::to_chars(p, p + 16, chiaveGiorno).ptr;
+    p = blanchi(p, 2);
+    p = campoLargo(p, mv.Data.byte.data(), 10, 10);
+    *p++ = ' ';
+    const int numero = mv.Numero;
+    if (numero >= 0) {
+        char cifre[8];
+        const int quante = int(std::to_chars(cifre, cifre + sizeof cifre, numero).ptr - cifre);
+        p = std::fill_n(p, std::max(4 - quante, 0), '0');
+        std::memcpy(p, cifre, size_t(quante));
+        p += quante;
+    } else {
+        // Never written by the program: the text's own rule places the sign and the zeros.
+        for (const QChar c : QStringLiteral("%1").arg(numero, 4, 10, QLatin1Char('0'))) *p++ = char(c.unicode());
+    }
+    int g, me, a;
+    chiave = chiaveGiorno >= 100000 && chiaveGiorno <= 999999 && numero <= 9999 && numero >= 0 &&
+                     PartiDataFissa(mv.Data, g, me, a)
+                 // Six digits, then "dd", "mm", "yyyy" and four digits: fixed widths, so comparing
+                 // the numbers in turn compares the bytes.
+                 ? uint64_t(chiaveGiorno) << 42 | uint64_t(g) << 35 | uint64_t(me) << 28 | uint64_t(a) << 14 |
+                       uint64_t(numero)
+                 : RigheElenco::SenzaChiave;
+    return p;
+}
+
+uint64_t codiceCausale(const Testo<5> &c) {
+    uint64_t k = 0;
+    std::memcpy(&k, c.byte.data(), 5);
+    return k;
+}
+
+// What a movement's causale code gives its line, worked out once per code and list.
+struct VoceCausale {
+    uint64_t codice = 0;
+    char descrizione[18];
+    int lunghezza = -1;  // -1: a free place of the table
+    bool dentro = true;  // passes the causale filter
+};
+
+// The codes an account uses are few: a small open table, found by their five bytes.
+class TabellaCausali {
+public:
+    template <class F>
+    const VoceCausale &voce(const Testo<5> &c, F &&calcola) {
+        const uint64_t k = codiceCausale(c);
+        size_t h = size_t((k * 0x9E3779B97F4A7C15ULL) >> 32) & (posti_.size() - 1);
+        while (posti_[h].lunghezza >= 0 && posti_[h].codice != k) h = (h + 1) & (posti_.size() - 1);
+        VoceCausale &v = posti_[h];
+        if (v.lunghezza < 0) {
+            if (++usati_ * 2 > posti_.size()) return cresci(c, calcola);
+            v.codice = k;
+            calcola(c, v);
+        }
+        return v;
+    }
+
+private:
+    template <class F>
+    const VoceCausale &cresci(const Testo<5> &c, F &&calcola) {
+        std::vector<VoceCausale> vecchi(posti_.size() * 2);
+        vecchi.swap(posti_);
+        usati_ = 0;
+        for (const VoceCausale &v : vecchi)
+            if (v.lunghezza >= 0) {
+                size_t h = size_t((v.codice * 0x9E3779B97F4A7C15ULL) >> 32) & (posti_.size() - 1);
+                while (posti_[h].lunghezza >= 0) h = (h + 1) & (posti_.size() - 1);
+                posti_[h] = v;
+                ++usati_;
+            }
+        return voce(c, calcola);
+    }
+    std::vector<VoceCausale> posti_ = std::vector<VoceCausale>(256);
+    size_t usati_ = 0;
+};
 
 }  // namespace
 
@@ -56,12 +170,34 @@ QString InizioRigaMovimento(const DatiMovimento &mv) {
            QStringLiteral("%1").arg(int(mv.Numero), 4, 10, QLatin1Char('0'));
 }
 
+QString PrimoInizioRiga(const std::vector<DatiMovimento> &tab, int n) {
+    char primo[64], questo[64];
+    int lunghezzaPrimo = 0;
+    uint64_t chiavePrima = 0;
+    for (int i = 1; i <= n; ++i) {
+        uint64_t chiave;
+        const int lunghezza = int(scriviInizio(questo, tab[size_t(i)], chiave) - questo);
+        const bool prima = i == 1 ? true
+                           : chiave != RigheElenco::SenzaChiave && chiavePrima != RigheElenco::SenzaChiave
+                               ? chiave < chiavePrima
+                               : ConfrontaRighe(QByteArrayView(questo, lunghezza), QByteArrayView(primo, lunghezzaPrimo)) < 0;
+        if (!prima) continue;
+        std::memcpy(primo, questo, size_t(lunghezza));
+        lunghezzaPrimo = lunghezza;
+        chiavePrima = chiave;
+    }
+    QString r(lunghezzaPrimo, Qt::Uninitialized);
+    for (int k = 0; k < lunghezzaPrimo; ++k) r[k] = daCp1252(uchar(primo[k]));
+    return r;
+}
+
 ElencoMovimenti CostruisciElenco(const Modulo &m, VarianteElenco variante, const FiltroElenco &filtro) {
     const Formati f = formati(variante, m.FormatoImporti);
     const QString tredici(13, QLatin1Char(' '));
     ElencoMovimenti e;
-    QStringList &r = e.righe;
-    r.reserve(m.NumMovimenti + 7);
+    RigheElenco &r = e.righe;
+    const int n = std::max<int>(m.NumMovimenti, 0);
+    r.riserva(n + 7, qsizetype(n) * 120 + 1024);
 
     const QString causale = SenzaBlanchiFinali(filtro.causale);
     const bool tutte = causale == QLatin1String(" TUTTE");
@@ -82,51 +218,81 @@ ElencoMovimenti CostruisciElenco(const Modulo &m, VarianteElenco variante, const
                        QStringLiteral("     ");
         riga += rip.Importo >= 0 ? campo + tredici : tredici + campo;
         riga += QStringLiteral(" Riporto Chiusura precedente");
-        r << riga;
+        r.aggiungi(riga);
         (rip.Importo >= 0 ? e.totaleDare : e.totaleAvere) += assoluto;
     }
 
-    const int primaMovimento = int(r.size());
-    for (int i = 1; i <= m.NumMovimenti; ++i) {
+    // Each causale code's description and filter answer, decoded once for the whole list.
+    TabellaCausali causali;
+    const auto calcola = [&](const Testo<5> &c, VoceCausale &v) {
+        v.lunghezza = 0;
+        for (int i = 1; i <= m.NumCausali; ++i)
+            if (m.TabCausali[i].Codice == c) {
+                const QByteArray d = codificaCp1252(m.TabCausali[i].Descrizione.testo().trimmed().left(18));
+                v.lunghezza = int(d.size());
+                std::memcpy(v.descrizione, d.constData(), size_t(d.size()));
+                break;
+            }
+        v.dentro = tutte || c.trim() == codice;
+    };
+
+    const MascheraImporto maschera(f.movimento);
+    const qsizetype primaMovimento = r.size();
+    std::vector<uint64_t> chiavi;
+    chiavi.reserve(size_t(n));
+    for (int i = 1; i <= n; ++i) {
         const DatiMovimento &mv = m.TabMovimenti[i];
-        const QString data = mv.Data.testo();
         const bool avere = mv.DareAvere.byte[0] == 'A';
         // The reading puts 0 for an amount that is no number; a table filled another way gets the same.
         const double importo = std::isfinite(mv.Importo) ? mv.Importo : 0.0;
+        const VoceCausale &c = causali.voce(mv.Causale, calcola);
         if (variante == VarianteElenco::Periodo) {
             const int32_t g = NumeroGiornoRapido(mv.Data);
-            const bool dentro = g >= filtro.dal && g <= filtro.al && (tutte || mv.Causale.trim() == codice);
+            const bool dentro = g >= filtro.dal && g <= filtro.al && c.dentro;
             if (!dentro) {
                 e.fuoriLista += avere ? importo : -importo;
                 continue;
             }
         }
-        QString riga = InizioRigaMovimento(mv);
-        const QString campo = CampoImporto(importo, f.movimento, 13);
-        if (avere) {
-            riga += QString(14, QLatin1Char(' ')) + campo;
+        char *const inizio = r.spazio(RigaMassima);
+        uint64_t chiave;
+        char *p = scriviInizio(inizio, mv, chiave);
+        chiavi.push_back(chiave);
+        // The amount right-aligned in 13 columns, never cut, on its side.
+        char cifre[MascheraImporto::Massimo];
+        const int quante = maschera.scrivi(importo, cifre);
+        p = blanchi(p, avere ? 14 : 1);
+        p = blanchi(p, 13 - quante);
+        std::memcpy(p, cifre, size_t(quante));
+        p += quante;
+        if (avere)
             e.totaleAvere += importo;
-        } else {
-            riga += QLatin1Char(' ') + campo + tredici;
+        else {
+            p = blanchi(p, 13);
             e.totaleDare += importo;
         }
-        riga += QLatin1Char(' ') + descrizioneCausale(m, mv.Causale).trimmed().left(18) + QLatin1Char('-') +
-                mv.NumDocumento.trim() + QLatin1Char('-') + mv.Descrizione.testo().leftJustified(30, QLatin1Char(' '));
-        r << riga;
+        *p++ = ' ';
+        std::memcpy(p, c.descrizione, size_t(c.lunghezza));
+        p += c.lunghezza;
+        *p++ = '-';
+        p = campoSenzaSpazi(p, mv.NumDocumento.byte.data(), 8);
+        *p++ = '-';
+        p = campoLargo(p, mv.Descrizione.byte.data(), 30, 30);
+        r.aggiungiScritta(int(p - inizio));
         ++e.movimentiElencati;
     }
     // The list box keeps its lines sorted: newest movements first, same day by number.
-    std::sort(r.begin() + primaMovimento, r.end());
+    r.ordina(primaMovimento, r.size(), chiavi, Coperti);
 
     e.saldo = e.fuoriLista + e.totaleAvere - e.totaleDare;
-    r << QStringLiteral("99996  ") + Trattini;
-    r << QStringLiteral("99997") + QString(6, QLatin1Char(' ')) + f.etichettaTotali +
-             CampoImporto(e.totaleDare, f.totali, 13) + CampoImporto(e.totaleAvere, f.totali, 13);
-    r << QStringLiteral("99998  ") + Trattini;
+    r.aggiungi(QStringLiteral("99996  ") + Trattini);
+    r.aggiungi(QStringLiteral("99997") + QString(6, QLatin1Char(' ')) + f.etichettaTotali +
+               CampoImporto(e.totaleDare, f.totali, 13) + CampoImporto(e.totaleAvere, f.totali, 13));
+    r.aggiungi(QStringLiteral("99998  ") + Trattini);
     const QString campoFuori = e.fuoriLista > 0 ? tredici + CampoImporto(e.fuoriLista, f.saldo, 12)
                                                 : CampoImporto(std::abs(e.fuoriLista), f.saldo, 12);
-    r << QStringLiteral("99999") + QString(5, QLatin1Char(' ')) + f.etichettaFuoriLista + QLatin1Char(' ') + campoFuori;
-    r << QStringLiteral("999991 ") + Trattini;
+    r.aggiungi(QStringLiteral("99999") + QString(5, QLatin1Char(' ')) + f.etichettaFuoriLista + QLatin1Char(' ') + campoFuori);
+    r.aggiungi(QStringLiteral("999991 ") + Trattini);
     QString campoSaldo;
     if (f.saldoPositivoInAvere)
         campoSaldo = e.saldo > 0 ? tredici + CampoImporto(e.saldo, f.saldo, 12)
@@ -134,19 +300,21 @@ ElencoMovimenti CostruisciElenco(const Modulo &m, VarianteElenco variante, const
     else
         campoSaldo = e.saldo > 0 ? CampoImporto(e.saldo, f.saldo, 12)
                                  : tredici + CampoImporto(std::abs(e.saldo), f.saldo, 12);
-    r << QStringLiteral("999999  ") + f.etichettaSaldo + QLatin1Char(' ') + campoSaldo +
-             QStringLiteral(" Nr. Movimenti: ") + QString::number(e.movimentiElencati);
+    r.aggiungi(QStringLiteral("999999  ") + f.etichettaSaldo + QLatin1Char(' ') + campoSaldo +
+               QStringLiteral(" Nr. Movimenti: ") + QString::number(e.movimentiElencati));
     return e;
 }
 
 namespace {
 
-void rileggiMovimenti(Modulo &m) {
+void rileggiMovimenti(Modulo &m, Rilettura r) {
+    // Movements a failed read left in memory are no account's: they are tried again.
+    if (r == Rilettura::NonServe && !m.MovimentiNonLetti) return;
     // The count in memory decides; the count file is not read again.
     (void)m.LeggiTabellaMovimenti(Estensioni::MovimentiMaiuscolo, m.NumMovimenti);  // unreadable: the table stays
 }
 
-void costruisciIntero(Modulo &m, VarianteElenco variante) {
+void costruisciIntero(Modulo &m, VarianteElenco variante, Rilettura rilettura) {
     VistaMovimenti *v = m.finestre ? &m.finestre->movimenti() : nullptr;
     m.CaricaTabellaCausali();
     if (v) {
@@ -157,7 +325,7 @@ void costruisciIntero(Modulo &m, VarianteElenco variante) {
         v->impostaImporto(QString());
         v->impostaNumeroOperazione(QString::number(m.NumMovimenti + 1));
     }
-    rileggiMovimenti(m);
+    rileggiMovimenti(m, rilettura);
     const ElencoMovimenti e = CostruisciElenco(m, variante);
     if (e.riporto) m.RigaRiporto = 1;
     if (v) v->impostaElenco(e.righe);
@@ -172,21 +340,21 @@ void costruisciIntero(Modulo &m, VarianteElenco variante) {
     const int ultimo = int(e.righe.size()) - 7;
     if (v) {
         if (e.movimentiElencati > 0)
-            v->impostaPeriodo(e.righe[ultimo].mid(8, 10), e.righe[primo].mid(8, 10));
+            v->impostaPeriodo(e.righe.riga(ultimo).mid(8, 10), e.righe.riga(primo).mid(8, 10));
         else {
             const QString oggi = m.orologio.oggi().toString(QStringLiteral("dd/MM/yyyy"));
             v->impostaPeriodo(oggi, oggi);
         }
     }
-    m.DataInizioElenco = (e.riporto || e.movimentiElencati > 0) ? e.righe[0].mid(8, 10) : QString(10, QLatin1Char(' '));
+    m.DataInizioElenco = (e.riporto || e.movimentiElencati > 0) ? e.righe.riga(0).mid(8, 10) : QString(10, QLatin1Char(' '));
     if (m.finestre) m.finestre->principale().impostaUltimaData(m.DataUltimoMovimento.testo());
     if (v) v->fuocoDataOperazione();
 }
 
 }  // namespace
 
-void Modulo::ElencoMovimentiInteri() { costruisciIntero(*this, VarianteElenco::Interi); }
-void Modulo::ElencoMovimentiDecimali() { costruisciIntero(*this, VarianteElenco::Decimali); }
+void Modulo::ElencoMovimentiInteri(Rilettura r) { costruisciIntero(*this, VarianteElenco::Interi, r); }
+void Modulo::ElencoMovimentiDecimali(Rilettura r) { costruisciIntero(*this, VarianteElenco::Decimali, r); }
 
 void Modulo::ElencoMovimentiPeriodo() {
     VistaMovimenti *v = finestre ? &finestre->movimenti() : nullptr;
@@ -197,7 +365,7 @@ void Modulo::ElencoMovimentiPeriodo() {
         filtro.causale = v->testoFiltroCausali();
         v->impostaFormatoImporto(QStringLiteral("##,###,###.00"));
     }
-    rileggiMovimenti(*this);
+    rileggiMovimenti(*this, Rilettura::Sempre);
     const ElencoMovimenti e = CostruisciElenco(*this, VarianteElenco::Periodo, filtro);
     if (e.riporto) RigaRiporto = 1;
     if (v) v->impostaElenco(e.righe);

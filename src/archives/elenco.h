@@ -1,6 +1,7 @@
 #pragma once
 // The ledger lines of the open account, built as values so they can be checked without a window.
 #include "archives/modulo.h"
+#include "archives/righe.h"
 
 #include <QStringList>
 
@@ -16,7 +17,7 @@ struct FiltroElenco {
 };
 
 struct ElencoMovimenti {
-    QStringList righe;  // in list order: carry-over, movements newest first, six footer lines
+    RigheElenco righe;  // in list order: carry-over, movements newest first, six footer lines
     int movimentiElencati = 0;
     bool riporto = false;
     double totaleDare = 0, totaleAvere = 0, fuoriLista = 0, saldo = 0;
@@ -25,6 +26,8 @@ struct ElencoMovimenti {
 // A movement line up to its number: sort key, date, number. Numbers differ, so these
 // beginnings alone decide the order of the movement lines.
 QString InizioRigaMovimento(const DatiMovimento &mv);
+// The beginning that sorts first among tab[1..n]'s, as the list would show it; empty when n < 1.
+QString PrimoInizioRiga(const std::vector<DatiMovimento> &tab, int n);
 
 // Builds the lines from the movements in the table and the carry-over in memory.
 ElencoMovimenti CostruisciElenco(const Modulo &m, VarianteElenco variante, const FiltroElenco &filtro = {});

@@ -1,6 +1,8 @@
 #pragma once
 // What the engine needs of the windows, and nothing more. The windows
 // implement these; tests use plain recording doubles.
+#include "archives/righe.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -31,7 +33,7 @@ class VistaMovimenti {
 public:
     virtual ~VistaMovimenti() = default;
     // The ledger list; `righe` are already in sorted order.
-    virtual void impostaElenco(const QStringList &righe) = 0;
+    virtual void impostaElenco(const RigheElenco &righe) = 0;
     virtual QString rigaScelta() const = 0;
     // The causale filter: " TUTTE" and the descriptions, sorted, line 0 chosen.
     virtual void impostaFiltroCausali(const QStringList &righe) = 0;

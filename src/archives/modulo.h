@@ -51,6 +51,9 @@ inline const QString Saldo = QStringLiteral(".toc");
 inline const QString Chiusure = QStringLiteral(".chi");
 }  // namespace Estensioni
 
+// Whether the movements are read again before a ledger list or a recomputation uses them.
+enum class Rilettura { Sempre, NonServe };
+
 // The three layouts of an account line.
 enum class LayoutRigaConto {
     Memorizzato,  // padded code, a blank, the 45-character name as stored
@@ -191,8 +194,10 @@ public:
     int32_t NumeroGiornoOggi() const;
 
     // --- Ledger lists ---
-    void ElencoMovimentiInteri();
-    void ElencoMovimentiDecimali();
+    // Each reads the movement records again first, unless the caller read the whole table just
+    // before and nothing came between (NonServe: a table a read could not fill is read anyway).
+    void ElencoMovimentiInteri(Rilettura r = Rilettura::Sempre);
+    void ElencoMovimentiDecimali(Rilettura r = Rilettura::Sempre);
     void ElencoMovimentiPeriodo();
 
     // --- Movement operations ---
@@ -205,6 +210,8 @@ public:
     bool MovimentiScrivibili(bool perAggiunta);
 
 private:
+    // RicalcolaSaldi, with the movements read again first or, right after a whole read, as they are.
+    void ricalcolaSaldi(Rilettura r);
     void mostraSaldo(int indice, const QString &testo);
     void scriviSaldoConto();
     int32_t limita(int64_t v);
@@ -218,6 +225,7 @@ private:
     bool saldoGiaScritto_ = false;
     bool erroreSaldoDetto_ = false;
     friend class SaldoNellAggiornamento;
+    friend class RipristinoContoAperto;
 };
 
 // While the balance record already went into the update that a change of the account belongs

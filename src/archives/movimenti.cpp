@@ -57,12 +57,7 @@ Testo<10> Modulo::inizioElencoCon(const std::vector<DatiMovimento> &tab, int n) 
 Testo<10> Modulo::inizioElencoPer(const DatiRiporto &riporto, const std::vector<DatiMovimento> &tab, int n) {
     // Line 0 of the whole ledger: the carry-over, else the movement whose line sorts first.
     if (HaRiporto(riporto)) return Testo<10>(riporto.Data.testo().leftJustified(10, QLatin1Char(' ')));
-    QString primo;
-    for (int i = 1; i <= n; ++i) {
-        const QString inizio = InizioRigaMovimento(tab[i]);
-        if (i == 1 || inizio < primo) primo = inizio;
-    }
-    return Testo<10>(n > 0 ? primo.mid(8, 10) : QString(10, QLatin1Char(' ')));
+    return Testo<10>(n > 0 ? PrimoInizioRiga(tab, n).mid(8, 10) : QString(10, QLatin1Char(' ')));
 }
 
 bool Modulo::AggiungiMovimento() {
@@ -181,7 +176,7 @@ bool Modulo::CancellaMovimento() {
     const bool ok = dialoghi.messaggio(QStringLiteral("Attenzione il movimento selezionato verrà cancellato,") +
                                            QStringLiteral(" ...Vuoi Continuare?"),
                                        Stile::ChiediConferma, QStringLiteral("AVVERTIMENTO!")) == Risposta::Ok;
-    bool cancellato = false;
+    bool cancellato = false, riletti = false;
     if (ok) {
         // Records, count and balance record are one update: a failure leaves the movements as they were.
         const int e = cancellaPerCompattazione(
@@ -195,14 +190,16 @@ bool Modulo::CancellaMovimento() {
             });
         cancellato = e == 0;
         if (cancellato) {
-            if (const int l = leggiRecords(file, fileContoAttivo(Estensioni::Movimenti), NumMovimenti, TabMovimenti))
-                MostraErroreScrittura(dialoghi, l, QStringLiteral("i movimenti non sono stati riletti."));
+            const int l = leggiRecords(file, fileContoAttivo(Estensioni::Movimenti), NumMovimenti, TabMovimenti);
+            riletti = l == 0;
+            if (l) MostraErroreScrittura(dialoghi, l, QStringLiteral("i movimenti non sono stati riletti."));
         } else {
             MostraErroreScrittura(dialoghi, e, QStringLiteral("il movimento non è stato cancellato."));
         }
     }
     v.abilitaCancella(false);
-    ElencoMovimentiInteri();
+    // The records were just read back whole: the list is built from them.
+    ElencoMovimentiInteri(riletti ? Rilettura::NonServe : Rilettura::Sempre);
     v.impostaDataOperazione(orologio.oggi().toString(QStringLiteral("dd/MM/yyyy")));
     svuotaCampi(v);
     v.fuocoDataOperazione();

@@ -170,11 +170,15 @@ DatiSaldo Modulo::saldoRicalcolato(const std::vector<DatiMovimento> &tab, int n,
     return r;
 }
 
-void Modulo::RicalcolaSaldi() {
+void Modulo::RicalcolaSaldi() { ricalcolaSaldi(Rilettura::Sempre); }
+
+void Modulo::ricalcolaSaldi(Rilettura r) {
     UltimaDataMovimento();
     const int32_t oggi = NumeroGiornoOggi();
     // Balances are never computed, shown or kept from movements that could not be read.
-    if (LeggiMovimentiConto()) return;
+    if (r == Rilettura::Sempre || MovimentiNonLetti) {
+        if (LeggiMovimentiConto()) return;
+    }
     const Saldi s = saldiDi(TabMovimenti, NumMovimenti, oggi, TabRiporti[1]);
     const double saldoOggi = s.adOggi;
     const double saldoTotale = s.totale;

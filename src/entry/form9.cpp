@@ -20,7 +20,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -176,7 +175,7 @@ void Form9::costruisci() {
     Ag->setToolTip(QStringLiteral("Esegui filtro"));
     posiziona(Ag, 9150, 30, 600, 315);
 
-    ElencoMovim = new QListWidget(this);
+    ElencoMovim = new ElencoRighe(this);
     ElencoMovim->setObjectName(QStringLiteral("ElencoMovim"));
     ElencoMovim->setFont(carattere(QStringLiteral("Courier New"), 8.25));
     ElencoMovim->setUniformItemSizes(true);
@@ -225,8 +224,7 @@ void Form9::costruisci() {
     connect(PulStampe, &QToolButton::clicked, this, [this] {
         p_.stampaMovimenti();
     });
-    connect(ElencoMovim, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem *i) { doppioClicElenco(ElencoMovim->row(i)); });
+    connect(ElencoMovim, &QListView::doubleClicked, this, [this](const QModelIndex &i) { doppioClicElenco(i.row()); });
     connect(NrDoc, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (t.size() == 8) DescMovim->setFocus();
     });
@@ -525,7 +523,7 @@ void Form9::SelezionaCausale() {
 void Form9::doppioClicElenco(int riga) {
     Modulo &m = p_.m;
     if (riga < 0 || riga >= ElencoMovim->count()) return;
-    const QString testo = ElencoMovim->item(riga)->text();
+    const QString testo = ElencoMovim->riga(riga);
     if ((m.RigaRiporto == 1 && riga == 0) || testo.endsWith(QLatin1String("--")) || riga >= ElencoMovim->count() - 6)
         return;
     ElencoMovim->setCurrentRow(riga);
@@ -535,17 +533,9 @@ void Form9::doppioClicElenco(int riga) {
 
 // --- What the engine reads and writes ---
 
-void Form9::impostaElenco(const QStringList &righe) {
-    ElencoMovim->setUpdatesEnabled(false);
-    ElencoMovim->clear();
-    ElencoMovim->addItems(righe);
-    ElencoMovim->setUpdatesEnabled(true);
-}
+void Form9::impostaElenco(const RigheElenco &righe) { ElencoMovim->imposta(righe); }
 
-QString Form9::rigaScelta() const {
-    const QListWidgetItem *i = ElencoMovim->currentItem();
-    return i ? i->text() : QString();
-}
+QString Form9::rigaScelta() const { return ElencoMovim->riga(ElencoMovim->currentRow()); }
 
 void Form9::impostaFiltroCausali(const QStringList &righe) {
     Combo1->clear();

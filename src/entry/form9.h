@@ -9,14 +9,13 @@ class QDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
 class QPushButton;
 class QToolButton;
 
 namespace corvalda {
 
 class Programma;
+class ElencoRighe;
 
 class Form9 : public QWidget, public VistaMovimenti {
     Q_OBJECT
@@ -36,7 +35,7 @@ public:
                 *Command3D8 = nullptr;
     QPushButton *Command3 = nullptr, *Ag = nullptr;
     QComboBox *Combo1 = nullptr;
-    QListWidget *ElencoMovim = nullptr;
+    ElencoRighe *ElencoMovim = nullptr;
     QString formatoImporto;
 
     // Commands.
@@ -56,7 +55,7 @@ public:
     void adattaAllaPrincipale(int larghezzaTwips, int altezzaTwips);
 
     // What the engine reads and writes.
-    void impostaElenco(const QStringList &righe) override;
+    void impostaElenco(const RigheElenco &righe) override;
     QString rigaScelta() const override;
     void impostaFiltroCausali(const QStringList &righe) override;
     QString testoFiltroCausali() const override;

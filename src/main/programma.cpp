@@ -242,8 +242,7 @@ void Programma::stampaMovimenti() {
     // Reading the movement window's list creates the window when it does not exist.
     Form9 &f = form9();
     DatiStampaMovimenti d;
-    d.righe.reserve(f.ElencoMovim->count());
-    for (int i = 0; i < f.ElencoMovim->count(); ++i) d.righe << f.ElencoMovim->item(i)->text();
+    d.righe = f.ElencoMovim->righe().tutte();
     d.filtroCausali = f.testoFiltroCausali();
     d.dal = f.dal();
     d.al = f.al();
@@ -403,7 +402,7 @@ void Programma::sceltaSelettore(const QString &riga) {
     if (!aperto) return;
     form9().codiceConto = m.CodiceContoAttivo;
     mostraForm9();
-    m.ElencoMovimentiDecimali();
+    m.ElencoMovimentiDecimali(Rilettura::NonServe);  // the opening has just read the movements
 }
 
 void Programma::confermaVistaConto(Form10 &vista) {
@@ -433,7 +432,7 @@ void Programma::confermaVistaConto(Form10 &vista) {
     const bool nuova = form9SeEsiste() == nullptr;
     form9().codiceConto = codice;
     if (nuova || !form9_->isVisible()) mostraForm9();
-    m.ElencoMovimentiDecimali();
+    m.ElencoMovimentiDecimali(Rilettura::NonServe);  // the opening has just read the movements
 }
 
 }  // namespace corvalda

@@ -271,6 +271,43 @@ TEST_F(Conto, CancellaIlTerzoDiCinque) {
     EXPECT_EQ(m.PosMovimento, 0);
 }
 
+// Opening reads the movement file once and the list built right after uses that reading: its lines
+// are those of a list that reads the file again. A deletion reads the compacted file back once. A
+// reading that failed is tried again by the balances and by the list, as a second reading always was.
+TEST_F(Conto, IMovimentiLettiUnaVolta) {
+    conti();
+    movimenti(cinque);
+    const QString moc = codice.toLower() + ".moc";
+    file.letture.clear();
+    aperto();
+    m.ElencoMovimentiDecimali(Rilettura::NonServe);
+    EXPECT_EQ(file.letture[moc], 1);
+    const QStringList righe = form9().elenco;
+    ASSERT_EQ(righe.size(), 5 + 6);
+    m.ElencoMovimentiDecimali();
+    EXPECT_EQ(file.letture[moc], 2);
+    EXPECT_EQ(form9().elenco, righe);
+
+    file.letture.clear();
+    form9().scegliMovimento(3);
+    m.CaricaMovimentoModifica();
+    dialoghi.rispondi(Risposta::Ok);
+    ASSERT_TRUE(m.CancellaMovimento());
+    EXPECT_EQ(file.letture[moc], 3) << "the compaction's, the update's copy of the bytes it replaces, one after it";
+    const QStringList dopo = form9().elenco;
+    m.ElencoMovimentiInteri();
+    EXPECT_EQ(form9().elenco, dopo);
+
+    file.letture.clear();
+    file.falliscoSu = ".moc";
+    aperto();
+    EXPECT_TRUE(m.MovimentiNonLetti);
+    EXPECT_EQ(file.letture[moc], 2);
+    file.falliscoSu.clear();
+    m.ElencoMovimentiDecimali(Rilettura::NonServe);
+    EXPECT_EQ(file.letture[moc], 3);
+}
+
 TEST_F(Conto, CancellaLUnicoEAnnulla) {
     conti();
     movimenti({{"01/03/2024", "1", 100, "A"}});

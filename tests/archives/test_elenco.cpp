@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <random>
 
 using namespace corvalda;
 using namespace corvalda::prova;
@@ -479,7 +485,7 @@ TEST(ElencoPeriodo, PeriodoECausale) {
         EXPECT_EQ(f.finestre.principaleF.saldi.value(1), "-685,25");
         // The build alone, with the filter's text and no window, gives the same lines.
         const FiltroElenco filtro{NumeroGiorno(QStringView(c.dal)), NumeroGiorno(QStringView(c.al)), c.filtro};
-        righeUguali(CostruisciElenco(f.m, Periodo, filtro).righe, attese);
+        righeUguali(CostruisciElenco(f.m, Periodo, filtro).righe.tutte(), attese);
     }
 }
 
@@ -540,4 +546,133 @@ TEST(ElencoPeriodo, Didascalie) {
     EXPECT_EQ(saldi.value(4), "200,50");    // the balance record in memory
     EXPECT_EQ(saldi.value(5), "1.600,00");  // credit line + balance up to today
     EXPECT_EQ(saldi.value(2), "1.500,00");  // credit line
+}
+
+namespace {
+
+// The lines as they were first built: a finished text per movement, the texts sorted. The build
+// from bytes must give exactly these, in exactly this order.
+QStringList righeDiRiferimento(const Modulo &m, VarianteElenco v, const FiltroElenco &filtro) {
+    const QString mascheraMovimento = v == Interi ? QStringLiteral("###,###,###,##0") : QStringLiteral("###,###,##0.00");
+    const QString causale = SenzaBlanchiFinali(filtro.causale);
+    const bool tutte = causale == QLatin1String(" TUTTE");
+    QString codice;
+    if (v == Periodo && !tutte)
+        for (int i = 1; i <= m.NumCausali; ++i)
+            if (m.TabCausali[i].Descrizione.trim() == causale) {
+                codice = m.TabCausali[i].Codice.trim();
+                break;
+            }
+    auto descrizione = [&](const Testo<5> &c) {
+        for (int i = 1; i <= m.NumCausali; ++i)
+            if (m.TabCausali[i].Codice == c) return m.TabCausali[i].Descrizione.testo();
+        return QString();
+    };
+    QStringList r;
+    for (int i = 1; i <= m.NumMovimenti; ++i) {
+        const DatiMovimento &mv = m.TabMovimenti[i];
+        const bool avere = mv.DareAvere.byte[0] == 'A';
+        const double importo = std::isfinite(mv.Importo) ? mv.Importo : 0.0;
+        if (v == Periodo) {
+            const int32_t g = NumeroGiornoRapido(mv.Data);
+            if (!(g >= filtro.dal && g <= filtro.al && (tutte || mv.Causale.trim() == codice))) continue;
+        }
+        QString riga = QString::number(1000000 - NumeroGiornoRapido(mv.Data)) + QStringLiteral("  ") +
+                       mv.Data.testo().leftJustified(10, QLatin1Char(' ')) + QLatin1Char(' ') +
+                       QStringLiteral("%1").arg(int(mv.Numero), 4, 10, QLatin1Char('0'));
+        const QString campo = FormattaImporto(importo, mascheraMovimento).rightJustified(13, QLatin1Char(' '));
+        riga += avere ? B(14) + campo : " " + campo + B(13);
+        riga += " " + descrizione(mv.Causale).trimmed().left(18) + "-" + mv.NumDocumento.trim() + "-" +
+                mv.Descrizione.testo().leftJustified(30, QLatin1Char(' '));
+        r << riga;
+    }
+    std::sort(r.begin(), r.end());
+    return r;
+}
+
+template <size_t N>
+void byteCasuali(std::array<char, N> &b, std::mt19937 &caso, const std::string &alfabeto) {
+    for (char &c : b) c = alfabeto[caso() % alfabeto.size()];
+}
+
+}  // namespace
+
+// Random tables with every hard case at once: many movements on one day and equal numbers (ties of
+// the key), dates in other forms, impossible dates that share a day number with real ones, a day
+// number of seven digits or negative, numbers below 0 and above 9999, Windows-1252 characters and
+// blanks of every kind around the texts, zero bytes inside fields, amounts that are no number.
+// The lines and their order are those of sorting the finished texts, in all three lists.
+TEST(ElencoRighe, DaiByteComeDaiTestiOrdinati) {
+    std::mt19937 caso(2024);
+    const std::string testi = std::string("  aAzZ09-/.,~\t\r\xA0\xE0\xE9\xFF\x80\x81\x85\x9C\x8E", 26) + std::string(1, '\0');
+    const char *date[] = {"01/03/2024", "29/02/2024", "31/02/2024", "02/03/2024", "00/13/2024", "05/00/2024",
+                          "1/3/2024",   "01032024",   "",           "  /  /    ", "99/99/9999", "01/01/0001",
+                          "15/06/3000", "31/12/1999", "06/01/2459", "07/01/2459", "01/01/2400", "01/01/2500",
+                          "\x80\x81/03/2024", "01/03/20\x00" "4"};
+    FileDati file;
+    DialoghiScriptati dialoghi;
+    OrologioFisso orologio{QDate(2024, 3, 15)};
+    for (int giro = 0; giro < 300; ++giro) {
+        Modulo m{file, dialoghi, orologio};
+        m.NumCausali = int16_t(caso() % 6);
+        const char *codici[] = {"ENT", "USC", "ent", "", "ENT\x00X", "\xA0U"};
+        for (int i = 1; i <= m.NumCausali; ++i) {
+            DatiCausale &c = m.TabCausali[i];
+            c.Codice = QString::fromLatin1(codici[caso() % 6]);
+            if (caso() % 5 == 0) byteCasuali(c.Codice.byte, caso, testi);
+            c.Descrizione = QString::fromLatin1(i % 2 ? " \tEntrate varie e diverse\xA0" : "Pagamenti a fornitori\r");
+            if (caso() % 3 == 0) byteCasuali(c.Descrizione.byte, caso, testi);
+        }
+        const int n = int(caso() % 400);
+        m.NumMovimenti = int16_t(n);
+        for (int i = 1; i <= n; ++i) {
+            DatiMovimento &mv = m.TabMovimenti[i];
+            const unsigned tipo = caso() % 10;
+            if (tipo < 6)
+                mv.Data = QDate(2024, 3, 1).addDays(int(caso() % 20) - 10).toString(QStringLiteral("dd/MM/yyyy"));
+            else if (tipo < 9) {
+                const char *d = date[caso() % std::size(date)];
+                std::memcpy(mv.Data.byte.data(), d, std::min<size_t>(10, std::strlen(d) + 1));
+                if (d == date[std::size(date) - 1]) std::memcpy(mv.Data.byte.data(), d, 10);
+            } else
+                byteCasuali(mv.Data.byte, caso, std::string("0123456789/ ", 12));
+            const unsigned numero = caso() % 20;
+            mv.Numero = int16_t(numero < 12   ? i
+                                : numero < 15 ? int(caso() % 5)
+                                : numero == 15 ? int(caso() % 10000)
+                                : numero == 16 ? 9999
+                                : numero == 17 ? -int(caso() % 32768)
+                                : numero == 18 ? 10000
+                                               : 32767);
+            mv.Causale = QString::fromLatin1(codici[caso() % 6]);
+            if (caso() % 8 == 0) byteCasuali(mv.Causale.byte, caso, testi);
+            const double importi[] = {0.0, -0.0, 0.005, 1234.565, -17.5, 1e15 + 0.5, 1e300, std::nan(""), HUGE_VAL, -HUGE_VAL};
+            mv.Importo = caso() % 3 ? double(int(caso() % 2000000) - 1000000) / 100 : importi[caso() % std::size(importi)];
+            mv.DareAvere.byte[0] = "AADDX\0"[caso() % 6];
+            byteCasuali(mv.NumDocumento.byte, caso, testi);
+            byteCasuali(mv.Descrizione.byte, caso, testi);
+            if (caso() % 4 == 0) mv.Descrizione = QStringLiteral("breve");
+        }
+        for (VarianteElenco v : {Interi, Decimali, Periodo}) {
+            FiltroElenco filtro;
+            if (v == Periodo) {
+                filtro.dal = NumeroGiorno(QStringView(u"25/02/2024")) - int(caso() % 5);
+                filtro.al = caso() % 4 ? NumeroGiorno(QStringView(u"05/03/2024")) : 4000000;
+                const QString scelte[] = {" TUTTE", QString("Pagamenti a fornitori").leftJustified(25), "Nessuna"};
+                filtro.causale = scelte[caso() % 3];
+            }
+            const ElencoMovimenti e = CostruisciElenco(m, v, filtro);
+            const QStringList attese = righeDiRiferimento(m, v, filtro);
+            ASSERT_EQ(e.movimentiElencati, attese.size());
+            const QStringList r = e.righe.tutte();
+            ASSERT_EQ(r.size(), attese.size() + 6);
+            for (qsizetype i = 0; i < attese.size(); ++i)
+                ASSERT_EQ(r[i], attese[i]) << "round " << giro << " " << nome(v) << " line " << i;
+        }
+        // The line the whole ledger starts with, for the balance record.
+        QString primo;
+        for (int i = 1; i <= n; ++i)
+            if (i == 1 || InizioRigaMovimento(m.TabMovimenti[i]) < primo) primo = InizioRigaMovimento(m.TabMovimenti[i]);
+        ASSERT_EQ(PrimoInizioRiga(m.TabMovimenti, n), primo) << "round " << giro;
+    }
 }

@@ -59,6 +59,25 @@ TEST_F(Movimenti, AperturaDalSelettore) {
     EXPECT_LE(f9().ElencoMovim->x(), 0);
 }
 
+// Opening from the selector, or from the account view, reads the movement file once: the list is
+// built from that reading.
+TEST_F(Movimenti, AperturaLeggeIMovimentiUnaVolta) {
+    scegli("C2");  // the movement window exists from here on
+    file.letture.clear();
+    scegli("C1");
+    EXPECT_EQ(file.letture["c1.moc"], 1);
+    EXPECT_EQ(righe().size(), 1 + 3 + 6);
+
+    scegli("C2");
+    mdi->VisuDati->setChecked(true);
+    file.letture.clear();
+    QTimer::singleShot(0, [&] { p->form10SeEsiste()->saldi->click(); });
+    scegli("C1");
+    EXPECT_EQ(p->m.CodiceContoAttivo, QStringLiteral("C1"));
+    EXPECT_EQ(file.letture["c1.moc"], 1);
+    EXPECT_EQ(righe().size(), 1 + 3 + 6);
+}
+
 TEST_F(Movimenti, ConVediDatiContoPrimaLaVista) {
     mdi->VisuDati->setChecked(true);
     bool vistaMostrata = false;

@@ -62,9 +62,9 @@ TEST(StampaMovimentiConto, ElencoMinimo) {
     ASSERT_EQ(e.righe.size(), 6);
 
     StampanteTrascrizione t;
-    StampaMovimentiConto(t, dati(e.righe));
+    StampaMovimentiConto(t, dati(e.righe.tutte()));
     QStringList corpo;
-    for (const QString &r : e.righe) corpo << C(r.mid(7));
+    for (const QString &r : e.righe.tutte()) corpo << C(r.mid(7));
     EXPECT_EQ(t.righe, testata() + corpo + vuote(50) + chiusura(1));
     EXPECT_EQ(t.righe[10], C(QString(91, QLatin1Char('-'))));
 }

@@ -88,12 +88,15 @@ public:
     std::set<int> falliscoAnche;
     // From this operation on every one fails, as if the program had stopped there; 0: never.
     int arrestoDa = 0;
+    // The file names read, in lower case, with how many times each was.
+    std::map<QString, int> letture;
     // Starts counting again with no failure set.
     void sano() { falliscoAl = 0, arrestoDa = 0, operazioni = 0, falliscoSu.clear(), falliscoAnche.clear(); }
 
 protected:
-    int guasto(Operazione, const QString &percorso) override {
+    int guasto(Operazione o, const QString &percorso) override {
         ++operazioni;
+        if (o == Operazione::Leggi) ++letture[percorso.section(QLatin1Char('/'), -1).toLower()];
         if (arrestoDa && operazioni >= arrestoDa) return errore;
         if (!falliscoSu.isEmpty() && percorso.contains(falliscoSu, Qt::CaseInsensitive)) return errore;
         if (falliscoAnche.count(operazioni)) return errore;

@@ -47,7 +47,7 @@ struct MovimentiFinta : VistaMovimenti {
     bool cancella = false;
     int fuochi = 0;
 
-    void impostaElenco(const QStringList &r) override { elenco = r, sceltaElenco = -1; }
+    void impostaElenco(const RigheElenco &r) override { elenco = r.tutte(), sceltaElenco = -1; }
     QString rigaScelta() const override { return sceltaElenco >= 0 ? elenco.value(sceltaElenco) : QString(); }
     void impostaFiltroCausali(const QStringList &r) override { filtroCausali = r, filtroScelto = r.value(0); }
     QString testoFiltroCausali() const override { return filtroScelto; }

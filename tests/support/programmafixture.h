@@ -4,6 +4,7 @@
 #include "entry/form9.h"
 #include "main/mdiform1.h"
 #include "main/programma.h"
+#include "platform/gui/liste.h"
 #include "support/contofixture.h"
 
 #include <QApplication>
@@ -97,7 +98,7 @@ struct ProgrammaFixture {
     QString saldo(int i) const { return mdi->saldi[i]->text(); }
     QStringList righe() {
         QStringList r;
-        for (int i = 0; i < f9().ElencoMovim->count(); ++i) r << f9().ElencoMovim->item(i)->text();
+        for (int i = 0; i < f9().ElencoMovim->count(); ++i) r << f9().ElencoMovim->riga(i);
         return r;
     }
     int rigaDelMovimento(int numero) {
@@ -107,9 +108,9 @@ struct ProgrammaFixture {
         return -1;
     }
     void doppioClic(int riga) {
-        QListWidget *l = f9().ElencoMovim;
-        l->scrollToItem(l->item(riga));
-        const QRect r = l->visualItemRect(l->item(riga));
+        ElencoRighe *l = f9().ElencoMovim;
+        l->scrollTo(l->indice(riga));
+        const QRect r = l->visualRect(l->indice(riga));
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
         QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, r.center());
         QApplication::processEvents();

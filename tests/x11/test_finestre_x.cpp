@@ -293,9 +293,9 @@ TEST_F(FinestreX, StradaMaestraDaTastiera) {
     auto scegliRiga = [&](int numero) {
         const int riga = rigaDelMovimento(numero);
         ASSERT_GE(riga, 0);
-        f.ElencoMovim->scrollToItem(f.ElencoMovim->item(riga));
+        f.ElencoMovim->scrollTo(f.ElencoMovim->indice(riga));
         QTest::qWait(100);
-        xdo(clic(f.ElencoMovim->viewport(), 2, f.ElencoMovim->visualItemRect(f.ElencoMovim->item(riga)).center()));
+        xdo(clic(f.ElencoMovim->viewport(), 2, f.ElencoMovim->visualRect(f.ElencoMovim->indice(riga)).center()));
         ASSERT_EQ(f.nroper->text().toInt(), numero);
     };
     // The edit: the amount of the second one.

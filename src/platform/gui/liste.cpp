@@ -69,4 +69,29 @@ void aggiungiOrdinati(QListWidget *l, QStringList righe) {
     l->setSortingEnabled(ordinata);
 }
 
+QVariant ModelloRighe::data(const QModelIndex &i, int ruolo) const {
+    if ((ruolo != Qt::DisplayRole && ruolo != Qt::EditRole) || !i.isValid() || i.row() >= righe_.size()) return {};
+    return righe_.riga(i.row());
+}
+
+Qt::ItemFlags ModelloRighe::flags(const QModelIndex &i) const {
+    return i.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+}
+
+void ModelloRighe::imposta(RigheElenco righe) {
+    beginResetModel();
+    righe_ = std::move(righe);
+    endResetModel();
+}
+
+ElencoRighe::ElencoRighe(QWidget *padre) : QListView(padre), modello_(new ModelloRighe(this)) {
+    setModel(modello_);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void ElencoRighe::setCurrentRow(int riga) {
+    // As a list box in single selection: the row becomes current and the only one chosen.
+    selectionModel()->setCurrentIndex(modello_->index(riga, 0), QItemSelectionModel::ClearAndSelect);
+}
+
 }  // namespace corvalda

@@ -162,7 +162,7 @@ TEST(Fogli, LaPaginaPiuPienaDiOgniReportStaInUnFoglioA4) {
     const Stampa mastrino = [](Fogli &f, int n) {
         f.movimentiBanca(n - 6);
         DatiStampaMovimenti d;
-        d.righe = CostruisciElenco(f.m, VarianteElenco::Decimali).righe;
+        d.righe = CostruisciElenco(f.m, VarianteElenco::Decimali).righe.tutte();
         ASSERT_EQ(d.righe.size(), n);
         d.filtroCausali = QStringLiteral(" TUTTE");
         d.dal = QStringLiteral("01/01/2024");
