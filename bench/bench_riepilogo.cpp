@@ -1,7 +1,10 @@
-// The summary over 1,000 accounts of 1,000 movements: the detail view from the click to the
-// filled list, the engine's view alone and each print to a transcript, side by side with a
-// plain read of the same files (the floor). With CORVALDA_CARTELLA_LIMITE naming a folder made
-// by genera_dati (1,000 x 10,000), the detail view at the bound, with the peak memory.
+// The summary over 1,000 accounts at three sizes: 100 movements each (100k), 1,000 (1M) and, with
+// CORVALDA_CARTELLA_LIMITE naming a folder made by `genera_dati FOLDER 1000 10000`, 10,000 (10M, the
+// bound). For each size: the floor (every file of the data folder read once by a plain loop, nothing
+// computed), the summary as the user meets it (the detail view, then the print by account) and each
+// of the two alone. Peak memory is the process's maximum resident size; run one size per process
+// (--benchmark_filter='/2$') to see it for that size alone. At 1M also the view from the click to the
+// filled list and the three prints.
 #include "generatore.h"
 #include "main/programma.h"
 #include "main/mdiform1.h"
@@ -11,12 +14,17 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
 
 using namespace corvalda;
 
@@ -40,6 +48,26 @@ Cartella &mille() {
     return c;
 }
 
+// The data folder of a size (0: 100k, 1: 1M, 2: 10M); empty when the 10M folder is not given.
+QString cartellaDi(int dimensione) {
+    if (dimensione == 0) {
+        static Cartella c(1000, 100);
+        return c.dati;
+    }
+    if (dimensione == 1) return mille().dati;
+    QString dati = qEnvironmentVariable("CORVALDA_CARTELLA_LIMITE");
+    if (!dati.isEmpty() && !dati.endsWith('/')) dati += '/';
+    return dati;
+}
+
+const char *nomeDi(int dimensione) { return dimensione == 0 ? "100k" : dimensione == 1 ? "1M" : "10M"; }
+
+double piccoMB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
 struct Ambiente {
     FileDati file;
     DialoghiScriptati dialoghi;
@@ -53,39 +81,76 @@ struct Ambiente {
     }
 };
 
-// The floor: the files a view reads, read once with plain reads, nothing computed.
-void leggiTutto(const QString &dati, const Modulo &m, benchmark::State &s) {
-    qint64 byte = 0;
-    QFile conti(dati + "Conti.con");
-    conti.open(QIODevice::ReadOnly);
-    byte += conti.readAll().size();
-    for (int i = 1; i <= m.NumConti; ++i) {
-        const QString base = dati + m.TabConti[i].Codice.trim();
-        for (const char *est : {".mor", ".moc", ".rip", ".toc"}) {
-            QFile f(base + est);
-            if (!f.open(QIODevice::ReadOnly)) s.SkipWithError("missing file");
-            byte += f.readAll().size();
-        }
+// The floor: every regular file of the folder opened, read whole into one buffer and closed.
+long long leggiOgniFile(const QByteArray &cartella) {
+    static std::vector<char> buffer(1 << 20);
+    long long byte = 0;
+    DIR *d = opendir(cartella.constData());
+    if (!d) return -1;
+    while (const dirent *e = readdir(d)) {
+        if (e->d_type != DT_REG) continue;
+        const int fd = openat(dirfd(d), e->d_name, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        ssize_t n;
+        while ((n = read(fd, buffer.data(), buffer.size())) > 0) byte += n;
+        close(fd);
     }
-    benchmark::DoNotOptimize(byte);
+    closedir(d);
+    return byte;
 }
 
-void BM_LetturaPiana(benchmark::State &s) {
-    Ambiente a(mille().dati);
-    for (auto _ : s) leggiTutto(mille().dati, a.m, s);
+bool cartellaPronta(benchmark::State &s, const QString &dati) {
+    if (!dati.isEmpty()) return true;
+    s.SkipWithError("CORVALDA_CARTELLA_LIMITE not set");
+    return false;
 }
-BENCHMARK(BM_LetturaPiana)->Unit(benchmark::kMillisecond);
 
-void BM_VistaDettagliMotore(benchmark::State &s) {
-    Ambiente a(mille().dati);
+void BM_Pavimento(benchmark::State &s) {
+    const QString dati = cartellaDi(int(s.range(0)));
+    if (!cartellaPronta(s, dati)) return;
+    const QByteArray percorso = QFile::encodeName(dati);
     for (auto _ : s) {
-        const Riepilogo r = RiepilogoDettagli(a.m, TestiRiepilogo::Tutte);
-        if (r.errore.presente() || r.righe.isEmpty()) s.SkipWithError("no lines");
+        if (leggiOgniFile(percorso) <= 0) s.SkipWithError("folder not read");
     }
+    s.SetLabel(nomeDi(int(s.range(0))));
+    s.counters["picco_MB"] = piccoMB();
 }
-BENCHMARK(BM_VistaDettagliMotore)->Unit(benchmark::kMillisecond);
 
-// From the click on "Dettagli" to the filled list of the window.
+void vista(benchmark::State &s, Modulo &m) {
+    const Riepilogo r = RiepilogoDettagli(m, TestiRiepilogo::Tutte);
+    if (r.errore.presente() || r.righe.isEmpty()) s.SkipWithError("no lines");
+}
+
+void stampa(benchmark::State &s, Modulo &m) {
+    StampanteTrascrizione t;
+    if (StampaRiepilogoConti(m, t, "30-06-2024", TestiRiepilogo::Tutte).presente()) s.SkipWithError("print failed");
+}
+
+// range(0): the size; range(1): 0 the view and the print, 1 the view alone, 2 the print alone.
+void BM_Riepilogo(benchmark::State &s) {
+    const QString dati = cartellaDi(int(s.range(0)));
+    if (!cartellaPronta(s, dati)) return;
+    Ambiente a(dati);
+    for (auto _ : s) {
+        if (s.range(1) != 2) vista(s, a.m);
+        if (s.range(1) != 1) stampa(s, a.m);
+    }
+    s.SetLabel(std::string(nomeDi(int(s.range(0)))) +
+               (s.range(1) == 0 ? " vista e stampa" : s.range(1) == 1 ? " vista" : " stampa"));
+    s.counters["picco_MB"] = piccoMB();
+}
+
+void dimensioni(benchmark::internal::Benchmark *b) {
+    for (int d : {0, 1, 2}) b->Args({d});
+}
+void dimensioniEParti(benchmark::internal::Benchmark *b) {
+    for (int d : {0, 1, 2})
+        for (int parte : {0, 1, 2}) b->Args({d, parte});
+}
+BENCHMARK(BM_Pavimento)->Apply(dimensioni)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_Riepilogo)->Apply(dimensioniEParti)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// From the click on "Dettagli" to the filled list of the window, at 1M.
 void BM_VistaDettagliFinestra(benchmark::State &s) {
     QDir().mkpath(mille().dir.path());
     FileDati file;
@@ -120,34 +185,6 @@ void BM_Stampa(benchmark::State &s) {
     s.SetLabel(s.range(0) == 0 ? "per conto" : s.range(0) == 1 ? "per categorie" : "per gruppi");
 }
 BENCHMARK(BM_Stampa)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-
-void BM_LimiteLetturaPiana(benchmark::State &s) {
-    const QString dati = qEnvironmentVariable("CORVALDA_CARTELLA_LIMITE");
-    if (dati.isEmpty()) {
-        s.SkipWithError("CORVALDA_CARTELLA_LIMITE not set");
-        return;
-    }
-    Ambiente a(dati.endsWith('/') ? dati : dati + '/');
-    for (auto _ : s) leggiTutto(a.m.PercorsoDati, a.m, s);
-}
-BENCHMARK(BM_LimiteLetturaPiana)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_LimiteVistaDettagli(benchmark::State &s) {
-    const QString dati = qEnvironmentVariable("CORVALDA_CARTELLA_LIMITE");
-    if (dati.isEmpty()) {
-        s.SkipWithError("CORVALDA_CARTELLA_LIMITE not set");
-        return;
-    }
-    Ambiente a(dati.endsWith('/') ? dati : dati + '/');
-    for (auto _ : s) {
-        const Riepilogo r = RiepilogoDettagli(a.m, TestiRiepilogo::Tutte);
-        if (r.errore.presente()) s.SkipWithError("view failed");
-    }
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    s.counters["picco_MB"] = double(u.ru_maxrss) / 1024.0;
-}
-BENCHMARK(BM_LimiteVistaDettagli)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace corvalda {
@@ -66,6 +67,12 @@ inline const QString TestoGiornaleMessoDaParte =
     QStringLiteral("Nella cartella dei dati c'era un aggiornamento interrotto che non può essere annullato con "
                    "sicurezza: non è stato applicato ed è stato messo da parte nel file \"%1\".\n"
                    "Controllare i dati dell'ultima operazione eseguita prima dell'interruzione.");
+
+// What a walk over all accounts carries from one recomputation to the next.
+struct GiroSaldi {
+    // The latest date of the movements the last recomputation read; none before the first.
+    std::optional<Testo<10>> ultimaLetta;
+};
 
 class Modulo {
 public:
@@ -181,6 +188,13 @@ public:
     void AggiornaSaldi(const QString &data, int32_t importo, const QString &dareAvere);
     void StornaMovimentoSaldi(const QString &data, int32_t importo, const QString &dareAvere);
     void RicalcolaSaldi();
+    // RicalcolaSaldi for one account of a walk over all accounts (the summaries), which holds no
+    // table between its accounts: the movements are summed straight from the bytes read and not kept
+    // in TabMovimenti (the walk's put-back reads the open account's again), `giro` carries the latest
+    // date of those last read, as RicalcolaSaldi would find it in the table, and the balance record
+    // is written only when its bytes change. A file error, or 0; `registrato` tells that the balance
+    // file now holds SaldoConto.
+    int RicalcolaSaldiNelGiro(GiroSaldi &giro, bool &registrato);
     void UltimaDataMovimento();
     // The balance record RicalcolaSaldi keeps once the account holds tab[1..n] and `riporto`, with
     // the list starting at `inizioElenco`: worked out ahead, so that an update that changes the
@@ -213,7 +227,8 @@ private:
     // RicalcolaSaldi, with the movements read again first or, right after a whole read, as they are.
     void ricalcolaSaldi(Rilettura r);
     void mostraSaldo(int indice, const QString &testo);
-    void scriviSaldoConto();
+    // The balance record SaldoConto to its file; the write's error, or 0 (also when nothing is written).
+    int scriviSaldoConto();
     int32_t limita(int64_t v);
     // The balance record AggiornaSaldi will keep for this movement, with the list's start date given;
     // computed ahead so that it joins the update of the movement.

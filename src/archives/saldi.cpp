@@ -6,8 +6,13 @@
 #include "archives/modulo.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <optional>
+#include <type_traits>
 
 namespace corvalda {
 
@@ -38,10 +43,10 @@ void Modulo::mostraSaldo(int indice, const QString &testo) {
     if (finestre) finestre->principale().impostaSaldo(indice, testo);
 }
 
-void Modulo::scriviSaldoConto() {
-    if (saldoGiaScritto_) return;
+int Modulo::scriviSaldoConto() {
+    if (saldoGiaScritto_) return 0;
     // No account, or a code that may not name a file: nothing to keep.
-    if (!CodiceContoUsabile(CodiceContoAttivo)) return;
+    if (!CodiceContoUsabile(CodiceContoAttivo)) return 0;
     // One small record that every opening recomputes: written in place, without a journal or a
     // flush, so that a walk over a thousand accounts stays quick. A failure is said once until
     // a write succeeds again.
@@ -49,6 +54,7 @@ void Modulo::scriviSaldoConto() {
     if (e && !erroreSaldoDetto_)
         MostraErroreScrittura(dialoghi, e, QStringLiteral("il saldo del conto non è stato aggiornato."));
     erroreSaldoDetto_ = e != 0;
+    return e;
 }
 
 DatiSaldo Modulo::saldoDopo(const QString &data, int32_t importo, const QString &dareAvere,
@@ -94,65 +100,243 @@ void Modulo::StornaMovimentoSaldi(const QString &data, int32_t importo, const QS
 
 namespace {
 
+// A calendar date from its parts as yyyymmdd, so later dates compare greater; none when it is no date.
+std::optional<int> dataDaParti(int g, int me, int a) {
+    if (a == 0 || me < 1 || me > 12 || g < 1 || g > GiorniDelMese(me, a)) return std::nullopt;
+    return a * 10000 + me * 100 + g;
+}
+
+// The same for a date not held as "dd/mm/yyyy".
+std::optional<int> dataDaTesto(const Testo<10> &t) {
+    const QString testo = t.trim();
+    QDate d = QDate::fromString(testo, QStringLiteral("d/M/yyyy"));
+    // Older files hold two-digit years: 00-29 are this century, 30-99 the last one.
+    if (!d.isValid()) {
+        d = QDate::fromString(testo, QStringLiteral("d/M/yy"));
+        if (d.isValid() && d.year() < 1930) d = d.addYears(100);
+    }
+    if (!d.isValid()) return std::nullopt;
+    return d.year() * 10000 + d.month() * 100 + d.day();
+}
+
+// The latest of the dates given in table order: a date that cannot be read ends the search, and of
+// equal dates the first one stays. With no date at all it is empty.
+struct UltimaData {
+    const char *data = nullptr;  // the 10 bytes of the latest date so far; none before the first date
+    int calendario = 0;          // its calendar date
+    bool finita = false;
+    // The next date, with its calendar date (none when it is no date).
+    void prossima(const char *d, std::optional<int> cal) {
+        if (!cal) {
+            finita = true;
+            if (!data) data = d;  // the first date stands even when it is none
+        } else if (!data || *cal > calendario) {
+            data = d;
+            calendario = *cal;
+        }
+    }
+    Testo<10> testo() const {
+        Testo<10> t(QString{});
+        if (data) std::memcpy(t.byte.data(), data, t.byte.size());
+        return t;
+    }
+};
+
 // The latest date of tab[1..n], as far as the dates can be read.
 Testo<10> ultimaData(const std::vector<DatiMovimento> &tab, int n) {
     n = std::min<int>(n, int(tab.size()) - 1);
-    if (n <= 0) return Testo<10>(QString());
-    // A calendar date as yyyymmdd, so later dates compare greater; none when it is no date.
-    auto comeData = [](const Testo<10> &t) -> std::optional<int> {
+    UltimaData u;
+    for (int i = 1; i <= n && !u.finita; ++i) {
+        const Testo<10> &d = tab[i].Data;
         int g, me, a;
-        if (PartiDataFissa(t, g, me, a)) {
-            if (a == 0 || me < 1 || me > 12 || g < 1 || g > GiorniDelMese(me, a)) return std::nullopt;
-        } else {
-            const QString testo = t.trim();
-            QDate d = QDate::fromString(testo, QStringLiteral("d/M/yyyy"));
-            // Older files hold two-digit years: 00-29 are this century, 30-99 the last one.
-            if (!d.isValid()) {
-                d = QDate::fromString(testo, QStringLiteral("d/M/yy"));
-                if (d.isValid() && d.year() < 1930) d = d.addYears(100);
-            }
-            if (!d.isValid()) return std::nullopt;
-            g = d.day(), me = d.month(), a = d.year();
-        }
-        return a * 10000 + me * 100 + g;
-    };
-    Testo<10> data = tab[1].Data;
-    std::optional<int> ultima = comeData(data);
-    if (!ultima) return data;  // a date that cannot be read ends the search
-    for (int i = 2; i <= n; ++i) {
-        const std::optional<int> d = comeData(tab[i].Data);
-        if (!d) return data;
-        if (*d > *ultima) {
-            ultima = d;
-            data = tab[i].Data;
-        }
+        u.prossima(d.byte.data(), PartiDataFissa(d, g, me, a) ? dataDaParti(g, me, a) : dataDaTesto(d));
     }
-    return data;
+    return u.testo();
 }
 
 struct Saldi {
     double adOggi, totale;
 };
 
+// The sums of a recomputation, one movement at a time in table order.
+struct Somme {
+    double avere = 0, dare = 0, avereOggi = 0, dareOggi = 0;
+    void aggiungi(double importo, bool lAvere, bool entro) {
+        if (lAvere) {
+            avere += importo;
+            if (entro) avereOggi += importo;
+        } else {
+            dare += importo;
+            if (entro) dareOggi += importo;
+        }
+    }
+    // With the carry-over: to today and in all.
+    Saldi saldi(double riporto) const {
+        // Huge stored amounts can add up past the largest double: no balance is shown or kept as one.
+        auto finito = [](double v) { return std::isfinite(v) ? v : 0.0; };
+        return {finito(avereOggi - dareOggi - riporto), finito(avere - dare - riporto)};
+    }
+};
+
 // The balances of tab[1..n] with the carry-over: to `oggi` (a day number) and in all.
 Saldi saldiDi(const std::vector<DatiMovimento> &tab, int n, int32_t oggi, const DatiRiporto &rip) {
     n = std::min<int>(n, int(tab.size()) - 1);
-    double avere = 0, dare = 0, avereOggi = 0, dareOggi = 0;
+    Somme somme;
     for (int i = 1; i <= n; ++i) {
         const DatiMovimento &mv = tab[i];
-        const bool entro = NumeroGiornoRapido(mv.Data) <= oggi;
-        if (eAvere(mv.DareAvere)) {
-            avere += mv.Importo;
-            if (entro) avereOggi += mv.Importo;
-        } else {
-            dare += mv.Importo;
-            if (entro) dareOggi += mv.Importo;
+        somme.aggiungi(mv.Importo, eAvere(mv.DareAvere), NumeroGiornoRapido(mv.Data) <= oggi);
+    }
+    return somme.saldi(rip.Importo);
+}
+
+// Where a field of a record begins in its bytes.
+template <class R, class T> constexpr int inizioCampo(T R::*campo) {
+    R r{};
+    int n = 0, inizio = -1;
+    r.campi([&](auto &c) {
+        using C = std::remove_cvref_t<decltype(c)>;
+        if constexpr (std::is_same_v<C, T>) {
+            if (&c == &(r.*campo)) inizio = n;
+        }
+        n += codec::Ampiezza<C>::v;
+    });
+    return inizio;
+}
+constexpr int InizioData = inizioCampo(&DatiMovimento::Data);
+constexpr int InizioImporto = inizioCampo(&DatiMovimento::Importo);
+constexpr int InizioLato = inizioCampo(&DatiMovimento::DareAvere);
+static_assert(InizioData >= 0 && InizioImporto >= 0 && InizioLato >= 0);
+
+// A stored amount as the table holds it: one that is not a finite number reads 0.
+inline double importoDi(const char *record) {
+    const double v = qFromLittleEndian<double>(record + InizioImporto);
+    return std::isfinite(v) ? v : 0.0;
+}
+
+// Two bytes as a little-endian 16-bit index: the number their two digits make, -1 when either is no
+// digit ('0' to '9', as PartiDataFissa takes them).
+constexpr auto CoppieDiCifre = [] {
+    std::array<int8_t, 65536> t{};
+    for (int i = 0; i < 65536; ++i) {
+        const int primo = (i & 0xFF) - '0', secondo = (i >> 8) - '0';
+        t[i] = int8_t(primo >= 0 && primo <= 9 && secondo >= 0 && secondo <= 9 ? primo * 10 + secondo : -1);
+    }
+    return t;
+}();
+
+// The dates of up to `quanti` records, while they are "dd/mm/yyyy": each read once, for its day
+// number (as NumeroGiornoRapido counts it) and its calendar date (-1 when it is none). Returns how many
+// it read. Integers only, with no call and nothing carried from one date to the next.
+[[gnu::noinline]] int leggiDateFisse(const char *record, int quanti, int32_t *giorni, int32_t *date) {
+    // By month (0-11 in a common year, 12-23 in a leap year, 24 for a month that is none): the days of
+    // the year before it, as NumeroGiornoRapido adds them, and its days.
+    struct Mese {
+        int prima, giorni;
+    };
+    static constexpr auto Mesi = [] {
+        std::array<Mese, 25> m{};
+        for (int k = 0; k < 12; ++k) {
+            m[k] = {GiorniPrimaDelMese[k], GiorniDelMese(k + 1, 2023)};
+            m[12 + k] = {GiorniPrimaDelMese[k] + (k >= 2 ? 1 : 0), GiorniDelMese(k + 1, 2024)};
+        }
+        return m;
+    }();
+    int i = 0;
+    for (; i < quanti; ++i) {
+        const char *b = record + i * DatiMovimento::Lunghezza + InizioData;
+        // The slashes (bytes 2 and 5), then the pairs of digits (each -1 when it is none).
+        const uint64_t w = qFromLittleEndian<uint64_t>(b);
+        const int g = CoppieDiCifre[w & 0xFFFF], me = CoppieDiCifre[(w >> 24) & 0xFFFF];
+        const int secolo = CoppieDiCifre[w >> 48], anno = CoppieDiCifre[qFromLittleEndian<uint16_t>(b + 8)];
+        if (((w & 0x0000FF0000FF0000ull) != 0x00002F00002F0000ull) | ((g | me | secolo | anno) < 0)) break;
+        const int a = secolo * 100 + anno;
+        // Divisible by 4 (as its last two digits are), and by 100 (they are 00) only if by 400.
+        const bool bisestile = (anno % 4 == 0) & ((anno != 0) | (secolo % 4 == 0));
+        const Mese &mese = Mesi[unsigned(me - 1) < 12u ? me - 1 + 12 * int(bisestile) : 24];
+        giorni[i] = 366 * a + mese.prima + g;
+        date[i] = (a != 0) & (g >= 1) & (g <= mese.giorni) ? a * 10000 + me * 100 + g : -1;
+    }
+    return i;
+}
+
+// The search of the latest date over `quanti` records whose calendar dates are in `date` (-1: none).
+[[gnu::noinline]] void cercaUltima(UltimaData &ultima, const char *record, int quanti, const int32_t *date) {
+    const char *migliore = ultima.data;
+    int calendario = ultima.calendario;
+    int k = 0;
+    for (; k < quanti && date[k] >= 0; ++k) {
+        if (migliore && date[k] <= calendario) continue;
+        migliore = record + k * DatiMovimento::Lunghezza + InizioData;
+        calendario = date[k];
+    }
+    if (k < quanti) {
+        ultima.finita = true;
+        if (!migliore) migliore = record + k * DatiMovimento::Lunghezza + InizioData;  // the first stands
+    }
+    ultima.data = migliore;
+    ultima.calendario = calendario;
+}
+
+// Adds `quanti` records with their day numbers to the sums. Worked in locals with no call and no
+// branch on the data (sides and dates come in no order a branch could guess): every sum takes every
+// movement, its own amount or +0.0, chosen by masks on the amount's bits. A sum is never -0.0, so
+// +0.0 leaves it as it was.
+[[gnu::noinline]] void aggiungiRecord(Somme &somme, const char *record, int quanti, const int32_t *giorni,
+                                     int32_t oggi) {
+    double avere = somme.avere, dare = somme.dare, avereOggi = somme.avereOggi, dareOggi = somme.dareOggi;
+    for (int i = 0; i < quanti; ++i) {
+        const char *r = record + i * DatiMovimento::Lunghezza;
+        // The amount's bits, all cleared when it is no finite number (its exponent all ones).
+        constexpr uint64_t Esponente = 0x7FF0000000000000ull;
+        uint64_t bit = qFromLittleEndian<uint64_t>(r + InizioImporto);
+        bit &= -uint64_t((bit & Esponente) != Esponente);
+        const uint64_t lAvere = -uint64_t(r[InizioLato] == 'A'), entro = -uint64_t(giorni[i] <= oggi);
+        avere += std::bit_cast<double>(bit & lAvere);
+        dare += std::bit_cast<double>(bit & ~lAvere);
+        avereOggi += std::bit_cast<double>(bit & lAvere & entro);
+        dareOggi += std::bit_cast<double>(bit & ~lAvere & entro);
+    }
+    somme = {avere, dare, avereOggi, dareOggi};
+}
+
+// The sums and the latest date of n movement records as they lie in a file, counted as the table
+// would hold them (see importoDi). A block at a time: the dates, the sums, the search.
+void esaminaRecord(const char *byte, int n, int32_t oggi, Somme &somme, UltimaData &ultima) {
+    constexpr int Blocco = 256;
+    int32_t giorni[Blocco], date[Blocco];
+    for (int i = 0; i < n;) {
+        const char *blocco = byte + qint64(i) * DatiMovimento::Lunghezza;
+        const int quanti = std::min(Blocco, n - i);
+        const int fisse = leggiDateFisse(blocco, quanti, giorni, date);
+        aggiungiRecord(somme, blocco, fisse, giorni, oggi);
+        if (!ultima.finita) cercaUltima(ultima, blocco, fisse, date);
+        i += fisse;
+        if (fisse < quanti) {
+            // A date in another form, read by the general rules.
+            const char *r = blocco + fisse * DatiMovimento::Lunghezza;
+            Testo<10> data;
+            std::memcpy(data.byte.data(), r + InizioData, data.byte.size());
+            if (!ultima.finita) ultima.prossima(r + InizioData, dataDaTesto(data));
+            somme.aggiungi(importoDi(r), r[InizioLato] == 'A', NumeroGiorno(data) <= oggi);
+            ++i;
         }
     }
-    const double riporto = rip.Importo;
-    // Huge stored amounts can add up past the largest double: no balance is shown or kept as one.
-    auto finito = [](double v) { return std::isfinite(v) ? v : 0.0; };
-    return {finito(avereOggi - dareOggi - riporto), finito(avere - dare - riporto)};
+}
+
+// Step 6 of a recomputation and the record it keeps: the captions, unless FlagOperazione is set, and
+// SaldoConto.
+void tieniRicalcolati(Modulo &m, const Saldi &s) {
+    if (m.FlagOperazione == 0 && m.finestre) {
+        VistaPrincipale &v = m.finestre->principale();
+        v.impostaSaldo(1, FormattaImporto(s.adOggi, m.FormatoImporti));
+        v.impostaSaldo(4, FormattaImporto(s.totale, m.FormatoImporti));
+        v.impostaUltimaData(m.DataUltimoMovimento.testo());
+        v.impostaSaldo(5, FormattaImporto(m.FidoContoAperto() + s.adOggi, m.FormatoImporti));
+    }
+    m.SaldoConto.SaldoAdOggi = s.adOggi;
+    m.SaldoConto.SaldoTotale = s.totale;
+    m.SaldoConto.DataInizioElenco = m.DataInizioElenco;
+    m.SaldoConto.DataUltimoMovimento = m.DataUltimoMovimento;
 }
 
 }  // namespace
@@ -179,21 +363,43 @@ void Modulo::ricalcolaSaldi(Rilettura r) {
     if (r == Rilettura::Sempre || MovimentiNonLetti) {
         if (LeggiMovimentiConto()) return;
     }
-    const Saldi s = saldiDi(TabMovimenti, NumMovimenti, oggi, TabRiporti[1]);
-    const double saldoOggi = s.adOggi;
-    const double saldoTotale = s.totale;
-    if (FlagOperazione == 0 && finestre) {
-        VistaPrincipale &v = finestre->principale();
-        v.impostaSaldo(1, FormattaImporto(saldoOggi, FormatoImporti));
-        v.impostaSaldo(4, FormattaImporto(saldoTotale, FormatoImporti));
-        v.impostaUltimaData(DataUltimoMovimento.testo());
-        v.impostaSaldo(5, FormattaImporto(FidoContoAperto() + saldoOggi, FormatoImporti));
-    }
-    SaldoConto.SaldoAdOggi = saldoOggi;
-    SaldoConto.SaldoTotale = saldoTotale;
-    SaldoConto.DataInizioElenco = DataInizioElenco;
-    SaldoConto.DataUltimoMovimento = DataUltimoMovimento;
+    tieniRicalcolati(*this, saldiDi(TabMovimenti, NumMovimenti, oggi, TabRiporti[1]));
     scriviSaldoConto();
+}
+
+int Modulo::RicalcolaSaldiNelGiro(GiroSaldi &giro, bool &registrato) {
+    registrato = false;
+    // The movements "in memory" are those the walk read last, whose latest date it carries.
+    DataUltimoMovimento = giro.ultimaLetta ? *giro.ultimaLetta : ultimaData(TabMovimenti, NumMovimenti);
+    const int32_t oggi = NumeroGiornoOggi();
+    const bool usabile = CodiceContoUsabile(CodiceContoAttivo);
+    QByteArray byte;
+    int n = 0;
+    if (usabile) {
+        // As LeggiMovimentiConto reads them; an error leaves everything as it was.
+        if (const int e = RecuperaGiornaleDati()) return e;
+        int16_t conteggio = 0;
+        if (const int e = leggiConteggio(file, fileContoAttivo(Estensioni::Conteggio), conteggio)) return e;
+        n = std::min<int>(conteggioSicuro(conteggio, Limiti::Movimenti), int(TabMovimenti.size()) - 1);
+        if (const int e = file.leggi(fileContoAttivo(Estensioni::Movimenti), DatiMovimento::Lunghezza, 1, n, byte))
+            return e;
+    }
+    Somme somme;
+    UltimaData ultima;
+    esaminaRecord(byte.constData(), n, oggi, somme, ultima);
+    giro.ultimaLetta = ultima.testo();
+    tieniRicalcolati(*this, somme.saldi(TabRiporti[1].Importo));
+    if (!usabile || saldoGiaScritto_) return 0;
+    // Written only when its bytes change; a longer file keeps its tail either way.
+    const QByteArray nuovo = codifica(SaldoConto);
+    QByteArray attuale;
+    const bool letto = file.leggiTutto(fileContoAttivo(Estensioni::Saldo), attuale, 4096) == 0;
+    if (letto && attuale.startsWith(nuovo)) {
+        registrato = true;
+        return 0;
+    }
+    registrato = scriviSaldoConto() == 0 && letto;
+    return 0;
 }
 
 }  // namespace corvalda

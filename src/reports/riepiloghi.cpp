@@ -49,26 +49,24 @@ private:
 };
 
 // One account made current: its carry-over read, its balances recomputed (and its balance
-// record rewritten), the balance up to today read back from that record, in cents and, in `esatto`,
-// as stored. An account whose code cannot name files has no files: its balance is 0 and nothing is read.
-int passoConto(Modulo &m, const DatiConto &c, int64_t &saldo, ErroreRiepilogo &err, double *esatto = nullptr) {
+// record rewritten when it changes), the balance up to today as that record holds it, in cents and,
+// in `esatto`, as stored. An account whose code cannot name files has no files: its balance is 0 and
+// nothing is read.
+int passoConto(Modulo &m, GiroSaldi &giro, const DatiConto &c, int64_t &saldo, ErroreRiepilogo &err,
+               double *esatto = nullptr) {
     saldo = 0;
     if (esatto) *esatto = 0;
     const QString codice = c.Codice.trim();
     if (codice.isEmpty() || !CodiceContoUsabile(codice) || !MotivoCodiceContoNonValido(c.Codice).isEmpty()) return 0;
     m.CodiceContoAttivo = codice;
     int e = leggiRecord(m.file, m.fileContoAttivo(Estensioni::Riporto), 1, m.TabRiporti[1]);
+    bool registrato = false;
+    // Movements that could not be read leave the old balance record: no balance to show.
+    if (!e) e = m.RicalcolaSaldiNelGiro(giro, registrato);
     if (!e) {
-        m.RicalcolaSaldi();
-        // Movements that could not be read leave the old balance record: no balance to show.
-        if (m.MovimentiNonLetti) {
-            e = m.LeggiMovimentiConto();
-            if (!e) e = ErroreFile::IO;
-        }
-    }
-    if (!e) {
-        DatiSaldo s;
-        e = leggiRecord(m.file, m.fileContoAttivo(Estensioni::Saldo), 1, s);
+        // The record is read back unless the file is known to hold it.
+        DatiSaldo s = m.SaldoConto;
+        if (!registrato) e = leggiRecord(m.file, m.fileContoAttivo(Estensioni::Saldo), 1, s);
         if (!e) {
             saldo = centesimi(s.SaldoAdOggi);
             if (esatto) *esatto = s.SaldoAdOggi;
@@ -111,7 +109,7 @@ int contiInTabella(const Modulo &m) { return std::min<int>(m.NumConti, int(m.Tab
 
 // The walk of a view: tables reloaded, the open account set aside, FlagOperazione at 1; at its end,
 // whichever way, the open account is read back and recomputed, then FlagOperazione is 0.
-Riepilogo vista(Modulo &m, bool gruppi, const std::function<void(Riepilogo &)> &corpo) {
+Riepilogo vista(Modulo &m, bool gruppi, const std::function<void(Riepilogo &, GiroSaldi &)> &corpo) {
     Riepilogo r;
     // A half-done update is put back before any account is read.
     if (int e = m.RecuperaGiornaleDati()) {
@@ -130,7 +128,8 @@ Riepilogo vista(Modulo &m, bool gruppi, const std::function<void(Riepilogo &)> &
     }
     FlagOperazioneAttivo flag(m);
     RipristinoContoAperto ripristino(m);
-    corpo(r);
+    GiroSaldi giro;
+    corpo(r, giro);
     if (r.errore.presente()) {
         // A view cut short would show wrong totals: it shows nothing.
         r.righe.clear();
@@ -194,7 +193,7 @@ const QString ColonneVoci = QStringLiteral("         Descrizione                
 // rule and the last page line with no empty line before it). A printer failure skips its step, as in every
 // report, and is told once at the end.
 ErroreRiepilogo stampa(Modulo &m, Stampante &uscita, ValoriPagina valori, std::function<void(Stampante &)> testata,
-                       const std::function<void(Impaginazione &, ErroreRiepilogo &, QString &)> &righe) {
+                       const std::function<void(Impaginazione &, ErroreRiepilogo &, QString &, GiroSaldi &)> &righe) {
     ErroreRiepilogo err;
     StampanteOsservata s(uscita);
     {
@@ -208,7 +207,8 @@ ErroreRiepilogo stampa(Modulo &m, Stampante &uscita, ValoriPagina valori, std::f
             Impaginazione p(s, valori, std::move(testata));
             p.inizio();
             QString totali;
-            righe(p, err, totali);
+            GiroSaldi giro;
+            righe(p, err, totali, giro);
             auto passo = [&](const std::function<void()> &f) {
                 try {
                     f();
@@ -239,7 +239,7 @@ QString totaliStampaVoci(int64_t totale) {
 QString DataRiepilogo(const QDate &d) { return d.toString(QStringLiteral("dd-MM-yyyy")); }
 
 Riepilogo RiepilogoDettagli(Modulo &m, const QString &filtro) {
-    return vista(m, false, [&](Riepilogo &r) {
+    return vista(m, false, [&](Riepilogo &r, GiroSaldi &giro) {
         int64_t totSaldi = 0, totFidi = 0, totDisp = 0;
         const int n = contiInTabella(m);
         for (int i = 1; i <= n; ++i) {
@@ -247,7 +247,7 @@ Riepilogo RiepilogoDettagli(Modulo &m, const QString &filtro) {
             if (!passaFiltroVista(filtro, c)) continue;
             int64_t saldo;
             double esatto;
-            if (passoConto(m, c, saldo, r.errore, &esatto)) return;
+            if (passoConto(m, giro, c, saldo, r.errore, &esatto)) return;
             if (saldo == 0) continue;
             const int64_t f = fido(c), disp = disponibilita(esatto, c);
             r.righe << destra(c.Codice.trim(), 10) + QLatin1Char(' ') + nome32(c) + QLatin1Char(' ') +
@@ -265,7 +265,7 @@ Riepilogo RiepilogoDettagli(Modulo &m, const QString &filtro) {
 }
 
 Riepilogo RiepilogoCategorie(Modulo &m) {
-    return vista(m, false, [&](Riepilogo &r) {
+    return vista(m, false, [&](Riepilogo &r, GiroSaldi &giro) {
         int64_t totale = 0;
         const int n = contiInTabella(m);
         const int nc = std::min<int>(m.NumCategorie, int(m.TabCategorie.size()) - 1);
@@ -276,7 +276,7 @@ Riepilogo RiepilogoCategorie(Modulo &m) {
                 const DatiConto &c = m.TabConti[i];
                 if (c.Categoria.trim() != descr) continue;
                 int64_t saldo;
-                if (passoConto(m, c, saldo, r.errore)) return;
+                if (passoConto(m, giro, c, saldo, r.errore)) return;
                 somma = piu(somma, saldo);
             }
             r.righe << rigaVoce(descr, somma);
@@ -287,7 +287,7 @@ Riepilogo RiepilogoCategorie(Modulo &m) {
 }
 
 Riepilogo RiepilogoGruppi(Modulo &m) {
-    return vista(m, true, [&](Riepilogo &r) {
+    return vista(m, true, [&](Riepilogo &r, GiroSaldi &giro) {
         int64_t totale = 0;
         const int n = contiInTabella(m);
         const int nc = std::min<int>(m.NumCategorie, int(m.TabCategorie.size()) - 1);
@@ -303,7 +303,7 @@ Riepilogo RiepilogoGruppi(Modulo &m) {
                 for (int i = 1; i <= n; ++i) {
                     if (categorie[i - 1] != descr) continue;
                     int64_t saldo;
-                    if (passoConto(m, m.TabConti[i], saldo, r.errore)) return;
+                    if (passoConto(m, giro, m.TabConti[i], saldo, r.errore)) return;
                     somma = piu(somma, saldo);
                 }
             }
@@ -336,8 +336,8 @@ void IntestazioneRiepConti(Stampante &s, const QString &dataVis, const QString &
 
 // The rows of a print by category or by group: for each entry the sum of the accounts whose
 // own `campo` names it, then the totals line.
-static void righeVoci(Modulo &m, Impaginazione &p, ErroreRiepilogo &err, QString &totali, const QStringList &voci,
-                      Testo<25> DatiConto::*campo) {
+static void righeVoci(Modulo &m, GiroSaldi &giro, Impaginazione &p, ErroreRiepilogo &err, QString &totali,
+                      const QStringList &voci, Testo<25> DatiConto::*campo) {
     int64_t totale = 0;
     const int n = contiInTabella(m);
     for (const QString &voce : voci) {
@@ -346,7 +346,7 @@ static void righeVoci(Modulo &m, Impaginazione &p, ErroreRiepilogo &err, QString
             const DatiConto &c = m.TabConti[i];
             if ((c.*campo).trim() != voce) continue;
             int64_t saldo;
-            if (passoConto(m, c, saldo, err)) return;
+            if (passoConto(m, giro, c, saldo, err)) return;
             somma = piu(somma, saldo);
         }
         p.riga(rigaStampaVoce(voce, somma));
@@ -361,8 +361,8 @@ ErroreRiepilogo StampaRiepilogoCategorie(Modulo &m, Stampante &s, const QString 
     for (int k = 1; k <= nc; ++k) categorie << m.TabCategorie[k].Descrizione.trim();
     return stampa(m, s, ValoriPagina{56, false, 49, {}},
                   [dataVis](Stampante &st) { IntestazioneRiepCategorie(st, dataVis); },
-                  [&](Impaginazione &p, ErroreRiepilogo &err, QString &totali) {
-                      righeVoci(m, p, err, totali, categorie, &DatiConto::Categoria);
+                  [&](Impaginazione &p, ErroreRiepilogo &err, QString &totali, GiroSaldi &giro) {
+                      righeVoci(m, giro, p, err, totali, categorie, &DatiConto::Categoria);
                   });
 }
 
@@ -372,15 +372,15 @@ ErroreRiepilogo StampaRiepilogoGruppi(Modulo &m, Stampante &s, const QString &da
     for (int g = 1; g <= ng; ++g) gruppi << m.TabGruppi[g].Descrizione.trim();
     return stampa(m, s, ValoriPagina{55, false, 49, {}},
                   [dataVis](Stampante &st) { IntestazioneRiepGruppi(st, dataVis); },
-                  [&](Impaginazione &p, ErroreRiepilogo &err, QString &totali) {
-                      righeVoci(m, p, err, totali, gruppi, &DatiConto::Gruppo);
+                  [&](Impaginazione &p, ErroreRiepilogo &err, QString &totali, GiroSaldi &giro) {
+                      righeVoci(m, giro, p, err, totali, gruppi, &DatiConto::Gruppo);
                   });
 }
 
 ErroreRiepilogo StampaRiepilogoConti(Modulo &m, Stampante &s, const QString &dataVis, const QString &filtro) {
     return stampa(m, s, ValoriPagina{56, false, 53, {}},
                   [dataVis, filtro](Stampante &st) { IntestazioneRiepConti(st, dataVis, filtro); },
-                  [&](Impaginazione &p, ErroreRiepilogo &err, QString &totali) {
+                  [&](Impaginazione &p, ErroreRiepilogo &err, QString &totali, GiroSaldi &giro) {
                       int64_t totSaldi = 0, totFidi = 0, totDisp = 0;
                       const int n = contiInTabella(m);
                       for (int i = 1; i <= n; ++i) {
@@ -388,7 +388,7 @@ ErroreRiepilogo StampaRiepilogoConti(Modulo &m, Stampante &s, const QString &dat
                           if (!passaFiltroStampa(filtro, c)) continue;
                           int64_t saldo;
                           double esatto;
-                          if (passoConto(m, c, saldo, err, &esatto)) return;
+                          if (passoConto(m, giro, c, saldo, err, &esatto)) return;
                           const int64_t f = fido(c), disp = disponibilita(esatto, c);
                           p.riga(destra(c.Codice.trim(), 15) + QLatin1Char(' ') + nome32(c) + QLatin1Char(' ') +
                                  destra(importo(saldo, MascheraStampa), 13) + QLatin1Char(' ') +

@@ -4,7 +4,14 @@
 #include "reports/riepiloghi.h"
 #include "support/contofixture.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <bit>
+#include <deque>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits>
+#include <sys/stat.h>
 
 using namespace corvalda;
 using namespace corvalda::prova;
@@ -217,6 +224,200 @@ TEST_F(Riepiloghi, UnErroreDiFileFermaLaVistaELaStampaConUnSoloMessaggio) {
     MostraErroreRiepilogo(dialoghi, p, true);
     EXPECT_TRUE(dialoghi.boxes.back().testo.startsWith("Errore della stampante: "));
     EXPECT_TRUE(dialoghi.boxes.back().testo.endsWith("La stampa del riepilogo è stata interrotta."));
+    tornatoComePrima(prima);
+}
+
+// Each walked account's balance record carries the latest date of the movements read just before
+// it (the open account's for the first), found by the calendar: a date that cannot be read ends the
+// search, two-digit years are 1930-2029, of equal dates the first stays; the start date is the open
+// account's. The balances count every movement, the unreadable date too.
+TEST_F(Riepiloghi, OgniContoRicevePerUltimaDataQuellaDeiMovimentiLettiPrimaDiLui) {
+    elenco = {
+        {"A", "Calendario", "Banche", "Attivo", "",
+         {{"31/01/2024", "VE", 1, "A"}, {"01/02/2024", "VE", 2, "A"}, {"15/01/2024", "VE", 4, "A"}}},
+        {"B", "Data illeggibile", "Banche", "Attivo", "",
+         {{"01/03/2024", "VE", 1, "A"}, {"xx/03/2024", "VE", 2, "A"}, {"05/03/2024", "AC", 4, "D"}}},
+        {"C", "Anni a due cifre", "Banche", "Attivo", "", {{"1/3/24", "VE", 1, "A"}, {"31/12/99", "VE", 2, "A"}}},
+        {"D", "Date uguali", "Banche", "Attivo", "", {{"1/3/2024", "VE", 1, "A"}, {"01/03/2024", "VE", 2, "A"}}},
+        {"BANCA", "Banca di prova", "Casse", "Senza", "",
+         {{"01/02/2024", "VE", 10, "A"}, {"03/02/2024", "AC", 2.50, "D"}}},
+        {"E", "Prima non data", "Banche", "Attivo", "", {{"31/02/2024", "VE", 1, "A"}, {"01/01/2024", "VE", 2, "A"}}},
+        {"F", "Vuoto", "Banche", "Attivo", "", {}},
+        {"G", "Dopo oggi", "Banche", "Attivo", "", {{"20/03/2024", "VE", 1, "A"}, {"01/03/2024", "AC", 2, "D"}}},
+        {"H", "Ultimo", "Banche", "Attivo", "", {{"05/03/2024", "VE", 1, "A"}}},
+    };
+    prepara();
+    const Testo<10> inizio = m.DataInizioElenco;
+    auto record = [&](double oggi, double totale, const char *ultima) {
+        DatiSaldo s;
+        s.SaldoAdOggi = oggi;
+        s.SaldoTotale = totale;
+        s.DataInizioElenco = inizio;
+        s.DataUltimoMovimento = QString::fromUtf8(ultima);
+        return codifica(s);
+    };
+    struct Caso {
+        const char *codice;
+        double oggi, totale;
+        const char *ultima;  // the latest date of the account walked before
+    };
+    // BANCA, the open account, comes between D and E: E gets its date; its own record is the one
+    // rewritten when it is put back.
+    const std::vector<Caso> casi = {
+        {"A", 7, 7, "03/02/2024"}, {"B", -1, -1, "01/02/2024"}, {"C", 3, 3, "01/03/2024"},
+        {"D", 3, 3, "1/3/24"},     {"E", 3, 3, "03/02/2024"},   {"F", 0, 0, "31/02/2024"},
+        {"G", -2, -1, ""},         {"H", 1, 1, "20/03/2024"},
+    };
+    const std::vector<std::pair<const char *, std::function<void()>>> giri = {
+        {"vista", [&] { EXPECT_FALSE(RiepilogoDettagli(m, TestiRiepilogo::Tutte).errore.presente()); }},
+        {"stampa", [&] {
+             StampanteTrascrizione s;
+             EXPECT_FALSE(StampaRiepilogoConti(m, s, "15-03-2024", TestiRiepilogo::Tutte).presente());
+         }},
+    };
+    for (const auto &[nome, giro] : giri) {
+        SCOPED_TRACE(nome);
+        giro();
+        for (const Caso &c : casi) {
+            SCOPED_TRACE(c.codice);
+            EXPECT_EQ(d.leggiByte(QString::fromUtf8(c.codice) + ".toc"), record(c.oggi, c.totale, c.ultima));
+        }
+        EXPECT_EQ(d.leggiByte("BANCA.toc"), record(7.5, 7.5, "03/02/2024"));
+    }
+    EXPECT_EQ(m.DataUltimoMovimento.trim(), "03/02/2024");
+    EXPECT_TRUE(dialoghi.boxes.empty());
+}
+
+// A walk sums the movements as it reads them from the files: every date and amount, of whatever
+// form, counts as when the account itself is recomputed, and the latest date handed on is the one
+// that recomputation finds (a date that is none ends its search).
+TEST_F(Riepiloghi, IlGiroContaOgniMovimentoComeIlRicalcoloDelConto) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const std::vector<const char *> date = {
+        "29/02/2024", "29/02/2023", "29/02/2000", "29/02/1900", "00/01/2024", "31/04/2024", "15/13/2024",
+        "15/00/2024", "01/01/0000", "15/03/2024", "16/03/2024", "31/12/9999", "1/3/2024",   "01/03/24",
+        "xx/03/2024", "01-03-2024", "",           "  /  /    ", "01/03/2O24", "\xC2\xB0" "1/03/2024",
+    };
+    std::deque<std::string> codici;
+    auto codice = [&](std::string c) { return codici.emplace_back(std::move(c)).c_str(); };
+    elenco = {{"BANCA", "Banca di prova", "Casse", "Senza", "", {{"01/02/2024", "VE", 10, "A"}}}};
+    for (size_t i = 0; i < date.size(); ++i) {
+        // The odd date between two plain ones, and first in a second account.
+        elenco.push_back({codice("S" + std::to_string(i)), "Strana", "Banche", "Attivo", "",
+                          {{"10/01/2024", "VE", 1, "A"}, {date[i], "VE", 2, "A"}, {"20/01/2024", "AC", 4, "D"}}});
+        elenco.push_back({codice("P" + std::to_string(i)), "Prima", "Banche", "Attivo", "",
+                          {{date[i], "VE", 8, "D"}, {"05/01/2024", "VE", 16, "A"}}});
+    }
+    // Amounts that are no number count 0; two huge ones add up past the largest double.
+    for (const double importo : {nan, inf, -inf, -0.0, 1e308})
+        elenco.push_back({codice("I" + std::to_string(elenco.size())), "Importi", "Banche", "Attivo", "",
+                          {{"01/03/2024", "VE", importo, "A"},
+                           {"02/03/2024", "VE", 1e308, "A"},
+                           {"03/03/2024", "AC", importo, "D"}}});
+    prepara();
+    // Each account recomputed on its own: its balances and the latest date of its movements.
+    std::vector<DatiSaldo> proprio;
+    {
+        RipristinoContoAperto ripristino(m);
+        m.FlagOperazione = 1;
+        for (const ContoProva &c : elenco) {
+            ASSERT_EQ(m.RendiCorrente(QString::fromUtf8(c.codice)), 0);
+            m.RicalcolaSaldi();
+            proprio.push_back(m.SaldoConto);
+        }
+    }
+    m.FlagOperazione = 0;
+    dialoghi.azzera();
+    ASSERT_FALSE(RiepilogoDettagli(m, TestiRiepilogo::Tutte).errore.presente());
+    for (size_t i = 1; i < elenco.size(); ++i) {
+        SCOPED_TRACE(elenco[i].codice);
+        const DatiSaldo s = recordDi<DatiSaldo>(d.leggiByte(QString::fromUtf8(elenco[i].codice) + ".toc")).at(0);
+        EXPECT_EQ(std::bit_cast<uint64_t>(s.SaldoAdOggi), std::bit_cast<uint64_t>(proprio[i].SaldoAdOggi));
+        EXPECT_EQ(std::bit_cast<uint64_t>(s.SaldoTotale), std::bit_cast<uint64_t>(proprio[i].SaldoTotale));
+        EXPECT_EQ(s.DataUltimoMovimento, proprio[i - 1].DataUltimoMovimento);
+        EXPECT_EQ(s.DataInizioElenco, m.DataInizioElenco);
+    }
+    EXPECT_TRUE(dialoghi.boxes.empty());
+}
+
+// A walk writes an account's balance record only when its bytes change: the files end as a write
+// would leave them (a short file made whole, a longer one keeping its tail), the unchanged ones untouched.
+TEST_F(Riepiloghi, IlRecordDelSaldoSiScriveSoloSeCambia) {
+    prepara();
+    ASSERT_FALSE(RiepilogoDettagli(m, TestiRiepilogo::Tutte).errore.presente());
+    const QStringList altri = {"10", "2", "ZERO", "ALTRO"};  // BANCA, put back, is recomputed as when opened
+    std::map<QString, QByteArray> prima;
+    for (const QString &c : altri) prima[c] = d.leggiByte(c + ".toc");
+    const QDateTime vecchia = QDateTime::fromSecsSinceEpoch(1000000000);
+    auto invecchia = [&](const QString &c) {
+        const timespec t[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(d.percorso() + c + ".toc").constData(), t, 0), 0);
+    };
+    auto scritto = [&](const QString &c) { return QFileInfo(d.percorso() + c + ".toc").lastModified() != vecchia; };
+    // ZERO's record cut short; ALTRO's longer than a record.
+    d.scriviByte("ZERO.toc", prima["ZERO"].left(30));
+    d.scriviByte("ALTRO.toc", prima["ALTRO"] + "coda");
+    for (const QString &c : altri) invecchia(c);
+
+    struct Caso {
+        const char *nome;
+        std::function<void()> prepara;
+        std::function<void()> giro;
+        QStringList scritti;
+    };
+    const std::vector<Caso> casi = {
+        {"vista", [] {}, [&] { EXPECT_FALSE(RiepilogoDettagli(m, TestiRiepilogo::Tutte).errore.presente()); },
+         {"ZERO"}},
+        {"stampa", [] {},
+         [&] {
+             StampanteTrascrizione s;
+             EXPECT_FALSE(StampaRiepilogoConti(m, s, "15-03-2024", TestiRiepilogo::Tutte).presente());
+         },
+         {}},
+        // A later movement in 10 changes its balance and the latest date handed on to 2.
+        {"movimento nuovo",
+         [&] {
+             movimenti({{"01/03/2024", "VE", 100.40, "A"}, {"05/03/2024", "VE", 1, "A"}}, "10");
+             prima["10"] = d.leggiByte("10.toc");
+             prima["2"] = d.leggiByte("2.toc");
+         },
+         [&] { EXPECT_FALSE(RiepilogoCategorie(m).errore.presente()); }, {"10", "2"}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        c.prepara();
+        c.giro();
+        for (const QString &conto : altri) {
+            SCOPED_TRACE(conto.toStdString());
+            EXPECT_EQ(scritto(conto), c.scritti.contains(conto));
+            if (!c.scritti.contains(conto)) continue;
+            invecchia(conto);
+            if (conto == "ZERO") {
+                EXPECT_EQ(d.leggiByte("ZERO.toc"), prima["ZERO"]);
+            }
+        }
+    }
+    EXPECT_EQ(d.leggiByte("ALTRO.toc"), prima["ALTRO"] + "coda");
+    EXPECT_NE(d.leggiByte("10.toc"), prima["10"]);
+    EXPECT_NE(d.leggiByte("2.toc"), prima["2"]);
+    EXPECT_EQ(d.leggiByte("2.toc").mid(26), QByteArray("05/03/2024"));
+    EXPECT_TRUE(dialoghi.boxes.empty());
+}
+
+// A balance file that can be neither read nor written: the write is tried and said once, and the
+// view stops on that account as for any file error.
+TEST_F(Riepiloghi, UnRecordDelSaldoIlleggibileFermaLaVista) {
+    prepara();
+    const Stato prima = stato();
+    file.errore = ErroreFile::IO;
+    file.falliscoSu = QStringLiteral("ALTRO.toc");
+    const Riepilogo v = RiepilogoDettagli(m, TestiRiepilogo::Tutte);
+    EXPECT_TRUE(v.righe.isEmpty());
+    EXPECT_EQ(v.errore.numero, ErroreFile::IO);
+    EXPECT_EQ(v.errore.conto, "ALTRO");
+    ASSERT_EQ(dialoghi.boxes.size(), 1u);
+    EXPECT_TRUE(dialoghi.boxes[0].testo.contains("il saldo del conto non è stato aggiornato."))
+        << dialoghi.boxes[0].testo.toStdString();
     tornatoComePrima(prima);
 }
 
