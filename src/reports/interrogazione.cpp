@@ -12,10 +12,11 @@
 #include <charconv>
 #include <cmath>
 #include <condition_variable>
-#include <cstdlib>
+#include <cstddef>
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <numeric>
@@ -26,68 +27,11 @@
 
 namespace corvalda {
 
-// --- Lines ---
-
-QString RigheInterrogazione::riga(qsizetype i) const {
-    const Voce &v = voci_[size_t(i)];
-    QString r(v.lunghezza, Qt::Uninitialized);
-    QChar *d = r.data();
-    const auto *b = reinterpret_cast<const unsigned char *>(v.testo);
-    for (int k = 0; k < v.lunghezza; ++k) d[k] = daCp1252(b[k]);
-    return r;
-}
-
-QStringList RigheInterrogazione::tutte() const {
-    QStringList r;
-    r.reserve(size());
-    for (qsizetype i = 0; i < size(); ++i) r << riga(i);
-    return r;
-}
-
 namespace {
-constexpr size_t PaginaGrande = size_t(2) << 20;
-}
 
-void *MemoriaGrande(size_t byte) {
-    void *p = nullptr;
-    if (byte >= 2 * PaginaGrande) {
-        p = std::aligned_alloc(PaginaGrande, (byte + PaginaGrande - 1) / PaginaGrande * PaginaGrande);
-#ifdef MADV_HUGEPAGE
-        if (p) (void)madvise(p, byte, MADV_HUGEPAGE);
-#endif
-    } else {
-        p = std::malloc(std::max<size_t>(byte, 1));
-    }
-    if (!p) throw std::bad_alloc();
-    return p;
-}
+const QString MascheraImporti = QStringLiteral("##,###,##0.00");
 
-void LiberaMemoriaGrande(void *p, size_t) { std::free(p); }
-
-char *RigheInterrogazione::spazio(int massimo) {
-    if (libero_ && resto_ >= size_t(massimo)) return libero_;
-    const size_t precedente = corrente_ ? corrente_.get_deleter().byte : 0;
-    if (corrente_) pieni_.push_back(std::move(corrente_));
-    // The blocks of an earlier query, already in memory, are used again first.
-    while (!scorta_.empty()) {
-        corrente_ = std::move(scorta_.back());
-        scorta_.pop_back();
-        if (corrente_.get_deleter().byte >= size_t(massimo)) {
-            libero_ = corrente_.get();
-            resto_ = corrente_.get_deleter().byte;
-            return libero_;
-        }
-        pieni_.push_back(std::move(corrente_));
-    }
-    // Small queries stay small; big ones get 4 MB blocks.
-    const size_t dim = std::max(std::clamp<size_t>(precedente * 2, size_t(64) << 10, 2 * PaginaGrande), size_t(massimo));
-    libero_ = static_cast<char *>(MemoriaGrande(dim));
-    corrente_ = Blocco(libero_, LiberaBlocco{dim});
-    resto_ = dim;
-    return libero_;
-}
-
-namespace {
+// --- Bytes and their order ---
 
 // Each byte's place in the text order of its character: bytes 0x80-0x9F stand for characters far
 // above the others. Bytes standing for one character share a place.
@@ -106,7 +50,7 @@ const std::array<uint8_t, 256> &postoCarattere() {
     return posti;
 }
 
-// True when the bytes below 0x80 keep their own places, so a plain ASCII head needs no table.
+// True when the bytes below 0x80 keep their own places, so plain ASCII needs no table.
 bool asciiInvariato() {
     static const bool si = [] {
         for (int i = 0; i < 0x80; ++i)
@@ -123,195 +67,24 @@ uint64_t parolaAlta(const unsigned char *p) {
     return w;
 }
 
-}  // namespace
-
-void RigheInterrogazione::aggiungiScritta(int lunghezza) {
-    Voce v{{0, 0, 0}, libero_, uint16_t(lunghezza)};
-    const auto *byte = reinterpret_cast<const unsigned char *>(libero_);
-    bool fatto = false;
-    if (lunghezza >= 24 && asciiInvariato()) {
-        for (int k = 0; k < 3; ++k) v.testa[k] = parolaAlta(byte + 8 * k);
-        fatto = ((v.testa[0] | v.testa[1] | v.testa[2]) & 0x8080808080808080ULL) == 0;
-    }
-    if (!fatto) {
-        const auto &posto = postoCarattere();
-        v.testa[0] = v.testa[1] = v.testa[2] = 0;
-        for (int i = 0; i < std::min(lunghezza, 24); ++i) v.testa[i / 8] |= uint64_t(posto[byte[i]]) << (56 - 8 * (i % 8));
-    }
-    voci_.push_back(v);
-    libero_ += lunghezza;
-    resto_ -= size_t(lunghezza);
-}
-
-void RigheInterrogazione::aggiungi(const char *byte, int lunghezza) {
-    std::memcpy(spazio(lunghezza), byte, size_t(lunghezza));
-    aggiungiScritta(lunghezza);
-}
-
-void RigheInterrogazione::aggiungi(const QString &riga) {
-    const QByteArray b = codificaCp1252(riga);
-    aggiungi(b.constData(), int(b.size()));
-}
-
-void RigheInterrogazione::riserva(qsizetype righe) {
-    voci_.reserve(size_t(righe));
-}
-
-void RigheInterrogazione::svuota() {
-    voci_.clear();
-    for (auto &b : pieni_) scorta_.push_back(std::move(b));
-    pieni_.clear();
-    if (corrente_) scorta_.push_back(std::move(corrente_));
-    libero_ = nullptr;
-    resto_ = 0;
-}
-
-std::vector<RigheInterrogazione> RigheInterrogazione::dividiBlocchi(int parti) {
-    svuota();
-    std::vector<RigheInterrogazione> r(size_t(std::max(parti, 1)));
-    for (size_t i = 0; i < scorta_.size(); ++i) r[i % r.size()].scorta_.push_back(std::move(scorta_[i]));
-    scorta_.clear();
-    return r;
-}
-
-void RigheInterrogazione::prendiBlocchi(RigheInterrogazione &&da) {
-    // The blocks holding lines are never written again in this query; the unused ones may be.
-    for (auto &b : da.pieni_) pieni_.push_back(std::move(b));
-    if (da.corrente_) pieni_.push_back(std::move(da.corrente_));
-    for (auto &b : da.scorta_) scorta_.push_back(std::move(b));
-    da.pieni_.clear();
-    da.scorta_.clear();
-    da.svuota();
-}
-
-void RigheInterrogazione::accodaVoci(RigheInterrogazione &da) {
-    voci_.insert(voci_.end(), da.voci_.begin(), da.voci_.end());
-    da.voci_.clear();
-}
-
-RigheInterrogazione RigheInterrogazione::daTesti(const QStringList &righe) {
-    RigheInterrogazione r;
-    for (const QString &t : righe) r.aggiungi(t);
-    return r;
-}
-
-namespace {
-
-// Calls f(da, a) on consecutive spans of [confini.front(), confini.back()), cut only at the given
-// bounds, on a few threads when the work is large enough to pay for them.
-template <class F>
-void ParallelamentePerParti(const std::vector<size_t> &confini, F &&f) {
-    const size_t totale = confini.back() - confini.front();
-    const unsigned fili = totale < 50000 ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-    std::vector<std::pair<size_t, size_t>> parti;  // spans of whole buckets
-    size_t da = 0;
-    for (size_t k = 1; k < confini.size(); ++k) {
-        const size_t quota = totale * (parti.size() + 1) / fili;
-        if (confini[k] - confini.front() >= quota || k + 1 == confini.size()) {
-            parti.emplace_back(da, k);
-            da = k;
-        }
-    }
-    const auto esegui = [&](size_t p) {
-        for (size_t k = parti[p].first; k < parti[p].second; ++k) f(confini[k], confini[k + 1]);
-    };
-    std::vector<std::thread> altri;
-    for (size_t p = 1; p < parti.size(); ++p) altri.emplace_back(esegui, p);
-    if (!parti.empty()) esegui(0);
-    for (auto &t : altri) t.join();
-}
-
-// Compares two lines from their 25th byte, eight bytes at a time while both are plain ASCII.
-bool dopoTesta(const unsigned char *x, int lx, const unsigned char *y, int ly) {
+// Two byte texts in the text order of their characters, eight bytes at a time while both are plain
+// ASCII; a text that begins the other comes first. Negative, zero or positive.
+int confrontaTesti(const char *a, int la, const char *b, int lb) {
+    const auto *x = reinterpret_cast<const unsigned char *>(a);
+    const auto *y = reinterpret_cast<const unsigned char *>(b);
     const auto &posto = postoCarattere();
-    const int n = std::min(lx, ly);
-    int i = 24;
+    const int n = std::min(la, lb);
+    int i = 0;
     if (asciiInvariato())
         for (; i + 8 <= n; i += 8) {
-            const uint64_t a = parolaAlta(x + i), b = parolaAlta(y + i);
-            if (((a | b) & 0x8080808080808080ULL) != 0) break;
-            if (a != b) return a < b;
+            const uint64_t p = parolaAlta(x + i), q = parolaAlta(y + i);
+            if (((p | q) & 0x8080808080808080ULL) != 0) break;
+            if (p != q) return p < q ? -1 : 1;
         }
     for (; i < n; ++i)
-        if (posto[x[i]] != posto[y[i]]) return posto[x[i]] < posto[y[i]];
-    return lx < ly;
+        if (posto[x[i]] != posto[y[i]]) return posto[x[i]] < posto[y[i]] ? -1 : 1;
+    return la < lb ? -1 : la > lb ? 1 : 0;
 }
-
-}  // namespace
-
-void RigheInterrogazione::ordina() {
-    const auto prima = [](const Voce &a, const Voce &b) {
-        for (int k = 0; k < 3; ++k)
-            if (a.testa[k] != b.testa[k]) return a.testa[k] < b.testa[k];
-        return dopoTesta(reinterpret_cast<const unsigned char *>(a.testo), a.lunghezza,
-                         reinterpret_cast<const unsigned char *>(b.testo), b.lunghezza);
-    };
-    // Lines sharing their first eight places (the day) fall into one bucket. The buckets are few:
-    // they are laid out in order, then each is sorted on its own, in the cache.
-    std::vector<uint64_t> chiavi;
-    std::vector<uint32_t> conteggi;
-    std::vector<uint32_t> tabella(1024, 0);  // bucket + 1, by hash; 0 is free
-    const auto cella = [&](uint64_t k) {
-        const size_t maschera = tabella.size() - 1;
-        size_t h = size_t((k * 0x9E3779B97F4A7C15ULL) >> 32) & maschera;
-        while (tabella[h] != 0 && chiavi[tabella[h] - 1] != k) h = (h + 1) & maschera;
-        return h;
-    };
-    for (const Voce &v : voci_) {
-        const size_t h = cella(v.testa[0]);
-        uint32_t b = tabella[h];
-        if (b == 0) {
-            chiavi.push_back(v.testa[0]);
-            conteggi.push_back(0);
-            b = uint32_t(chiavi.size());
-            tabella[h] = b;
-            if (chiavi.size() * 2 > tabella.size()) {
-                tabella.assign(tabella.size() * 2, 0);
-                for (uint32_t c = 0; c < chiavi.size(); ++c) tabella[cella(chiavi[c])] = c + 1;
-            }
-        }
-        ++conteggi[b - 1];
-    }
-    const auto secchio = [&](const Voce &v) { return tabella[cella(v.testa[0])] - 1; };
-    std::vector<uint32_t> ordine(chiavi.size());
-    std::iota(ordine.begin(), ordine.end(), 0u);
-    std::sort(ordine.begin(), ordine.end(), [&chiavi](uint32_t a, uint32_t b) { return chiavi[a] < chiavi[b]; });
-    std::vector<size_t> prossimo(chiavi.size()), fine(chiavi.size());
-    size_t posizione = 0;
-    for (const uint32_t b : ordine) {
-        prossimo[b] = posizione;
-        posizione += conteggi[b];
-        fine[b] = posizione;
-    }
-    // Every line moved into its bucket in place, by following the cycles: no second copy.
-    for (const uint32_t b : ordine)
-        while (prossimo[b] < fine[b]) {
-            Voce v = voci_[prossimo[b]];
-            for (uint32_t c = secchio(v); c != b; c = secchio(v)) std::swap(v, voci_[prossimo[c]++]);
-            voci_[prossimo[b]++] = v;
-        }
-    // The buckets shared among a few threads in runs of about equal size.
-    std::vector<size_t> confini{0};
-    for (const uint32_t b : ordine) confini.push_back(confini.back() + conteggi[b]);
-    ParallelamentePerParti(confini, [this, &prima](size_t da, size_t a) {
-        // The texts of a bucket fetched together: equal heads send the comparison there.
-        for (size_t i = da; i < a; ++i)
-            if (voci_[i].lunghezza > 24) __builtin_prefetch(voci_[i].testo + 24);
-        std::sort(voci_.begin() + ptrdiff_t(da), voci_.begin() + ptrdiff_t(a), prima);
-    });
-}
-
-bool RigaDiMovimento(const QString &riga) {
-    for (const char *chiave : {"99996 ", "99997 ", "99998 ", "999999 "})
-        if (riga.startsWith(QLatin1String(chiave))) return false;
-    return !riga.isEmpty();
-}
-
-// --- The query ---
-
-namespace {
-
-const QString MascheraImporti = QStringLiteral("##,###,##0.00");
 
 // A stored field as the program reads it (up to its first zero byte), blank-padded to `larghezza`.
 char *campoFisso(char *r, const char *byte, int campo, int larghezza) {
@@ -338,6 +111,645 @@ char *blanchi(char *r, int quanti) {
     return r + quanti;
 }
 
+// Each movement number's place in the text order of its column followed by a blank: the column is
+// at most six characters of blank, '-' and digits, read as a number in base 12.
+const std::array<uint32_t, 65536> &codiciNumero() {
+    static const auto codici = [] {
+        std::array<uint32_t, 65536> t{};
+        for (int n = -32768; n <= 32767; ++n) {
+            char testo[8];
+            const int l = int(quattroCifre(testo, n) - testo);
+            uint32_t c = 0;
+            for (int k = 0; k < 6; ++k) c = c * 12 + (k >= l ? 0u : testo[k] == '-' ? 1u : uint32_t(testo[k] - '0') + 2);
+            t[size_t(uint16_t(int16_t(n)))] = c;
+        }
+        return t;
+    }();
+    return codici;
+}
+
+// --- Amounts ---
+
+// The amount in cents as the query's mask shows it, read straight from the double when it is
+// clearly away from half a cent and well within an entry; otherwise false.
+bool centesimiRapidi(double x, int32_t &c) {
+    if (!(std::fabs(x) < 1e7)) return false;
+    const double r = x * 100.0;
+    const double k = std::nearbyint(r);
+    // The mask rounds the amount's 15 significant digits: they lie within 1e-5 of r here.
+    if (std::fabs(r - k) >= 0.499) return false;
+    c = int32_t(k);
+    return true;
+}
+
+// Cents as the mask "##,###,##0.00" writes them: "." between thousands, "," before two decimals.
+int scriviCentesimi(int64_t c, char *out) {
+    char *p = out;
+    const uint64_t m = c < 0 ? 0 - uint64_t(c) : uint64_t(c);
+    if (c < 0) *p++ = '-';
+    char cifre[24];
+    const int n = int(std::to_chars(cifre, cifre + sizeof cifre, m / 100).ptr - cifre);
+    for (int i = 0; i < n; ++i) {
+        *p++ = cifre[i];
+        const int posto = n - 1 - i;
+        if (posto > 0 && posto % 3 == 0) *p++ = '.';
+    }
+    *p++ = ',';
+    *p++ = char('0' + m % 100 / 10);
+    *p++ = char('0' + m % 10);
+    return int(p - out);
+}
+
+int lunghezzaCentesimi(int64_t c) {
+    uint64_t intera = (c < 0 ? 0 - uint64_t(c) : uint64_t(c)) / 100;
+    int n = 1;
+    while (intera >= 10) intera /= 10, ++n;
+    return int(c < 0) + n + (n - 1) / 3 + 3;
+}
+
+// The blanks before the amount's text in the two 13-column amount fields (Avere, then Dare).
+int blanchiImporto(bool dare, int cifre) { return (dare ? 13 : 0) + std::max(0, 13 - cifre); }
+
+// --- Entries ---
+
+constexpr int LarghezzaData = 10, LarghezzaDocumento = 8, LarghezzaDescrizione = 23, LarghezzaCausale = 12,
+              LarghezzaCodice = 15;
+
+// A movement of the list: what its line shows, packed. `campi` holds, from bit 0: the day number
+// of its date (27 bits), the movement number (16), the account (11), the causale (7), then the
+// Dare flag, a large amount (`importo` is then its place among the large ones) and a date that is
+// not a real day written "dd/mm/yyyy" (the first bits are then its place among those).
+struct Voce {
+    uint64_t campi;
+    int32_t importo;       // cents as shown
+    uint32_t descrizione;  // writing thread (2 bits) and place in its dictionary
+    uint64_t documento;    // the document column's eight bytes
+};
+static_assert(sizeof(Voce) == 24);
+static_assert(Limiti::Conti < 2048 && Limiti::Causali < 128);
+
+namespace Bit {
+constexpr int Numero = 27, Conto = 43, Causale = 54, Dare = 61, Grande = 62, Irregolare = 63;
+constexpr uint64_t Data = (uint64_t(1) << Numero) - 1;
+constexpr int Filo = 30;  // of `descrizione`
+}  // namespace Bit
+
+uint32_t primiBit(const Voce &v) { return uint32_t(v.campi & Bit::Data); }
+int16_t numeroDi(const Voce &v) { return int16_t(uint16_t(v.campi >> Bit::Numero)); }
+uint32_t contoDi(const Voce &v) { return uint32_t(v.campi >> Bit::Conto) & 0x7FF; }
+uint32_t causaleDi(const Voce &v) { return uint32_t(v.campi >> Bit::Causale) & 0x7F; }
+bool dareDi(const Voce &v) { return (v.campi >> Bit::Dare) & 1; }
+bool grande(const Voce &v) { return (v.campi >> Bit::Grande) & 1; }
+bool irregolare(const Voce &v) { return (v.campi >> Bit::Irregolare) & 1; }
+
+int giorniPrima(int mese, int anno) { return GiorniPrimaDelMese[mese - 1] + (mese >= 3 && AnnoBisestile(anno) ? 1 : 0); }
+
+// The day number of a real day written "dd/mm/yyyy", as NumeroGiornoRapido reads it; -1 for
+// anything else. Only these are kept as their day number: it gives back their text.
+int32_t giornoReale(const Testo<10> &data) {
+    int giorno, mese, anno;
+    if (!PartiDataFissa(data, giorno, mese, anno) || mese < 1 || mese > 12 || giorno < 1 || giorno > GiorniDelMese(mese, anno))
+        return -1;
+    return 366 * anno + giorniPrima(mese, anno) + giorno;
+}
+
+// "dd/mm/yyyy" of a day number given by giornoReale.
+char *scriviGiorno(int32_t g, char *p) {
+    const int anno = (g - 1) / 366, nellAnno = g - 366 * anno;
+    int mese = 12;
+    while (giorniPrima(mese, anno) >= nellAnno) --mese;
+    const int giorno = nellAnno - giorniPrima(mese, anno);
+    *p++ = char('0' + giorno / 10), *p++ = char('0' + giorno % 10), *p++ = '/';
+    *p++ = char('0' + mese / 10), *p++ = char('0' + mese % 10), *p++ = '/';
+    *p++ = char('0' + anno / 1000), *p++ = char('0' + anno / 100 % 10), *p++ = char('0' + anno / 10 % 10);
+    *p++ = char('0' + anno % 10);
+    return p;
+}
+
+// The longest movement line: the fixed columns and an amount of every digit a double can have.
+static_assert(RigheInterrogazione::LunghezzaMassima >= 128 + MascheraImporto::Massimo);
+
+struct DataIrregolare {
+    int32_t giorno;
+    std::array<char, LarghezzaData> testo;
+};
+
+// The descriptions one writing thread has met, each kept once: the same few texts recur across
+// thousands of movements.
+class Dizionario {
+public:
+    uint32_t indice(const char *t) {
+        if (size_t(quanti_ + 1) * 2 > tabella_.size()) cresci();
+        const size_t maschera = tabella_.size() - 1;
+        for (size_t h = hash(t) & maschera;; h = (h + 1) & maschera) {
+            const uint32_t e = tabella_[h];
+            if (e == 0) {
+                testi_.insert(testi_.end(), t, t + LarghezzaDescrizione);
+                tabella_[h] = ++quanti_;
+                return quanti_ - 1;
+            }
+            if (std::memcmp(testo(e - 1), t, LarghezzaDescrizione) == 0) return e - 1;
+        }
+    }
+    const char *testo(uint32_t i) const { return testi_.data() + size_t(i) * LarghezzaDescrizione; }
+    void svuota() {
+        testi_.clear();
+        std::fill(tabella_.begin(), tabella_.end(), 0u);
+        quanti_ = 0;
+    }
+
+private:
+    static size_t hash(const char *t) {
+        uint64_t a, b, c = 0;
+        std::memcpy(&a, t, 8);
+        std::memcpy(&b, t + 8, 8);
+        std::memcpy(&c, t + 16, 7);
+        uint64_t h = a * 0x9E3779B97F4A7C15ULL ^ std::rotl(b * 0xC2B2AE3D27D4EB4FULL, 21) ^ std::rotl(c * 0x165667B19E3779F9ULL, 42);
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 33;
+        return size_t(h);
+    }
+    void cresci() {
+        if (quanti_ >= (1u << Bit::Filo) - 1) throw std::bad_alloc();
+        tabella_.assign(std::max<size_t>(1024, tabella_.size() * 2), 0u);
+        const size_t maschera = tabella_.size() - 1;
+        for (uint32_t i = 0; i < quanti_; ++i) {
+            size_t h = hash(testo(i)) & maschera;
+            while (tabella_[h] != 0) h = (h + 1) & maschera;
+            tabella_[h] = i + 1;
+        }
+    }
+    std::vector<char> testi_;
+    std::vector<uint32_t> tabella_;  // place + 1 by hash; 0 is free
+    uint32_t quanti_ = 0;
+};
+
+// Calls f(parte, da, a) on consecutive spans of [confini.front(), confini.back()), cut only at the
+// given bounds, on a few threads when the work is large enough to pay for them.
+template <class F>
+void ParallelamentePerParti(const std::vector<size_t> &confini, F &&f) {
+    const size_t totale = confini.back() - confini.front();
+    const unsigned fili = totale < 50000 ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    std::vector<std::pair<size_t, size_t>> parti;  // spans of whole buckets
+    size_t da = 0;
+    for (size_t k = 1; k < confini.size(); ++k) {
+        const size_t quota = totale * (parti.size() + 1) / fili;
+        if (confini[k] - confini.front() >= quota || k + 1 == confini.size()) {
+            parti.emplace_back(da, k);
+            da = k;
+        }
+    }
+    const auto esegui = [&](size_t p) {
+        for (size_t k = parti[p].first; k < parti[p].second; ++k) f(p, confini[k], confini[k + 1]);
+    };
+    std::vector<std::thread> altri;
+    for (size_t p = 1; p < parti.size(); ++p) altri.emplace_back(esegui, p);
+    if (!parti.empty()) esegui(0);
+    for (auto &t : altri) t.join();
+}
+
+// Room for up to n elements reserved at once, its pages taken only as they are written: no copy
+// as it fills, no second block while it grows. Kept for the next query.
+template <class T>
+class Riserva {
+public:
+    Riserva() = default;
+    Riserva(const Riserva &) = delete;
+    Riserva &operator=(const Riserva &) = delete;
+    ~Riserva() { libera(); }
+    T *dati() const { return p_; }
+    void riserva(size_t n) {
+        if (n <= capacita_) return;
+        libera();
+        const size_t byte = n * sizeof(T);
+        void *p = ::mmap(nullptr, byte, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        // A million entries then cost a few page faults, not thousands.
+        if (byte >= (size_t(2) << 20)) (void)::madvise(p, byte, MADV_HUGEPAGE);
+#endif
+        p_ = static_cast<T *>(p);
+        capacita_ = n;
+    }
+
+private:
+    void libera() {
+        if (p_) ::munmap(p_, capacita_ * sizeof(T));
+        p_ = nullptr;
+        capacita_ = 0;
+    }
+    T *p_ = nullptr;
+    size_t capacita_ = 0;
+};
+
+// Runs f(t) for t in [0, fili), the last on the calling thread.
+template <class F>
+void suFili(unsigned fili, F &&f) {
+    std::vector<std::thread> altri;
+    for (unsigned t = 0; t + 1 < fili; ++t) altri.emplace_back(f, t);
+    f(fili - 1);
+    for (auto &t : altri) t.join();
+}
+
+}  // namespace
+
+struct RigheInterrogazione::Dati {
+    // The movements' entries, in the order they were made; `ordine` lists them in the lines' order.
+    Riserva<Voce> riservaVoci;
+    Voce *voci = nullptr;
+    size_t numVoci = 0;
+    Riserva<uint32_t> ordine;
+    bool ordinate = false;
+    // What the entries point to, copied at the query so the lines never change after it.
+    std::vector<std::array<char, LarghezzaCodice>> codici;  // by account
+    std::array<std::array<char, LarghezzaCausale>, 128> causali{};  // by causale; 0 is none
+    std::vector<Dizionario> descrizioni;  // by writing thread
+    std::vector<DataIrregolare> dateIrregolari;
+    std::vector<double> importiGrandi;
+    std::mutex rari;  // the two above, written from the threads
+    MascheraImporto maschera{MascheraImporti};
+    // Lines given as texts: their bytes, and the row each takes (ascending).
+    std::vector<char> testi;
+    std::vector<std::pair<size_t, size_t>> righeTesto;  // start and length in `testi`
+    std::vector<qsizetype> postiTesti;
+    // Places in the order of the causali's and accounts' texts, for the sort.
+    std::array<uint8_t, 128> rangoCausale{};
+    std::vector<uint16_t> rangoCodice;
+
+    Dati() { nessunaCausale(); }
+    // A movement whose causale is not in the table shows blanks there.
+    void nessunaCausale() {
+        for (auto &c : causali) c.fill(' ');
+    }
+
+    void riserva(size_t n) {
+        riservaVoci.riserva(n);
+        voci = riservaVoci.dati();
+    }
+    void svuota() {
+        numVoci = 0;
+        ordinate = false;
+        codici.clear();
+        nessunaCausale();
+        for (auto &d : descrizioni) d.svuota();
+        dateIrregolari.clear();
+        importiGrandi.clear();
+        testi.clear();
+        righeTesto.clear();
+        postiTesti.clear();
+    }
+
+    int32_t giorno(const Voce &v) const {
+        return irregolare(v) ? dateIrregolari[primiBit(v)].giorno : int32_t(primiBit(v));
+    }
+    char *scriviData(const Voce &v, char *p) const {
+        if (!irregolare(v)) return scriviGiorno(int32_t(primiBit(v)), p);
+        std::memcpy(p, dateIrregolari[primiBit(v)].testo.data(), LarghezzaData);
+        return p + LarghezzaData;
+    }
+    // The amount's text; `out` holds MascheraImporto::Massimo bytes.
+    int scriviImporto(const Voce &v, char *out) const {
+        return grande(v) ? maschera.scrivi(importiGrandi[uint32_t(v.importo)], out) : scriviCentesimi(v.importo, out);
+    }
+    const char *descrizione(const Voce &v) const {
+        return descrizioni[v.descrizione >> Bit::Filo].testo(v.descrizione & ((1u << Bit::Filo) - 1));
+    }
+    // The line: day number, date, number, Avere and Dare, causale, document, description, account.
+    char *scriviMovimento(const Voce &v, char *p) const {
+        p = std::to_chars(p, p + 16, giorno(v)).ptr;
+        p = blanchi(p, 2);
+        p = scriviData(v, p);
+        *p++ = ' ';
+        p = quattroCifre(p, numeroDi(v));
+        *p++ = ' ';
+        // The amount right-aligned in 13 columns, never cut.
+        char testo[MascheraImporto::Massimo];
+        const int cifre = scriviImporto(v, testo);
+        const bool dare = dareDi(v);
+        if (dare) p = blanchi(p, 13);
+        if (cifre < 13) p = blanchi(p, 13 - cifre);
+        std::memcpy(p, testo, size_t(cifre));
+        p += cifre;
+        if (!dare) p = blanchi(p, 13);
+        *p++ = ' ';
+        std::memcpy(p, causali[causaleDi(v)].data(), LarghezzaCausale);
+        p += LarghezzaCausale;
+        *p++ = '-';
+        std::memcpy(p, &v.documento, LarghezzaDocumento);
+        p += LarghezzaDocumento;
+        std::memcpy(p, descrizione(v), LarghezzaDescrizione);
+        p += LarghezzaDescrizione;
+        std::memcpy(p, codici[contoDi(v)].data(), LarghezzaCodice);
+        return p + LarghezzaCodice;
+    }
+    // The k-th movement line in the list's order.
+    int byteMovimento(size_t k, char *out) const {
+        return int(scriviMovimento(voci[ordinate ? ordine.dati()[k] : k], out) - out);
+    }
+
+    // Two movements of the same day number in the order of their lines, column by column.
+    int confronta(const Voce &a, const Voce &b) const {
+        // Real days of one day number are one date; another text for the same number compares.
+        if (irregolare(a) || irregolare(b)) {
+            char x[LarghezzaData], y[LarghezzaData];
+            scriviData(a, x), scriviData(b, y);
+            if (const int r = confrontaTesti(x, LarghezzaData, y, LarghezzaData)) return r;
+        }
+        if (numeroDi(a) != numeroDi(b)) {
+            const auto &codice = codiciNumero();
+            return codice[uint16_t(numeroDi(a))] < codice[uint16_t(numeroDi(b))] ? -1 : 1;
+        }
+        char x[MascheraImporto::Massimo], y[MascheraImporto::Massimo];
+        const int lx = scriviImporto(a, x), ly = scriviImporto(b, y);
+        // More blanks before the amount come first; then the amounts' texts, each followed by a blank.
+        const int bx = blanchiImporto(dareDi(a), lx), by = blanchiImporto(dareDi(b), ly);
+        if (bx != by) return bx > by ? -1 : 1;
+        if (const int r = confrontaTesti(x, lx, y, ly)) return r;
+        if (rangoCausale[causaleDi(a)] != rangoCausale[causaleDi(b)])
+            return rangoCausale[causaleDi(a)] < rangoCausale[causaleDi(b)] ? -1 : 1;
+        if (a.documento != b.documento) {
+            const int r = confrontaTesti(reinterpret_cast<const char *>(&a.documento), LarghezzaDocumento,
+                                         reinterpret_cast<const char *>(&b.documento), LarghezzaDocumento);
+            if (r) return r;
+        }
+        if (a.descrizione != b.descrizione)
+            if (const int r = confrontaTesti(descrizione(a), LarghezzaDescrizione, descrizione(b), LarghezzaDescrizione)) return r;
+        const uint16_t ca = rangoCodice[contoDi(a)], cb = rangoCodice[contoDi(b)];
+        return ca < cb ? -1 : ca > cb ? 1 : 0;
+    }
+
+    // A key that orders a day's movements as their lines up to the amount, when all are real days
+    // and every amount takes at most 12 columns: the number's place, the blanks before the
+    // amount, its sign, its cents.
+    static bool chiaveEsatta(const Voce &v) {
+        return !irregolare(v) && !grande(v) && lunghezzaCentesimi(v.importo) <= 12;
+    }
+    static uint64_t chiave(const Voce &v) {
+        const int64_t c = v.importo;
+        const uint64_t blanchi = uint64_t(31 - blanchiImporto(dareDi(v), lunghezzaCentesimi(c)));
+        return uint64_t(codiciNumero()[uint16_t(numeroDi(v))]) << 36 | blanchi << 31 | uint64_t(c >= 0) << 30 |
+               uint64_t(c < 0 ? -c : c);
+    }
+
+    struct Appoggio {
+        std::vector<std::pair<uint64_t, uint32_t>> chiavi;
+    };
+    void ordinaGiorno(uint32_t *indici, size_t n, Appoggio &a) const;
+    void ordinaVoci();
+    void ordinaTesti();
+};
+
+void RigheInterrogazione::Dati::ordinaGiorno(uint32_t *indici, size_t n, Appoggio &a) const {
+    if (n < 2) return;
+    const auto prima = [this](uint32_t x, uint32_t y) { return confronta(voci[x], voci[y]) < 0; };
+    // A day's entries lie all over the array: each is fetched a few steps ahead of its use. (Written
+    // out in place: a helper doing only that has no effect the compiler sees, and is dropped.)
+    constexpr size_t Avanti = 16;
+    const auto voce = [&](size_t k) { return reinterpret_cast<const char *>(voci + indici[k]); };
+    for (size_t k = 0; k < std::min(n, Avanti); ++k)
+        __builtin_prefetch(voce(k)), __builtin_prefetch(voce(k) + offsetof(Voce, importo) + sizeof(int32_t) - 1);
+    // A very large day is sorted in place rather than through keys as large.
+    bool esatta = true;
+    const bool vasto = n > (size_t(1) << 16);
+    if (!vasto) a.chiavi.resize(n);
+    for (size_t k = 0; k < n && esatta; ++k) {
+        if (k + Avanti < n)
+            __builtin_prefetch(voce(k + Avanti)),
+                __builtin_prefetch(voce(k + Avanti) + offsetof(Voce, importo) + sizeof(int32_t) - 1);
+        const Voce &v = voci[indici[k]];
+        esatta = chiaveEsatta(v);
+        if (esatta && !vasto) a.chiavi[k] = {chiave(v), indici[k]};
+    }
+    if (!esatta) {
+        std::sort(indici, indici + n, prima);
+        return;
+    }
+    if (vasto) {
+        std::sort(indici, indici + n, [&](uint32_t x, uint32_t y) {
+            const uint64_t cx = chiave(voci[x]), cy = chiave(voci[y]);
+            return cx != cy ? cx < cy : prima(x, y);
+        });
+        return;
+    }
+    std::sort(a.chiavi.begin(), a.chiavi.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
+    // Equal keys, the rest of the line decides.
+    for (size_t i = 0; i < n;) {
+        size_t j = i + 1;
+        while (j < n && a.chiavi[j].first == a.chiavi[i].first) ++j;
+        if (j - i > 1)
+            std::sort(a.chiavi.begin() + ptrdiff_t(i), a.chiavi.begin() + ptrdiff_t(j),
+                      [&](const auto &x, const auto &y) { return prima(x.second, y.second); });
+        i = j;
+    }
+    for (size_t k = 0; k < n; ++k) indici[k] = a.chiavi[k].second;
+}
+
+void RigheInterrogazione::Dati::ordinaVoci() {
+    const size_t n = numVoci;
+    ordinate = false;
+    if (n == 0) return;
+    // The causali's and accounts' texts in order, for the columns that decide only between equals.
+    const auto ranghi = [](auto &rango, const auto &testi, size_t quanti) {
+        std::vector<uint32_t> ordine(quanti);
+        std::iota(ordine.begin(), ordine.end(), 0u);
+        const auto confronto = [&](uint32_t x, uint32_t y) {
+            return confrontaTesti(testi[x].data(), int(testi[x].size()), testi[y].data(), int(testi[y].size()));
+        };
+        std::sort(ordine.begin(), ordine.end(), [&](uint32_t x, uint32_t y) { return confronto(x, y) < 0; });
+        for (size_t k = 0; k < quanti; ++k)
+            rango[ordine[k]] = decltype(+rango[0])(k > 0 && confronto(ordine[k - 1], ordine[k]) == 0 ? rango[ordine[k - 1]] : k);
+    };
+    ranghi(rangoCausale, causali, causali.size());
+    rangoCodice.assign(codici.size(), 0);
+    ranghi(rangoCodice, codici, codici.size());
+
+    // Lines of one day number share their start up to the date: each day is a bucket, the buckets
+    // in the order of their day's text. The entries stay where they are: their places are
+    // counted and dealt out by day, a slice of the entries to each thread, then each day sorted.
+    ordine.riserva(n);
+    uint32_t *const posti = ordine.dati();
+    const unsigned fili = n < 50000 ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    const auto taglio = [&](unsigned t) { return n * t / fili; };
+    std::vector<std::pair<int32_t, int32_t>> estremi(fili);
+    suFili(fili, [&](unsigned t) {
+        int32_t basso = std::numeric_limits<int32_t>::max(), alto = std::numeric_limits<int32_t>::min();
+        for (size_t i = taglio(t); i < taglio(t + 1); ++i) {
+            const int32_t g = giorno(voci[i]);
+            basso = std::min(basso, g), alto = std::max(alto, g);
+        }
+        estremi[t] = {basso, alto};
+    });
+    int32_t primo = std::numeric_limits<int32_t>::max(), ultimo = std::numeric_limits<int32_t>::min();
+    for (const auto &[basso, alto] : estremi) primo = std::min(primo, basso), ultimo = std::max(ultimo, alto);
+    // Days far apart (dates of every century) go through a table of the days met instead.
+    const uint64_t ampiezza = uint64_t(int64_t(ultimo) - primo) + 1;
+    const bool denso = ampiezza <= (uint64_t(1) << 20);
+    std::vector<int32_t> giorni;                   // the days met
+    std::vector<std::vector<uint32_t>> conteggi;   // by thread, by day (dense) or by place in `giorni`
+    std::unordered_map<int32_t, uint32_t> posto;   // day -> place in `giorni`, when not dense
+    const auto indice = [&](int32_t g) { return denso ? size_t(g - primo) : size_t(posto.find(g)->second); };
+    if (denso) {
+        conteggi.assign(fili, std::vector<uint32_t>(size_t(ampiezza), 0));
+        suFili(fili, [&](unsigned t) {
+            for (size_t i = taglio(t); i < taglio(t + 1); ++i) ++conteggi[t][size_t(giorno(voci[i]) - primo)];
+        });
+        for (size_t k = 0; k < ampiezza; ++k)
+            for (unsigned t = 0; t < fili; ++t)
+                if (conteggi[t][k] != 0) {
+                    giorni.push_back(int32_t(primo + int64_t(k)));
+                    break;
+                }
+    } else {
+        conteggi.assign(fili, {});
+        for (size_t i = 0; i < n; ++i) {
+            const auto [it, nuovo] = posto.try_emplace(giorno(voci[i]), uint32_t(giorni.size()));
+            if (nuovo) giorni.push_back(it->first);
+        }
+        for (auto &c : conteggi) c.assign(giorni.size(), 0);
+        for (unsigned t = 0; t < fili; ++t)
+            for (size_t i = taglio(t); i < taglio(t + 1); ++i) ++conteggi[t][posto.find(giorno(voci[i]))->second];
+    }
+    std::vector<uint32_t> sequenza(giorni.size());
+    std::iota(sequenza.begin(), sequenza.end(), 0u);
+    {
+        std::vector<std::array<char, 12>> testo(giorni.size());
+        std::vector<int> lunghezza(giorni.size());
+        for (size_t b = 0; b < giorni.size(); ++b)
+            lunghezza[b] = int(std::to_chars(testo[b].data(), testo[b].data() + 12, giorni[b]).ptr - testo[b].data());
+        std::sort(sequenza.begin(), sequenza.end(), [&](uint32_t x, uint32_t y) {
+            return confrontaTesti(testo[x].data(), lunghezza[x], testo[y].data(), lunghezza[y]) < 0;
+        });
+    }
+    // Each thread's count of a day becomes where its entries of that day go.
+    std::vector<size_t> confini{0};
+    for (const uint32_t b : sequenza) {
+        size_t posizione = confini.back();
+        const size_t k = indice(giorni[b]);
+        for (unsigned t = 0; t < fili; ++t) {
+            const uint32_t c = conteggi[t][k];
+            conteggi[t][k] = uint32_t(posizione);
+            posizione += c;
+        }
+        confini.push_back(posizione);
+    }
+    suFili(fili, [&](unsigned t) {
+        std::vector<uint32_t> &prossimo = conteggi[t];
+        for (size_t i = taglio(t); i < taglio(t + 1); ++i) posti[prossimo[indice(giorno(voci[i]))]++] = uint32_t(i);
+    });
+    std::vector<Appoggio> appoggi(4);
+    ParallelamentePerParti(confini, [&](size_t parte, size_t da, size_t a) { ordinaGiorno(posti + da, a - da, appoggi[parte]); });
+    ordinate = true;
+}
+
+void RigheInterrogazione::Dati::ordinaTesti() {
+    const auto testo = [this](const std::pair<size_t, size_t> &r) { return testi.data() + r.first; };
+    std::sort(righeTesto.begin(), righeTesto.end(), [&](const auto &x, const auto &y) {
+        return confrontaTesti(testo(x), int(x.second), testo(y), int(y.second)) < 0;
+    });
+    // Each text line goes after the movements whose lines come before it.
+    postiTesti.resize(righeTesto.size());
+    char riga[RigheInterrogazione::LunghezzaMassima];
+    size_t da = 0;
+    for (size_t j = 0; j < righeTesto.size(); ++j) {
+        const auto &r = righeTesto[j];
+        size_t basso = da, alto = numVoci;
+        while (basso < alto) {
+            const size_t mezzo = basso + (alto - basso) / 2;
+            if (confrontaTesti(riga, byteMovimento(mezzo, riga), testo(r), int(r.second)) < 0) basso = mezzo + 1;
+            else alto = mezzo;
+        }
+        da = basso;
+        postiTesti[j] = qsizetype(basso + j);
+    }
+}
+
+// --- Lines ---
+
+RigheInterrogazione::RigheInterrogazione() = default;
+RigheInterrogazione::~RigheInterrogazione() = default;
+RigheInterrogazione::RigheInterrogazione(RigheInterrogazione &&altra) noexcept : d_(std::move(altra.d_)) {}
+RigheInterrogazione &RigheInterrogazione::operator=(RigheInterrogazione &&altra) noexcept {
+    d_ = std::move(altra.d_);
+    return *this;
+}
+
+RigheInterrogazione::Dati &RigheInterrogazione::dati() {
+    if (!d_) d_ = std::make_unique<Dati>();
+    return *d_;
+}
+
+qsizetype RigheInterrogazione::size() const {
+    return d_ ? qsizetype(d_->numVoci + d_->righeTesto.size()) : 0;
+}
+
+QString RigheInterrogazione::riga(qsizetype i) const {
+    const Dati &d = *d_;
+    // The text lines' rows are few and ascending; the rows between them are the entries in order.
+    const auto it = std::lower_bound(d.postiTesti.begin(), d.postiTesti.end(), i);
+    const size_t j = size_t(it - d.postiTesti.begin());
+    const char *b;
+    int n;
+    char riga[LunghezzaMassima];
+    if (it != d.postiTesti.end() && *it == i) {
+        b = d.testi.data() + d.righeTesto[j].first;
+        n = int(d.righeTesto[j].second);
+    } else {
+        b = riga;
+        n = d.byteMovimento(size_t(i) - j, riga);
+    }
+    QString r(n, Qt::Uninitialized);
+    QChar *c = r.data();
+    for (int k = 0; k < n; ++k) c[k] = daCp1252(uchar(b[k]));
+    return r;
+}
+
+QStringList RigheInterrogazione::tutte() const {
+    QStringList r;
+    r.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i) r << riga(i);
+    return r;
+}
+
+void RigheInterrogazione::aggiungi(const char *byte, int lunghezza) {
+    Dati &d = dati();
+    d.righeTesto.emplace_back(d.testi.size(), size_t(std::max(lunghezza, 0)));
+    d.testi.insert(d.testi.end(), byte, byte + std::max(lunghezza, 0));
+    // Unsorted, the text lines follow the movements in the order they came.
+    d.postiTesti.push_back(qsizetype(d.numVoci + d.righeTesto.size() - 1));
+}
+
+void RigheInterrogazione::aggiungi(const QString &riga) {
+    const QByteArray b = codificaCp1252(riga);
+    aggiungi(b.constData(), int(b.size()));
+}
+
+void RigheInterrogazione::ordina() {
+    Dati &d = dati();
+    d.ordinaVoci();
+    d.ordinaTesti();
+}
+
+void RigheInterrogazione::svuota() {
+    if (d_) d_->svuota();
+}
+
+RigheInterrogazione RigheInterrogazione::daTesti(const QStringList &righe) {
+    RigheInterrogazione r;
+    for (const QString &t : righe) r.aggiungi(t);
+    return r;
+}
+
+bool RigaDiMovimento(const QString &riga) {
+    for (const char *chiave : {"99996 ", "99997 ", "99998 ", "999999 "})
+        if (riga.startsWith(QLatin1String(chiave))) return false;
+    return !riga.isEmpty();
+}
+
+// --- The query ---
+
+namespace {
+
 uint64_t chiaveCausale(const Testo<5> &c) {
     uint64_t k = 0;
     std::memcpy(&k, c.byte.data(), 5);
@@ -353,89 +765,110 @@ QString trovaFiltro(const std::vector<T> &tab, int quanti, const QString &testo,
     return QString();
 }
 
-}  // namespace
+// The causali by their 5-byte code, the last of a code winning.
+class TabellaCausali {
+public:
+    void metti(uint64_t codice, uint32_t indice) { celle_[cella(codice)] = {codice, indice}; }
+    uint32_t indice(uint64_t codice) const { return celle_[cella(codice)].second; }
 
-namespace {
+private:
+    size_t cella(uint64_t codice) const {
+        size_t h = size_t((codice * 0x9E3779B97F4A7C15ULL) >> 56);
+        while (celle_[h].second != 0 && celle_[h].first != codice) h = (h + 1) & 255;
+        return h;
+    }
+    std::array<std::pair<uint64_t, uint32_t>, 256> celle_{};  // index 0: free
+};
 
-// The accounts' movements that pass, handed from the walk to the threads that write their lines.
+// The movements that pass of a few accounts, handed from the walk to the threads that make their entries.
 struct Lavoro {
     std::vector<DatiMovimento> movimenti;
-    std::vector<int32_t> giorni;
-    std::array<char, 15> codice{};
+    std::vector<std::pair<uint32_t, size_t>> conti;  // each account, and the end of its movements
+    size_t base = 0;                                 // where the entries go
 };
 
-struct Contesto {
-    std::unordered_map<uint64_t, const DatiCausale *> causali;
-    MascheraImporto maschera{MascheraImporti};
-};
-
-// The longest line: the fixed columns and an amount of every digit a double can have.
-constexpr int RigaMassima = 128 + MascheraImporto::Massimo;
-
-void scriviRighe(const Lavoro &l, const Contesto &c, RigheInterrogazione &righe) {
-    for (size_t k = 0; k < l.movimenti.size(); ++k) {
+void scriviVoci(const Lavoro &l, const TabellaCausali &causali, RigheInterrogazione::Dati &d, uint32_t filo) {
+    Dizionario &dizionario = d.descrizioni[filo];
+    Voce *out = d.voci + l.base;
+    size_t k = 0;
+    for (const auto &[conto, fine] : l.conti)
+    for (; k < fine; ++k) {
         const DatiMovimento &mv = l.movimenti[k];
+        Voce v{};
+        uint64_t campi;
+        if (const int32_t g = giornoReale(mv.Data); g >= 0) {
+            campi = uint64_t(g);
+        } else {
+            DataIrregolare di{NumeroGiornoRapido(mv.Data), {}};
+            campoFisso(di.testo.data(), mv.Data.byte.data(), LarghezzaData, LarghezzaData);
+            std::lock_guard lk(d.rari);
+            campi = uint64_t(d.dateIrregolari.size()) | uint64_t(1) << Bit::Irregolare;
+            d.dateIrregolari.push_back(di);
+        }
+        campi |= uint64_t(uint16_t(mv.Numero)) << Bit::Numero;
+        campi |= uint64_t(conto) << Bit::Conto;
+        campi |= uint64_t(causali.indice(chiaveCausale(mv.Causale))) << Bit::Causale;
+        if (mv.DareAvere.byte[0] == 'D') campi |= uint64_t(1) << Bit::Dare;
         const double importo = std::isfinite(mv.Importo) ? mv.Importo : 0.0;
-        const bool dare = mv.DareAvere.byte[0] == 'D';
-        char *const inizio = righe.spazio(RigaMassima);
-        char *p = std::to_chars(inizio, inizio + 16, l.giorni[k]).ptr;
-        p = blanchi(p, 2);
-        p = campoFisso(p, mv.Data.byte.data(), 10, 10);
-        *p++ = ' ';
-        p = quattroCifre(p, mv.Numero);
-        *p++ = ' ';
-        // The amount right-aligned in 13 columns, never cut.
-        char testo[MascheraImporto::Massimo];
-        const int cifre = c.maschera.scrivi(importo, testo);
-        if (dare) p = blanchi(p, 13);
-        if (cifre < 13) p = blanchi(p, 13 - cifre);
-        std::memcpy(p, testo, size_t(cifre));
-        p += cifre;
-        if (!dare) p = blanchi(p, 13);
-        *p++ = ' ';
-        const auto causale = c.causali.find(chiaveCausale(mv.Causale));
-        p = causale != c.causali.end() ? campoFisso(p, causale->second->Descrizione.byte.data(), 25, 12) : blanchi(p, 12);
-        *p++ = '-';
-        p = campoFisso(p, mv.NumDocumento.byte.data(), 8, 8);
-        p = campoFisso(p, mv.Descrizione.byte.data(), 30, 23);
-        std::memcpy(p, l.codice.data(), 15);
-        p += 15;
-        righe.aggiungiScritta(int(p - inizio));
+        if (!centesimiRapidi(importo, v.importo)) {
+            const int64_t c = CentesimiImporto(importo);
+            if (c >= std::numeric_limits<int32_t>::min() && c <= std::numeric_limits<int32_t>::max()) {
+                v.importo = int32_t(c);
+            } else {
+                std::lock_guard lk(d.rari);
+                v.importo = int32_t(d.importiGrandi.size());
+                d.importiGrandi.push_back(importo);
+                campi |= uint64_t(1) << Bit::Grande;
+            }
+        }
+        v.campi = campi;
+        campoFisso(reinterpret_cast<char *>(&v.documento), mv.NumDocumento.byte.data(), 8, LarghezzaDocumento);
+        char descrizione[LarghezzaDescrizione];
+        campoFisso(descrizione, mv.Descrizione.byte.data(), 30, LarghezzaDescrizione);
+        v.descrizione = filo << Bit::Filo | dizionario.indice(descrizione);
+        out[k] = v;
     }
 }
 
-// A few threads write the lines of the accounts the walk hands them, while the walk reads on.
+// A few threads make the entries of the accounts the walk hands them, while the walk reads on.
+// When every one is busy the walk makes an account's entries itself rather than wait for them.
 class Scrittori {
 public:
-    Scrittori(const Contesto &c, RigheInterrogazione &righe) : c_(c), righe_(righe) {
-        const int quanti = std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 3);
-        proprie_ = righe.dividiBlocchi(quanti);
-        for (int i = 0; i < 2 * quanti + 2; ++i) liberi_.push_back(tutti_.emplace_back(std::make_unique<Lavoro>()).get());
-        for (int i = 0; i < quanti; ++i) fili_.emplace_back([this, i] { lavora(proprie_[size_t(i)]); });
+    Scrittori(const TabellaCausali &c, RigheInterrogazione::Dati &d) : c_(c), d_(d) {
+        quanti_ = uint32_t(std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 3));
+        // One dictionary for each thread, the walk's the last.
+        if (d.descrizioni.size() < quanti_ + 1) d.descrizioni.resize(quanti_ + 1);
+        for (uint32_t i = 0; i < 2 * quanti_ + 2; ++i) liberi_.push_back(tutti_.emplace_back(std::make_unique<Lavoro>()).get());
+        for (uint32_t i = 0; i < quanti_; ++i) fili_.emplace_back([this, i] { lavora(i); });
     }
     ~Scrittori() { ferma(); }
     Scrittori(const Scrittori &) = delete;
     Scrittori &operator=(const Scrittori &) = delete;
 
-    Lavoro &libero() {
-        std::unique_lock lk(mx_);
-        cv_.wait(lk, [this] { return !liberi_.empty(); });
+    Lavoro &prendi() {
+        std::lock_guard lk(mx_);
+        if (liberi_.empty()) return proprio_;
         Lavoro *l = liberi_.back();
         liberi_.pop_back();
         return *l;
     }
     void consegna(Lavoro &l) {
+        if (&l == &proprio_) {
+            scriviVoci(l, c_, d_, quanti_);
+            return;
+        }
+        bool sveglia;
         {
             std::lock_guard lk(mx_);
             coda_.push_back(&l);
+            sveglia = inAttesa_ > 0;
         }
-        cv_.notify_all();
+        // A thread that is busy takes the work when it is done: no call to the system for it.
+        if (sveglia) cv_.notify_one();
     }
-    // Waits for every line, gives the threads' blocks to the lines; a thread's failure comes out here.
+    // Waits for every entry; a thread's failure comes out here.
     void finisci() {
         ferma();
-        for (auto &r : proprie_) righe_.prendiBlocchi(std::move(r));
-        proprie_.clear();
         if (errore_) std::rethrow_exception(errore_);
     }
 
@@ -449,39 +882,41 @@ private:
         for (auto &t : fili_) t.join();
         fili_.clear();
     }
-    void lavora(RigheInterrogazione &mie) {
+    void lavora(uint32_t filo) {
         for (;;) {
             Lavoro *l = nullptr;
+            bool fallito = false;
             {
                 std::unique_lock lk(mx_);
+                ++inAttesa_;
                 cv_.wait(lk, [this] { return !coda_.empty() || chiuso_; });
+                --inAttesa_;
                 if (coda_.empty()) return;
                 l = coda_.front();
                 coda_.pop_front();
+                fallito = errore_ != nullptr;
             }
             try {
-                if (!errore_) scriviRighe(*l, c_, mie);
+                if (!fallito) scriviVoci(*l, c_, d_, filo);
             } catch (...) {
                 std::lock_guard lk(mx_);
                 errore_ = std::current_exception();
             }
-            {
-                std::lock_guard lk(mx_);
-                righe_.accodaVoci(mie);
-                liberi_.push_back(l);
-            }
-            cv_.notify_all();
+            std::lock_guard lk(mx_);
+            liberi_.push_back(l);
         }
     }
 
-    const Contesto &c_;
-    RigheInterrogazione &righe_;
-    std::vector<RigheInterrogazione> proprie_;
+    const TabellaCausali &c_;
+    RigheInterrogazione::Dati &d_;
+    uint32_t quanti_ = 1;
+    Lavoro proprio_;
     std::vector<std::unique_ptr<Lavoro>> tutti_;
     std::vector<Lavoro *> liberi_;
     std::deque<Lavoro *> coda_;
     std::mutex mx_;
     std::condition_variable cv_;
+    int inAttesa_ = 0;
     bool chiuso_ = false;
     std::exception_ptr errore_;
     std::vector<std::thread> fili_;
@@ -506,17 +941,28 @@ EsitoInterrogazione CaricaMovimentiFiltrati(Modulo &m, const FiltriInterrogazion
     const bool tutteCategorie = SenzaBlanchiFinali(f.categoria) == FiltroTutte;
     const bool tutteCausali = SenzaBlanchiFinali(f.causale) == FiltroTutte;
 
-    Contesto contesto;
-    // The last causale with the movement's 5-character code gives the description.
-    for (int i = 1; i <= m.NumCausali && i < int(m.TabCausali.size()); ++i)
-        contesto.causali[chiaveCausale(m.TabCausali[size_t(i)].Codice)] = &m.TabCausali[size_t(i)];
-
     RigheInterrogazione &righe = e.righe;
+    RigheInterrogazione::Dati &d = righe.dati();
+    // The last causale with the movement's 5-character code gives the description, its first 12 columns.
+    TabellaCausali causali;
+    for (int i = 1; i <= m.NumCausali && i < int(m.TabCausali.size()) && i < int(d.causali.size()); ++i) {
+        causali.metti(chiaveCausale(m.TabCausali[size_t(i)].Codice), uint32_t(i));
+        campoFisso(d.causali[size_t(i)].data(), m.TabCausali[size_t(i)].Descrizione.byte.data(), 25, LarghezzaCausale);
+    }
+
     {
         RipristinoContoAperto ripristino(m);
-        Scrittori scrittori(contesto, righe);
-        int primo = 0;
         const int conti = std::min<int>(m.NumConti, int(m.TabConti.size()) - 1);
+        const int perConto = int(m.TabMovimenti.size()) - 1;
+        // Room for every movement the walk can meet: pages are taken only as entries fill them.
+        d.riserva(size_t(std::max(conti, 1)) * size_t(std::max(perConto, 1)));
+        Scrittori scrittori(causali, d);
+        size_t assegnate = 0;
+        Lavoro *l = nullptr;
+        const auto consegna = [&] {
+            if (l) scrittori.consegna(*l);
+            l = nullptr;
+        };
         for (int i = 1; i <= conti; ++i) {
             const DatiConto &conto = m.TabConti[size_t(i)];
             if (!tuttiGruppi && conto.Gruppo.trim() != gruppo) continue;
@@ -524,29 +970,45 @@ EsitoInterrogazione CaricaMovimentiFiltrati(Modulo &m, const FiltriInterrogazion
             const QString codice = conto.Codice.trim();
             // A missing file reads as an empty account; one that cannot be read lists nothing.
             if (m.RendiCorrente(codice) != 0) continue;
-            if (primo == 0) primo = i;
-            // Sized on the first account, before any line is handed over.
-            if (i == primo) righe.riserva(qsizetype(m.NumConti) * m.NumMovimenti + 4);
-            Lavoro &l = scrittori.libero();
-            l.movimenti.clear();
-            l.giorni.clear();
+            if (!l) {
+                l = &scrittori.prendi();
+                l->movimenti.clear();
+                l->conti.clear();
+                l->base = assegnate;
+            }
+            const uint32_t posto = uint32_t(d.codici.size());
             const QByteArray codiceByte = codificaCp1252(m.CodiceContoAttivo).left(15).leftJustified(15, ' ');
-            std::memcpy(l.codice.data(), codiceByte.constData(), 15);
-            for (int n = 1; n <= m.NumMovimenti; ++n) {
-                const DatiMovimento &mv = m.TabMovimenti[size_t(n)];
+            std::memcpy(d.codici.emplace_back().data(), codiceByte.constData(), LarghezzaCodice);
+            const int quanti = std::min<int>(m.NumMovimenti, perConto);
+            // The movements that pass are copied a run at a time.
+            const DatiMovimento *const tab = m.TabMovimenti.data();
+            int corsa = 0;
+            const auto copia = [&](int fino) {
+                if (corsa) l->movimenti.insert(l->movimenti.end(), tab + corsa, tab + fino);
+                corsa = 0;
+            };
+            for (int n = 1; n <= quanti; ++n) {
+                const DatiMovimento &mv = tab[n];
                 const int32_t g = NumeroGiornoRapido(mv.Data);
-                if (g < dal || g > al) continue;
-                if (!tutteCausali && mv.Causale.trim() != causale) continue;
+                if (g < dal || g > al || (!tutteCausali && mv.Causale.trim() != causale)) {
+                    copia(n);
+                    continue;
+                }
                 // Summed here, in the accounts' order, so the totals never depend on the threads.
                 const double importo = std::isfinite(mv.Importo) ? mv.Importo : 0.0;
                 (mv.DareAvere.byte[0] == 'D' ? e.totaleDare : e.totaleAvere) += importo;
-                l.movimenti.push_back(mv);
-                l.giorni.push_back(g);
+                if (!corsa) corsa = n;
                 ++e.movimenti;
             }
-            scrittori.consegna(l);
+            copia(quanti + 1);
+            l->conti.emplace_back(posto, l->movimenti.size());
+            assegnate = l->base + l->movimenti.size();
+            // Small accounts go together: a hand-over is worth a few thousand movements.
+            if (l->movimenti.size() >= 4096) consegna();
         }
+        consegna();
         scrittori.finisci();
+        d.numVoci = assegnate;
     }  // the open account is put back here
 
     const QString tredici(13, QLatin1Char(' '));
@@ -563,6 +1025,7 @@ EsitoInterrogazione CaricaMovimentiFiltrati(Modulo &m, const FiltriInterrogazion
     righe.ordina();
     return e;
 }
+
 
 // --- Print ---
 

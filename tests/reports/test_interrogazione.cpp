@@ -1,12 +1,16 @@
 // The query over all accounts: its lines and footer rows, the open account left as it was,
 // its print, and the detail of one movement.
 #include "archives/dateimporti.h"
+#include "archives/elenco.h"
 #include "reports/interrogazione.h"
 #include "support/contofixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
 
 using namespace corvalda;
@@ -178,6 +182,101 @@ TEST(RigheInterrogazione, OrdineDiUnElencoOrdinato) {
     r.ordina();
     std::sort(righe.begin(), righe.end());
     EXPECT_EQ(r.tutte(), righe);
+}
+
+namespace {
+
+// A movement's line as the query shows it, written column by column from the stored fields.
+QString rigaDaCampi(const DatiMovimento &mv, const std::vector<DatiCausale> &causali, const QString &conto) {
+    const double importo = std::isfinite(mv.Importo) ? mv.Importo : 0.0;
+    const QString cifre = FormattaImporto(importo, u"##,###,##0.00").rightJustified(13);
+    const bool dare = mv.DareAvere.byte[0] == 'D';
+    QString causale = sp(12);
+    for (const DatiCausale &c : causali)  // the last with the code
+        if (c.Codice == mv.Causale) causale = c.Descrizione.testo().left(12).leftJustified(12);
+    return QString::number(NumeroGiorno(mv.Data)) + "  " + mv.Data.testo().leftJustified(10) + " " +
+           QString::asprintf("%04d", mv.Numero) + " " + (dare ? sp(13) + cifre : cifre + sp(13)) + " " + causale + "-" +
+           mv.NumDocumento.testo().leftJustified(8) + mv.Descrizione.testo().left(23).leftJustified(23) + conto.leftJustified(15);
+}
+
+}  // namespace
+
+// Movements of every odd kind, enough of them for the work to be shared among threads: amounts at
+// half a cent, negative, of every width up to thousands of billions, not finite; numbers negative
+// and above 9999, repeated in every account; dates that are no real day (the 31st of February
+// shares its day number with the 2nd of March) or not in the "dd/mm/yyyy" form, of the first and
+// the last year; the euro sign and accented letters; a causale code twice in the table, one gone;
+// days where only the columns after the amount tell lines apart. The lines, their order and the
+// footer rows are those built straight from the stored fields and sorted as texts, over the whole
+// calendar and over a few days.
+TEST(CaricaMovimentiFiltrati, MovimentiDiOgniSorta) {
+    ContoFixture f;
+    const std::vector<DatiCausale> causali = {causale(1, "BON", "Bonifico ricevuto", "A"), causale(2, "PRE", "Prelievo \u20AC", "D"),
+                                              causale(3, "DUP", "Primo doppio", "A"), causale(4, "DUP", "\u00C0 secondo", "D"),
+                                              causale(5, "", "Senza codice", "A")};
+    f.causali(causali);
+    const QStringList codici = {"C1", "Z9", "B2", "C10", "A", "\u00E9"};
+    std::vector<DatiConto> conti;
+    for (qsizetype i = 0; i < codici.size(); ++i) conti.push_back(conto(int(i + 1), codici[i], "Conto"));
+    f.d.scriviRecords("Conti.con", conti);
+    f.d.scriviConteggio("RecConti.con", int16_t(conti.size()));
+    f.m.CaricaTabellaConti();
+
+    const char *date[] = {"01/03/2024", "02/03/2024", "31/02/2024", "15/03/2024", "1/3/2024", "29/02/2023",
+                          "01/03/2023", "01/01/0001", "31/12/9999", "00/00/0000", "15/03/2024", "02/03/2024"};
+    const double importi[] = {0.0, -0.0, 2.675, 1.005, -1.005, 0.005, -0.005, 0.125, 100.5, -100.5, 9999999.995,
+                              12345678.9, -9999999.99, 21474836.47, 21474836.48, -21474836.48, 99999999.99, 1e12, -1e15,
+                              1e-20, std::nan(""), std::numeric_limits<double>::infinity()};
+    const double pochi[] = {1, 2.5, -1, 0, 1234.56};
+    const int16_t numeri[] = {1, 2, 3, 9999, 10000, 12345, -1, -32768, 32767, 0};
+    const char *descrizioni[] = {"Movimento", "caf\u00E9 \u20AC euro", "\u00C0 capo", "", "Z", "Una descrizione lunga trenta c",
+                                 "\u2026 e poi"};
+    const char *documenti[] = {"", "12345", "\u20AC\u20AC", "ZZZZZZZZ", "1"};
+    const char *causaliMov[] = {"BON", "PRE", "DUP", "OLD", ""};
+    const char *lati[] = {"D", "A", "X"};
+    std::mt19937 caso(11);
+    const auto scegli = [&](const auto &tab) { return tab[caso() % std::size(tab)]; };
+    std::vector<std::vector<DatiMovimento>> tutti;
+    for (const QString &codice : codici) {
+        std::vector<DatiMovimento> v(10000);
+        for (size_t k = 0; k < v.size(); ++k) {
+            // Two days of plain amounts from a few, so equal numbers and amounts meet there.
+            const char *data = scegli(date);
+            const bool semplice = std::strcmp(data, "01/03/2024") == 0 || std::strcmp(data, "15/03/2024") == 0;
+            const double importo = semplice ? scegli(pochi) : caso() % 3 ? int(caso() % 2000001) / 100.0 - 10000 : scegli(importi);
+            v[k] = movimento(int(k + 1), {data, scegli(causaliMov), importo, scegli(lati), scegli(documenti), scegli(descrizioni)});
+            if (caso() % 4 == 0) v[k].Numero = scegli(numeri);
+        }
+        f.d.scriviRecords(codice + ".moc", v);
+        f.d.scriviConteggio(codice + ".mor", int16_t(v.size()));
+        tutti.push_back(std::move(v));
+    }
+
+    const auto campo = [](double v, int larghezza) { return CampoImporto(v, QStringLiteral("##,###,##0.00"), larghezza); };
+    for (const auto &[dal, al] : {std::pair{"01/01/0001", "31/12/9999"}, std::pair{"01/03/2024", "02/03/2024"}}) {
+        FiltriInterrogazione filtri;
+        filtri.dal = QString::fromLatin1(dal);
+        filtri.al = QString::fromLatin1(al);
+        QStringList attese;
+        double avere = 0, dare = 0;
+        for (qsizetype c = 0; c < codici.size(); ++c)
+            for (const DatiMovimento &mv : tutti[size_t(c)]) {
+                const int32_t g = NumeroGiorno(mv.Data);
+                if (g < NumeroGiorno(filtri.dal) || g > NumeroGiorno(filtri.al)) continue;
+                attese << rigaDaCampi(mv, causali, codici[c]);
+                (mv.DareAvere.byte[0] == 'D' ? dare : avere) += std::isfinite(mv.Importo) ? mv.Importo : 0.0;
+            }
+        const qsizetype movimenti = attese.size();
+        const double saldo = avere - dare;
+        attese << "99996  " + QString(91, '-') << "99997    Totali        " + campo(avere, 13) + campo(dare, 13)
+               << "99998  " + QString(91, '-')
+               << "999999   Saldo          " + (saldo > 0 ? campo(saldo, 12) + sp(13) : sp(13) + campo(std::abs(saldo), 12)) +
+                      " Nr. Movimenti: " + QString::number(movimenti);
+        std::sort(attese.begin(), attese.end());
+        const EsitoInterrogazione e = CaricaMovimentiFiltrati(f.m, filtri);
+        EXPECT_EQ(e.movimenti, movimenti) << dal;
+        EXPECT_EQ(e.righe.tutte(), attese) << dal;
+    }
 }
 
 // The open account's files and memory are as before a query, with an account open and with none.
