@@ -194,7 +194,7 @@ QString PrimoInizioRiga(const std::vector<DatiMovimento> &tab, int n) {
 namespace {
 
 // The code of the causale the filter names by its description; empty when none has it.
-QString codiceCausale(const Modulo &m, const QString &causale) {
+QString codiceDellaDescrizione(const Modulo &m, const QString &causale) {
     for (int i = 1; i <= m.NumCausali; ++i)
         if (m.TabCausali[i].Descrizione.trim() == causale) return m.TabCausali[i].Codice.trim();
     return {};
@@ -250,7 +250,7 @@ ElencoMovimenti CostruisciElenco(const Modulo &m, VarianteElenco variante, const
 
     const QString causale = SenzaBlanchiFinali(filtro.causale);
     const bool tutte = causale == QLatin1String(" TUTTE");
-    const QString codice = variante == VarianteElenco::Periodo && !tutte ? codiceCausale(m, causale) : QString();
+    const QString codice = variante == VarianteElenco::Periodo && !tutte ? codiceDellaDescrizione(m, causale) : QString();
     aggiungiRiporto(e, m.TabRiporti[1], f);
 
     // Each causale code's description and filter answer, decoded once for the whole list.
