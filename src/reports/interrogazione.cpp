@@ -947,6 +947,47 @@ private:
     std::vector<std::thread> fili_;
 };
 
+// What the walk asks of a movement: its period, and its causale unless every one passes.
+struct FiltroMovimenti {
+    int32_t dal, al;
+    bool tutteCausali;
+    QString causale;
+};
+
+// Finds the runs of an account's records that pass into `cl`, adding them to the totals and count;
+// gives how many pass. Summed here, in the accounts' order, so the totals never depend on the threads.
+size_t passano(const QByteArray &byte, int quanti, const FiltroMovimenti &f, ContoLetto &cl, EsitoInterrogazione &e) {
+    size_t quante = 0;
+    int corsa = -1;
+    const auto chiudi = [&](int fino) {
+        if (corsa >= 0) cl.corse.emplace_back(corsa, fino), quante += size_t(fino - corsa);
+        corsa = -1;
+    };
+    const char *record = byte.constData();
+    for (int n = 0; n < quanti; ++n, record += DatiMovimento::Lunghezza) {
+        Testo<10> data;
+        std::memcpy(data.byte.data(), record + InizioData, size_t(Testo<10>::Larghezza));
+        const int32_t g = NumeroGiornoRapido(data);
+        bool passa = g >= f.dal && g <= f.al;
+        if (passa && !f.tutteCausali) {
+            Testo<5> c;
+            std::memcpy(c.byte.data(), record + InizioCausale, size_t(Testo<5>::Larghezza));
+            passa = c.trim() == f.causale;
+        }
+        if (!passa) {
+            chiudi(n);
+            continue;
+        }
+        const double letto = qFromLittleEndian<double>(record + InizioImporto);
+        const double importo = std::isfinite(letto) ? letto : 0.0;
+        (record[InizioDareAvere] == 'D' ? e.totaleDare : e.totaleAvere) += importo;
+        if (corsa < 0) corsa = n;
+        ++e.movimenti;
+    }
+    chiudi(quanti);
+    return quante;
+}
+
 // An account's files read as making it the open account reads them (the same checks, the same
 // files created, the same errors), its movements kept as the file's bytes: `codice` comes back
 // empty, with no movements, for a code that names no file. `primi` gives each code's first account.
@@ -1018,6 +1059,7 @@ EsitoInterrogazione CaricaMovimentiFiltrati(Modulo &m, const FiltriInterrogazion
         QHash<QString, int> primi;
         primi.reserve(conti);
         for (int i = conti; i >= 1; --i) primi.insert(m.TabConti[size_t(i)].Codice.trim(), i);
+        const FiltroMovimenti filtro{dal, al, tutteCausali, causale};
         QString codice;
         QByteArray byte;
         for (int i = 1; i <= conti; ++i) {
@@ -1038,38 +1080,9 @@ EsitoInterrogazione CaricaMovimentiFiltrati(Modulo &m, const FiltriInterrogazion
             const QByteArray codiceByte = codificaCp1252(codice).left(15).leftJustified(15, ' ');
             std::memcpy(d.codici.emplace_back().data(), codiceByte.constData(), LarghezzaCodice);
             quanti = std::min<int>(quanti, perConto);
-            // The runs of movements that pass.
-            int corsa = -1;
-            const auto chiudi = [&](int fino) {
-                if (corsa >= 0) cl.corse.emplace_back(corsa, fino), l->movimenti += size_t(fino - corsa);
-                corsa = -1;
-            };
-            const char *record = byte.constData();
-            for (int n = 0; n < quanti; ++n, record += DatiMovimento::Lunghezza) {
-                Testo<10> data;
-                std::memcpy(data.byte.data(), record + InizioData, size_t(Testo<10>::Larghezza));
-                const int32_t g = NumeroGiornoRapido(data);
-                bool passa = g >= dal && g <= al;
-                if (passa && !tutteCausali) {
-                    Testo<5> c;
-                    std::memcpy(c.byte.data(), record + InizioCausale, size_t(Testo<5>::Larghezza));
-                    passa = c.trim() == causale;
-                }
-                if (!passa) {
-                    chiudi(n);
-                    continue;
-                }
-                // Summed here, in the accounts' order, so the totals never depend on the threads.
-                const double letto = qFromLittleEndian<double>(record + InizioImporto);
-                const double importo = std::isfinite(letto) ? letto : 0.0;
-                (record[InizioDareAvere] == 'D' ? e.totaleDare : e.totaleAvere) += importo;
-                if (corsa < 0) corsa = n;
-                ++e.movimenti;
-            }
-            chiudi(quanti);
+            l->movimenti += passano(byte, quanti, filtro, cl, e);
             // The bytes go with the work only when some movement passed.
-            if (cl.corse.empty()) cl.byte = QByteArray();
-            else cl.byte = std::move(byte);
+            if (!cl.corse.empty()) cl.byte = std::move(byte);
             assegnate = l->base + l->movimenti;
             // Small accounts go together: a hand-over is worth a few thousand movements.
             if (l->movimenti >= 4096) consegna();
