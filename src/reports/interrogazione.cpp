@@ -6,6 +6,9 @@
 #include "archives/filerecord.h"
 #include "reports/pagina.h"
 
+#include <QHash>
+#include <QtEndian>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -780,20 +783,42 @@ private:
     std::array<std::pair<uint64_t, uint32_t>, 256> celle_{};  // index 0: free
 };
 
+// Where a field of a movement record starts in the file's bytes.
+template <class C> constexpr int scostamento(C DatiMovimento::*campo) {
+    int n = 0, trovato = -1;
+    DatiMovimento r{};
+    r.campi([&](auto &c) {
+        if (static_cast<const void *>(&c) == static_cast<const void *>(&(r.*campo))) trovato = n;
+        n += codec::Ampiezza<std::remove_cvref_t<decltype(c)>>::v;
+    });
+    return trovato;
+}
+constexpr int InizioData = scostamento(&DatiMovimento::Data), InizioCausale = scostamento(&DatiMovimento::Causale),
+              InizioImporto = scostamento(&DatiMovimento::Importo), InizioDareAvere = scostamento(&DatiMovimento::DareAvere);
+
+// An account's movement records as read, and the runs of them that pass the filters.
+struct ContoLetto {
+    QByteArray byte;
+    uint32_t posto = 0;                      // in the lines' account codes
+    std::vector<std::pair<int, int>> corse;  // records [da, a), from 0
+};
+
 // The movements that pass of a few accounts, handed from the walk to the threads that make their entries.
 struct Lavoro {
-    std::vector<DatiMovimento> movimenti;
-    std::vector<std::pair<uint32_t, size_t>> conti;  // each account, and the end of its movements
-    size_t base = 0;                                 // where the entries go
+    std::vector<ContoLetto> conti;
+    size_t movimenti = 0;  // that pass
+    size_t base = 0;       // where the entries go
 };
 
 void scriviVoci(const Lavoro &l, const TabellaCausali &causali, RigheInterrogazione::Dati &d, uint32_t filo) {
     Dizionario &dizionario = d.descrizioni[filo];
     Voce *out = d.voci + l.base;
     size_t k = 0;
-    for (const auto &[conto, fine] : l.conti)
-    for (; k < fine; ++k) {
-        const DatiMovimento &mv = l.movimenti[k];
+    for (const ContoLetto &cl : l.conti)
+    for (const auto &[da, a] : cl.corse)
+    for (int r = da; r < a; ++r, ++k) {
+        const DatiMovimento mv = decodifica<DatiMovimento>(cl.byte.constData() + qsizetype(r) * DatiMovimento::Lunghezza);
+        const uint32_t conto = cl.posto;
         Voce v{};
         uint64_t campi;
         if (const int32_t g = giornoReale(mv.Data); g >= 0) {
@@ -922,6 +947,73 @@ private:
     std::vector<std::thread> fili_;
 };
 
+// What the walk asks of a movement: its period, and its causale unless every one passes.
+struct FiltroMovimenti {
+    int32_t dal, al;
+    bool tutteCausali;
+    QString causale;
+};
+
+// Finds the runs of an account's records that pass into `cl`, adding them to the totals and count;
+// gives how many pass. Summed here, in the accounts' order, so the totals never depend on the threads.
+size_t passano(const QByteArray &byte, int quanti, const FiltroMovimenti &f, ContoLetto &cl, EsitoInterrogazione &e) {
+    size_t quante = 0;
+    int corsa = -1;
+    const auto chiudi = [&](int fino) {
+        if (corsa >= 0) cl.corse.emplace_back(corsa, fino), quante += size_t(fino - corsa);
+        corsa = -1;
+    };
+    const char *record = byte.constData();
+    for (int n = 0; n < quanti; ++n, record += DatiMovimento::Lunghezza) {
+        Testo<10> data;
+        std::memcpy(data.byte.data(), record + InizioData, size_t(Testo<10>::Larghezza));
+        const int32_t g = NumeroGiornoRapido(data);
+        bool passa = g >= f.dal && g <= f.al;
+        if (passa && !f.tutteCausali) {
+            Testo<5> c;
+            std::memcpy(c.byte.data(), record + InizioCausale, size_t(Testo<5>::Larghezza));
+            passa = c.trim() == f.causale;
+        }
+        if (!passa) {
+            chiudi(n);
+            continue;
+        }
+        const double letto = qFromLittleEndian<double>(record + InizioImporto);
+        const double importo = std::isfinite(letto) ? letto : 0.0;
+        (record[InizioDareAvere] == 'D' ? e.totaleDare : e.totaleAvere) += importo;
+        if (corsa < 0) corsa = n;
+        ++e.movimenti;
+    }
+    chiudi(quanti);
+    return quante;
+}
+
+// An account's files read as making it the open account reads them (the same checks, the same
+// files created, the same errors), its movements kept as the file's bytes: `codice` comes back
+// empty, with no movements, for a code that names no file. `primi` gives each code's first account.
+int leggiConto(Modulo &m, const QString &codiceConto, const QHash<QString, int> &primi, QString &codice, QByteArray &byte,
+               int &quanti) {
+    codice = codiceConto.trimmed();
+    byte.clear();
+    quanti = 0;
+    const bool usabile = CodiceContoUsabile(codice);
+    const int pos = usabile ? primi.value(codice, 0) : 0;
+    if (!usabile || (pos && !MotivoCodiceContoNonValido(m.TabConti[size_t(pos)].Codice).isEmpty())) {
+        codice.clear();
+        return 0;
+    }
+    if (const int e = m.RecuperaGiornaleDati()) return e;
+    int16_t n = 0;
+    if (const int e = leggiConteggio(m.file, m.fileConto(codice, Estensioni::Conteggio), n)) return e;
+    if (const int e = m.RecuperaGiornaleDati()) return e;
+    const int letti = std::clamp<int>(conteggioSicuro(n, Limiti::Movimenti), 0, int(m.TabMovimenti.size()) - 1);
+    if (const int e = m.file.leggi(m.fileConto(codice, Estensioni::Movimenti), DatiMovimento::Lunghezza, 1, letti, byte))
+        return e;
+    quanti = letti;
+    DatiRiporto riporto;
+    return leggiRecord(m.file, m.fileConto(codice, Estensioni::Riporto), 1, riporto);
+}
+
 }  // namespace
 
 EsitoInterrogazione CaricaMovimentiFiltrati(Modulo &m, const FiltriInterrogazione &f, RigheInterrogazione riuso) {
@@ -963,48 +1055,37 @@ EsitoInterrogazione CaricaMovimentiFiltrati(Modulo &m, const FiltriInterrogazion
             if (l) scrittori.consegna(*l);
             l = nullptr;
         };
+        // Each code's first account, as the account lookup finds it.
+        QHash<QString, int> primi;
+        primi.reserve(conti);
+        for (int i = conti; i >= 1; --i) primi.insert(m.TabConti[size_t(i)].Codice.trim(), i);
+        const FiltroMovimenti filtro{dal, al, tutteCausali, causale};
+        QString codice;
+        QByteArray byte;
         for (int i = 1; i <= conti; ++i) {
             const DatiConto &conto = m.TabConti[size_t(i)];
             if (!tuttiGruppi && conto.Gruppo.trim() != gruppo) continue;
             if (!tutteCategorie && conto.Categoria.trim() != categoria) continue;
-            const QString codice = conto.Codice.trim();
+            int quanti = 0;
             // A missing file reads as an empty account; one that cannot be read lists nothing.
-            if (m.RendiCorrente(codice) != 0) continue;
+            if (leggiConto(m, conto.Codice.trim(), primi, codice, byte, quanti) != 0) continue;
             if (!l) {
                 l = &scrittori.prendi();
-                l->movimenti.clear();
                 l->conti.clear();
+                l->movimenti = 0;
                 l->base = assegnate;
             }
-            const uint32_t posto = uint32_t(d.codici.size());
-            const QByteArray codiceByte = codificaCp1252(m.CodiceContoAttivo).left(15).leftJustified(15, ' ');
+            ContoLetto &cl = l->conti.emplace_back();
+            cl.posto = uint32_t(d.codici.size());
+            const QByteArray codiceByte = codificaCp1252(codice).left(15).leftJustified(15, ' ');
             std::memcpy(d.codici.emplace_back().data(), codiceByte.constData(), LarghezzaCodice);
-            const int quanti = std::min<int>(m.NumMovimenti, perConto);
-            // The movements that pass are copied a run at a time.
-            const DatiMovimento *const tab = m.TabMovimenti.data();
-            int corsa = 0;
-            const auto copia = [&](int fino) {
-                if (corsa) l->movimenti.insert(l->movimenti.end(), tab + corsa, tab + fino);
-                corsa = 0;
-            };
-            for (int n = 1; n <= quanti; ++n) {
-                const DatiMovimento &mv = tab[n];
-                const int32_t g = NumeroGiornoRapido(mv.Data);
-                if (g < dal || g > al || (!tutteCausali && mv.Causale.trim() != causale)) {
-                    copia(n);
-                    continue;
-                }
-                // Summed here, in the accounts' order, so the totals never depend on the threads.
-                const double importo = std::isfinite(mv.Importo) ? mv.Importo : 0.0;
-                (mv.DareAvere.byte[0] == 'D' ? e.totaleDare : e.totaleAvere) += importo;
-                if (!corsa) corsa = n;
-                ++e.movimenti;
-            }
-            copia(quanti + 1);
-            l->conti.emplace_back(posto, l->movimenti.size());
-            assegnate = l->base + l->movimenti.size();
+            quanti = std::min<int>(quanti, perConto);
+            l->movimenti += passano(byte, quanti, filtro, cl, e);
+            // The bytes go with the work only when some movement passed.
+            if (!cl.corse.empty()) cl.byte = std::move(byte);
+            assegnate = l->base + l->movimenti;
             // Small accounts go together: a hand-over is worth a few thousand movements.
-            if (l->movimenti.size() >= 4096) consegna();
+            if (l->movimenti >= 4096) consegna();
         }
         consegna();
         scrittori.finisci();

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -125,6 +128,23 @@ TEST(CaricaMovimentiFiltrati, TabellaDeiCasi) {
         {"periodo rovesciato", rovescio, piede("0,00", "0,00", inDare("0,00"), 0)},
     };
     for (const Caso &c : casi) EXPECT_EQ(f.righe(c.filtri), c.attese) << c.nome;
+}
+
+// An account whose movement file is a link lists nothing; one with no files lists nothing and gets
+// its empty files, as opening it would make them; the others list as ever.
+TEST(CaricaMovimentiFiltrati, FileNonRegolariEMancanti) {
+    Interrogazione f;
+    ASSERT_TRUE(QFile::remove(f.d.file("C2.moc")));
+    ASSERT_TRUE(QFile::link(f.d.file("C1.moc"), f.d.file("C2.moc")));
+    for (const char *est : {".moc", ".mor", ".rip", ".toc"}) QFile::remove(f.d.file(QStringLiteral("C3") + est));
+    const QString c1a = mov("01/03/2024", "0001", "100,50", "", "Bonifico ric", "D1", "Stipendio di febbraio 2", "C1");
+    const QString c1c = mov("31/03/2024", "0003", "", "100,00", "Prelievo con", "", "ultimo giorno", "C1");
+    EXPECT_EQ(f.righe(marzo()), QStringList({c1a, c1c}) + piede("100,50", "100,00", inAvere("0,50"), 2));
+    for (const char *est : {".moc", ".mor", ".rip"}) {
+        const QFileInfo creato(f.d.file(QStringLiteral("C3") + est));
+        EXPECT_TRUE(creato.isFile() && creato.size() == 0) << est;
+    }
+    EXPECT_TRUE(QFileInfo(f.d.file("C2.moc")).isSymLink());
 }
 
 // A number above 9999 takes five digits and moves the rest of the line one column right.

@@ -75,10 +75,25 @@ struct Descrittore {
 // Opens a regular file and nothing else: no link followed, no wait on a pipe, nothing opened
 // that is not a regular file (a device is not even opened). -1 with errno set otherwise: ELOOP
 // for anything that is not a regular file, ENOENT for a missing one unless O_CREAT creates it.
-int apriFile(const QByteArray &percorso, int modo, bool *creato = nullptr) {
+// `visto`, when given, is what an lstat of the same path just found (-1 with its errno, or 0 and
+// its stat): the check is made on it rather than on a second call.
+struct Visto {
+    int esito, errore;
+    struct stat st;
+};
+
+int apriFile(const QByteArray &percorso, int modo, bool *creato = nullptr, const Visto *visto = nullptr) {
     if (creato) *creato = false;
     struct stat st;
-    if (::lstat(percorso.constData(), &st) == 0) {
+    int esito;
+    if (visto) {
+        esito = visto->esito;
+        st = visto->st;
+        errno = visto->errore;
+    } else {
+        esito = ::lstat(percorso.constData(), &st);
+    }
+    if (esito == 0) {
         if (!S_ISREG(st.st_mode)) {
             errno = ELOOP;
             return -1;
@@ -185,9 +200,15 @@ void FileDati::annotaCreato(const QString &percorso) {
 
 void FileDati::dimentica(const QString &cartella) { elenchi_.erase(nativo(cartella).toStdString()); }
 
-QString FileDati::risolvi(const QString &percorso) {
+QString FileDati::risolvi(const QString &percorso) { return risolvi(percorso, nullptr); }
+
+QString FileDati::risolvi(const QString &percorso, void *vistoPerApertura) {
+    // What the lstat of the returned path found, for the open that follows.
+    Visto *visto = static_cast<Visto *>(vistoPerApertura);
     struct stat st;
-    if (::lstat(nativo(percorso).constData(), &st) == 0) return percorso;
+    const int primo = ::lstat(nativo(percorso).constData(), &st);
+    if (visto) *visto = {primo, primo == 0 ? 0 : errno, st};
+    if (primo == 0) return percorso;
     const QString cartella = cartellaDi(percorso);
     const QString chiave = nomeDi(percorso).toLower();
     for (int tentativo = 0; tentativo < 2; ++tentativo) {
@@ -196,7 +217,10 @@ QString FileDati::risolvi(const QString &percorso) {
         const auto it = e->tutti.constFind(chiave);
         if (it == e->tutti.constEnd()) return percorso;
         const QString trovato = cartella + it->first();
-        if (::lstat(nativo(trovato).constData(), &st) == 0) return trovato;
+        if (::lstat(nativo(trovato).constData(), &st) == 0) {
+            if (visto) *visto = {0, 0, st};
+            return trovato;
+        }
         dimentica(cartella);  // the listing was stale
     }
     return percorso;
@@ -208,14 +232,18 @@ bool FileDati::esisteFile(const QString &percorso) {
 }
 
 int FileDati::leggi(const QString &percorso, int lunghezza, int primo, int quanti, QByteArray &dati, bool crea) {
-    dati = QByteArray(qint64(std::max(quanti, 0)) * lunghezza, '\0');
-    if (int g = guasto(Operazione::Leggi, percorso)) return g;
-    if (quanti <= 0 && !crea) return 0;
-    const QString p = risolvi(percorso);
+    // Only the bytes no read fills are zeroed: a whole movement file is not written twice.
+    dati = QByteArray(qint64(std::max(quanti, 0)) * lunghezza, Qt::Uninitialized);
+    const auto zeri = [&dati](qint64 da) { std::memset(dati.data() + da, 0, size_t(dati.size() - da)); };
+    if (int g = guasto(Operazione::Leggi, percorso)) return zeri(0), g;
+    if (quanti <= 0 && !crea) return zeri(0), 0;
+    Visto visto;
+    const QString p = risolvi(percorso, &visto);
     bool nuovo = false;
-    const int fd = apriFile(nativo(p), O_RDONLY | (crea ? O_CREAT : 0), &nuovo);
+    const int fd = apriFile(nativo(p), O_RDONLY | (crea ? O_CREAT : 0), &nuovo, &visto);
     if (fd < 0) {
         const int e = errno;
+        zeri(0);
         if (e == ENOENT && !crea) return 0;  // nothing to read is no failure
         return erroreDaErrno(e);
     }
@@ -224,9 +252,10 @@ int FileDati::leggi(const QString &percorso, int lunghezza, int primo, int quant
     if (quanti <= 0) return 0;
     qint64 letti = 0;
     if (int e = leggiFino(fd, dati.data(), dati.size(), qint64(std::max(primo, 1) - 1) * lunghezza, letti)) {
-        dati.fill('\0');
+        zeri(0);
         return erroreDaErrno(e);
     }
+    zeri(letti);
     return 0;
 }
 

@@ -116,6 +116,8 @@ private:
         QHash<QString, QStringList> tutti;
     };
     Elenco *elencoDi(const QString &cartella);
+    // As risolvi(), also giving what the lstat of the returned path found (an internal record).
+    QString risolvi(const QString &percorso, void *vistoPerApertura);
     void annotaCreato(const QString &percorso);
     void dimentica(const QString &cartella);
     std::unordered_map<std::string, Elenco> elenchi_;
