@@ -548,6 +548,7 @@ void RigheInterrogazione::Dati::ordinaGiorno(uint32_t *indici, size_t n, Appoggi
     for (size_t k = 0; k < n; ++k) indici[k] = a.chiavi[k].second;
 }
 
+// Long: one counting sort by day, whose steps share the counts and each thread's slice of the entries.
 void RigheInterrogazione::Dati::ordinaVoci() {
     const size_t n = numVoci;
     ordinate = false;
@@ -1014,6 +1015,21 @@ int leggiConto(Modulo &m, const QString &codiceConto, const QHash<QString, int> 
     return leggiRecord(m.file, m.fileConto(codice, Estensioni::Riporto), 1, riporto);
 }
 
+// The footer: the totals, the balance and the count, keyed to sort after every movement.
+void aggiungiTotali(RigheInterrogazione &righe, const EsitoInterrogazione &e) {
+    const QString tredici(13, QLatin1Char(' '));
+    const QString trattini(91, QLatin1Char('-'));
+    righe.aggiungi(QStringLiteral("99996  ") + trattini);
+    righe.aggiungi(QStringLiteral("99997   ") + QStringLiteral(" Totali        ") + CampoImporto(e.totaleAvere, MascheraImporti, 13) +
+                   CampoImporto(e.totaleDare, MascheraImporti, 13));
+    righe.aggiungi(QStringLiteral("99998  ") + trattini);
+    const double saldo = e.totaleAvere - e.totaleDare;
+    const QString parteSaldo = saldo > 0 ? CampoImporto(saldo, MascheraImporti, 12) + tredici
+                                         : tredici + CampoImporto(std::abs(saldo), MascheraImporti, 12);
+    righe.aggiungi(QStringLiteral("999999  ") + QStringLiteral(" Saldo         ") + QLatin1Char(' ') + parteSaldo +
+                   QStringLiteral(" Nr. Movimenti: ") + QString::number(e.movimenti));
+}
+
 }  // namespace
 
 EsitoInterrogazione CaricaMovimentiFiltrati(Modulo &m, const FiltriInterrogazione &f, RigheInterrogazione riuso) {
@@ -1092,17 +1108,7 @@ EsitoInterrogazione CaricaMovimentiFiltrati(Modulo &m, const FiltriInterrogazion
         d.numVoci = assegnate;
     }  // the open account is put back here
 
-    const QString tredici(13, QLatin1Char(' '));
-    const QString trattini(91, QLatin1Char('-'));
-    righe.aggiungi(QStringLiteral("99996  ") + trattini);
-    righe.aggiungi(QStringLiteral("99997   ") + QStringLiteral(" Totali        ") + CampoImporto(e.totaleAvere, MascheraImporti, 13) +
-                   CampoImporto(e.totaleDare, MascheraImporti, 13));
-    righe.aggiungi(QStringLiteral("99998  ") + trattini);
-    const double saldo = e.totaleAvere - e.totaleDare;
-    const QString parteSaldo = saldo > 0 ? CampoImporto(saldo, MascheraImporti, 12) + tredici
-                                         : tredici + CampoImporto(std::abs(saldo), MascheraImporti, 12);
-    righe.aggiungi(QStringLiteral("999999  ") + QStringLiteral(" Saldo         ") + QLatin1Char(' ') + parteSaldo +
-                   QStringLiteral(" Nr. Movimenti: ") + QString::number(e.movimenti));
+    aggiungiTotali(righe, e);
     righe.ordina();
     return e;
 }
