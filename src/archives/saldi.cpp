@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -344,16 +345,20 @@ struct Identita {
 // The regular file the file layer would open for `percorso`; none for anything else.
 std::optional<Identita> identitaDi(FileDati &f, const QString &percorso) {
     struct stat st;
-    if (::lstat(QFile::encodeName(f.risolvi(percorso)).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    // The name as given, as the file layer tries it first; then under another case.
+    if (::lstat(QFile::encodeName(percorso).constData(), &st) != 0 &&
+        (errno != ENOENT || ::lstat(QFile::encodeName(f.risolvi(percorso)).constData(), &st) != 0))
         return std::nullopt;
+    if (!S_ISREG(st.st_mode)) return std::nullopt;
     return Identita{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
 }
 
 // What the movement files of the last walks gave, so that the print that follows a view sums
 // again only what changed. A file is taken as unchanged while its identity is the same; and only
-// a file whose last change is well older than its reading is kept: a change made after the
-// reading then always shows in its times, even on a file system whose clock counts in
-// whole seconds. The sums depend on the bytes, the records counted and today's date only.
+// a file whose last change, seen after its reading, is well older than the reading's start is
+// kept: it did not change while it was read, and a later change always shows in its times, even
+// on a file system whose clock counts in whole seconds. The sums depend on the bytes, the records
+// counted and today's date only.
 class EsamiRicordati {
 public:
     struct Esame {
@@ -373,19 +378,16 @@ public:
             return std::nullopt;
         return it->second.esame;
     }
-    // Keeps `e` when the file was the same before and after its reading and had not changed
-    // for a while when the reading began at `inizio`.
-    void ricorda(const Identita &prima, const std::optional<Identita> &dopo, timespec inizio, int n, int32_t oggi,
-                 const Esame &e) {
+    // Keeps `e` when the file, as found right after its reading, had not changed for a while when
+    // the reading began at `inizio`.
+    void ricorda(const std::optional<Identita> &dopo, timespec inizio, int n, int32_t oggi, const Esame &e) {
         constexpr time_t Margine = 2;  // seconds: the coarsest clock of a file system in use
-        auto vecchio = [&](const timespec &t) {
-            return t.tv_sec + Margine < inizio.tv_sec;
-        };
-        if (!dopo || !(*dopo == prima) || !vecchio(prima.modifica) || !vecchio(prima.cambio)) return;
+        auto vecchio = [&](const timespec &t) { return t.tv_sec + Margine < inizio.tv_sec; };
+        if (!dopo || !vecchio(dopo->modifica) || !vecchio(dopo->cambio)) return;
         std::lock_guard l(mutex_);
         // As many as the accounts a folder holds, twice over: never more, whatever was read.
         if (esami_.size() >= 2 * std::size_t(Limiti::Conti)) esami_.clear();
-        esami_[chiave(prima)] = {prima, n, oggi, e};
+        esami_[chiave(*dopo)] = {*dopo, n, oggi, e};
     }
 
     void dimentica() {
@@ -471,9 +473,9 @@ int Modulo::RicalcolaSaldiNelGiro(GiroSaldi &giro, bool &registrato) {
         const int n = std::min<int>(conteggioSicuro(conteggio, Limiti::Movimenti), int(TabMovimenti.size()) - 1);
         const QString percorso = fileContoAttivo(Estensioni::Movimenti);
         const timespec inizio = EsamiRicordati::adesso();
-        const std::optional<Identita> prima = identitaDi(file, percorso);
         std::optional<EsamiRicordati::Esame> ricordato;
-        if (prima) ricordato = esamiRicordati().trova(*prima, n, oggi);
+        if (const std::optional<Identita> id = identitaDi(file, percorso))
+            ricordato = esamiRicordati().trova(*id, n, oggi);
         if (ricordato) {
             esame = *ricordato;
         } else {
@@ -482,7 +484,7 @@ int Modulo::RicalcolaSaldiNelGiro(GiroSaldi &giro, bool &registrato) {
             UltimaData ultima;
             esaminaRecord(byte.constData(), n, oggi, esame.somme, ultima);
             esame.ultima = ultima.testo();
-            if (prima) esamiRicordati().ricorda(*prima, identitaDi(file, percorso), inizio, n, oggi, esame);
+            esamiRicordati().ricorda(identitaDi(file, percorso), inizio, n, oggi, esame);
         }
     } else {
         esame.ultima = UltimaData().testo();
