@@ -4,7 +4,9 @@
 // computed), the summary as the user meets it (the detail view, then the print by account) and each
 // of the two alone. Peak memory is the process's maximum resident size; run one size per process
 // (--benchmark_filter='/2$') to see it for that size alone. At 1M also the view from the click to the
-// filled list and the three prints.
+// filled list and the three prints. Every timed step starts with no sums kept from an earlier walk, so
+// the view and each print alone read every file as a first walk does; the print after the view finds
+// the sums the view kept.
 #include "generatore.h"
 #include "main/programma.h"
 #include "main/mdiform1.h"
@@ -17,6 +19,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -40,6 +43,9 @@ struct Cartella {
         p.conti = conti;
         p.movimentiPerConto = movimenti;
         banco::generaCartella(dati, p);
+        // Files as a user's folder holds them, last changed a while ago: a walk keeps only the sums of
+        // files that old.
+        QThread::sleep(3);
     }
 };
 
@@ -132,6 +138,8 @@ void BM_Riepilogo(benchmark::State &s) {
     if (!cartellaPronta(s, dati)) return;
     Ambiente a(dati);
     for (auto _ : s) {
+        // Each time a first walk: the print after the view may take the sums of the files the view read.
+        DimenticaEsamiDelGiro();
         if (s.range(1) != 2) vista(s, a.m);
         if (s.range(1) != 1) stampa(s, a.m);
     }
@@ -163,6 +171,7 @@ void BM_VistaDettagliFinestra(benchmark::State &s) {
     Form22 *f = p.form22SeEsiste();
     QApplication::processEvents();
     for (auto _ : s) {
+        DimenticaEsamiDelGiro();
         f->Dettagli->click();
         QApplication::processEvents();
         if (f->List1->count() == 0) s.SkipWithError("list not filled");
@@ -173,6 +182,7 @@ BENCHMARK(BM_VistaDettagliFinestra)->Unit(benchmark::kMillisecond);
 void BM_Stampa(benchmark::State &s) {
     Ambiente a(mille().dati);
     for (auto _ : s) {
+        DimenticaEsamiDelGiro();
         StampanteTrascrizione t;
         ErroreRiepilogo e;
         switch (s.range(0)) {

@@ -73,6 +73,8 @@ struct GiroSaldi {
     // The latest date of the movements the last recomputation read; none before the first.
     std::optional<Testo<10>> ultimaLetta;
 };
+// Forgets the sums the walks kept of unchanged movement files (a measure of a first walk needs it).
+void DimenticaEsamiDelGiro();
 
 class Modulo {
 public:

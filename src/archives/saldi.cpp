@@ -5,14 +5,20 @@
 #include "archives/filerecord.h"
 #include "archives/modulo.h"
 
+#include <QFile>
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <limits>
+#include <mutex>
 #include <optional>
+#include <sys/stat.h>
 #include <type_traits>
+#include <unordered_map>
 
 namespace corvalda {
 
@@ -323,6 +329,89 @@ void esaminaRecord(const char *byte, int n, int32_t oggi, Somme &somme, UltimaDa
     }
 }
 
+// A movement file as the system describes it: which file it is, its size and when it last changed.
+struct Identita {
+    dev_t dispositivo;
+    ino_t nodo;
+    off_t byte;
+    timespec modifica, cambio;
+    bool operator==(const Identita &o) const {
+        return dispositivo == o.dispositivo && nodo == o.nodo && byte == o.byte &&
+               modifica.tv_sec == o.modifica.tv_sec && modifica.tv_nsec == o.modifica.tv_nsec &&
+               cambio.tv_sec == o.cambio.tv_sec && cambio.tv_nsec == o.cambio.tv_nsec;
+    }
+};
+
+// The regular file the file layer would open for `percorso`; none for anything else.
+std::optional<Identita> identitaDi(FileDati &f, const QString &percorso) {
+    struct stat st;
+    // The name as given, as the file layer tries it first; then under another case.
+    if (::lstat(QFile::encodeName(percorso).constData(), &st) != 0 &&
+        (errno != ENOENT || ::lstat(QFile::encodeName(f.risolvi(percorso)).constData(), &st) != 0))
+        return std::nullopt;
+    if (!S_ISREG(st.st_mode)) return std::nullopt;
+    return Identita{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+// What the movement files of the last walks gave, so that the print that follows a view sums
+// again only what changed. A file is taken as unchanged while its identity is the same; and only
+// a file whose last change, seen after its reading, is well older than the reading's start is
+// kept: it did not change while it was read, and a later change always shows in its times, even
+// on a file system whose clock counts in whole seconds. The sums depend on the bytes, the records
+// counted and today's date only.
+class EsamiRicordati {
+public:
+    struct Esame {
+        Somme somme;
+        Testo<10> ultima;
+    };
+    // The clock before the file is described for the first time.
+    static timespec adesso() {
+        timespec t{};
+        clock_gettime(CLOCK_REALTIME, &t);
+        return t;
+    }
+    std::optional<Esame> trova(const Identita &id, int n, int32_t oggi) {
+        std::lock_guard l(mutex_);
+        const auto it = esami_.find(chiave(id));
+        if (it == esami_.end() || !(it->second.id == id) || it->second.n != n || it->second.oggi != oggi)
+            return std::nullopt;
+        return it->second.esame;
+    }
+    // Keeps `e` when the file, as found right after its reading, had not changed for a while when
+    // the reading began at `inizio`.
+    void ricorda(const std::optional<Identita> &dopo, timespec inizio, int n, int32_t oggi, const Esame &e) {
+        constexpr time_t Margine = 2;  // seconds: the coarsest clock of a file system in use
+        auto vecchio = [&](const timespec &t) { return t.tv_sec + Margine < inizio.tv_sec; };
+        if (!dopo || !vecchio(dopo->modifica) || !vecchio(dopo->cambio)) return;
+        std::lock_guard l(mutex_);
+        // As many as the accounts a folder holds, twice over: never more, whatever was read.
+        if (esami_.size() >= 2 * std::size_t(Limiti::Conti)) esami_.clear();
+        esami_[chiave(*dopo)] = {*dopo, n, oggi, e};
+    }
+
+    void dimentica() {
+        std::lock_guard l(mutex_);
+        esami_.clear();
+    }
+
+private:
+    struct Voce {
+        Identita id;
+        int n;
+        int32_t oggi;
+        Esame esame;
+    };
+    static uint64_t chiave(const Identita &id) { return uint64_t(id.nodo) * 31 + uint64_t(id.dispositivo); }
+    std::mutex mutex_;
+    std::unordered_map<uint64_t, Voce> esami_;
+};
+
+EsamiRicordati &esamiRicordati() {
+    static EsamiRicordati e;
+    return e;
+}
+
 // Step 6 of a recomputation and the record it keeps: the captions, unless FlagOperazione is set, and
 // SaldoConto.
 void tieniRicalcolati(Modulo &m, const Saldi &s) {
@@ -340,6 +429,8 @@ void tieniRicalcolati(Modulo &m, const Saldi &s) {
 }
 
 }  // namespace
+
+void DimenticaEsamiDelGiro() { esamiRicordati().dimentica(); }
 
 void Modulo::UltimaDataMovimento() { DataUltimoMovimento = ultimaData(TabMovimenti, NumMovimenti); }
 
@@ -373,22 +464,33 @@ int Modulo::RicalcolaSaldiNelGiro(GiroSaldi &giro, bool &registrato) {
     DataUltimoMovimento = giro.ultimaLetta ? *giro.ultimaLetta : ultimaData(TabMovimenti, NumMovimenti);
     const int32_t oggi = NumeroGiornoOggi();
     const bool usabile = CodiceContoUsabile(CodiceContoAttivo);
-    QByteArray byte;
-    int n = 0;
+    EsamiRicordati::Esame esame{};
     if (usabile) {
         // As LeggiMovimentiConto reads them; an error leaves everything as it was.
         if (const int e = RecuperaGiornaleDati()) return e;
         int16_t conteggio = 0;
         if (const int e = leggiConteggio(file, fileContoAttivo(Estensioni::Conteggio), conteggio)) return e;
-        n = std::min<int>(conteggioSicuro(conteggio, Limiti::Movimenti), int(TabMovimenti.size()) - 1);
-        if (const int e = file.leggi(fileContoAttivo(Estensioni::Movimenti), DatiMovimento::Lunghezza, 1, n, byte))
-            return e;
+        const int n = std::min<int>(conteggioSicuro(conteggio, Limiti::Movimenti), int(TabMovimenti.size()) - 1);
+        const QString percorso = fileContoAttivo(Estensioni::Movimenti);
+        const timespec inizio = EsamiRicordati::adesso();
+        std::optional<EsamiRicordati::Esame> ricordato;
+        if (const std::optional<Identita> id = identitaDi(file, percorso))
+            ricordato = esamiRicordati().trova(*id, n, oggi);
+        if (ricordato) {
+            esame = *ricordato;
+        } else {
+            QByteArray byte;
+            if (const int e = file.leggi(percorso, DatiMovimento::Lunghezza, 1, n, byte)) return e;
+            UltimaData ultima;
+            esaminaRecord(byte.constData(), n, oggi, esame.somme, ultima);
+            esame.ultima = ultima.testo();
+            esamiRicordati().ricorda(identitaDi(file, percorso), inizio, n, oggi, esame);
+        }
+    } else {
+        esame.ultima = UltimaData().testo();
     }
-    Somme somme;
-    UltimaData ultima;
-    esaminaRecord(byte.constData(), n, oggi, somme, ultima);
-    giro.ultimaLetta = ultima.testo();
-    tieniRicalcolati(*this, somme.saldi(TabRiporti[1].Importo));
+    giro.ultimaLetta = esame.ultima;
+    tieniRicalcolati(*this, esame.somme.saldi(TabRiporti[1].Importo));
     if (!usabile || saldoGiaScritto_) return 0;
     // Written only when its bytes change; a longer file keeps its tail either way.
     const QByteArray nuovo = codifica(SaldoConto);

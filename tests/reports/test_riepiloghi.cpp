@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QThread>
 #include <bit>
 #include <deque>
 #include <fcntl.h>
@@ -401,6 +402,58 @@ TEST_F(Riepiloghi, IlRecordDelSaldoSiScriveSoloSeCambia) {
     EXPECT_NE(d.leggiByte("10.toc"), prima["10"]);
     EXPECT_NE(d.leggiByte("2.toc"), prima["2"]);
     EXPECT_EQ(d.leggiByte("2.toc").mid(26), QByteArray("05/03/2024"));
+    EXPECT_TRUE(dialoghi.boxes.empty());
+}
+
+// The print after a view may take the sums the view made of a movement file left as it was; whatever
+// changed in between (the file in place at the same size, the count beside it, today's date) shows
+// in the print and in the next view as it would after a fresh start.
+TEST_F(Riepiloghi, CiòCheCambiaDopoLaVistaSiVedeNellaStampa) {
+    prepara();
+    // Files last changed a while ago, as a user's folder holds them.
+    QThread::sleep(3);
+    auto dettaglio = [](const char *cod, const char *nome, const char *saldo, const char *disp) {
+        return rigaDettaglio(cod, nome, saldo, "1.000,00", disp);
+    };
+    auto stampata = [](const char *cod, const char *nome, const char *saldo, const char *disp) {
+        return C(r(cod, 15) + " " + QString(nome).leftJustified(32) + " " + r(saldo, 13) + " " + r("1.000,", 15) +
+                 " " + r(disp, 13));
+    };
+    struct Caso {
+        const char *nome;
+        std::function<void()> cambia;
+        QString vista2, vista10;
+        QString stampa2, stampa10;
+    };
+    const std::vector<Caso> casi = {
+        {"nulla", [] {}, dettaglio("2", "Conto due", "100,40", "1.100,40"),
+         dettaglio("10", "Conto dieci", "100,40", "1.100,40"), stampata("2", "Conto due", "100,40", "1.100,4"),
+         stampata("10", "Conto dieci", "100,40", "1.100,4")},
+        {"importo sul posto", [&] { movimenti({{"01/03/2024", "VE", 200.40, "A"}}, "10"); },
+         dettaglio("2", "Conto due", "100,40", "1.100,40"), dettaglio("10", "Conto dieci", "200,40", "1.200,40"),
+         stampata("2", "Conto due", "100,40", "1.100,4"), stampata("10", "Conto dieci", "200,40", "1.200,4")},
+        // Account 2's movements stay as they were; only the date of today moves past its second one.
+        {"oggi", [&] { orologio.data = QDate(2024, 3, 20); }, dettaglio("2", "Conto due", "150,40", "1.150,40"),
+         dettaglio("10", "Conto dieci", "200,40", "1.200,40"), stampata("2", "Conto due", "150,40", "1.150,4"),
+         stampata("10", "Conto dieci", "200,40", "1.200,4")},
+        // Account 2 counts one movement of the two its file still holds.
+        {"conteggio", [&] { d.scriviConteggio("2.mor", 1); }, dettaglio("2", "Conto due", "100,40", "1.100,40"),
+         dettaglio("10", "Conto dieci", "200,40", "1.200,40"), stampata("2", "Conto due", "100,40", "1.100,4"),
+         stampata("10", "Conto dieci", "200,40", "1.200,4")},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        c.cambia();
+        for (int volta = 0; volta < 2; ++volta) {
+            const Riepilogo v = RiepilogoDettagli(m, TestiRiepilogo::Tutte);
+            ASSERT_GE(v.righe.size(), 2);
+            EXPECT_EQ(v.righe.mid(0, 2), (QStringList{c.vista2, c.vista10}));
+            StampanteTrascrizione s;
+            EXPECT_FALSE(StampaRiepilogoConti(m, s, "15-03-2024", TestiRiepilogo::Tutte).presente());
+            ASSERT_GE(s.righe.size(), 12);
+            EXPECT_EQ(s.righe.mid(10, 2), (QStringList{c.stampa10, c.stampa2}));
+        }
+    }
     EXPECT_TRUE(dialoghi.boxes.empty());
 }
 
