@@ -26,6 +26,7 @@ namespace {
 const QColor Ciano = coloreBGR(0xFFFFC0);
 }
 
+// Long: the window's layout, one control after another from top to bottom; it reads best whole.
 Form22::Form22(Programma &p) : QWidget(nullptr), p_(p) {
     setObjectName(QStringLiteral("Form22"));
     setWindowTitle(QStringLiteral("Riepilogo Conti"));
