@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+class QMdiSubWindow;
+class QWidget;
+
 namespace corvalda {
 
 // The main window's captions and menu state.
@@ -26,6 +29,10 @@ public:
     // Chooses the line of the account with this code without opening it again;
     // an empty code chooses none, a code with no line leaves the choice as it is.
     virtual void selezionaContoSenzaAprire(const QString &codice) = 0;
+
+    // Puts a window into the child-window area; returns its frame. For the windows that the
+    // program loads at run time: they reach the main window through this interface alone.
+    virtual QMdiSubWindow *aggiungiFiglia(QWidget *w) = 0;
 };
 
 // The movement window: its ledger list, causale filter, period pickers and entry fields.

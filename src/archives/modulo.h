@@ -48,7 +48,9 @@ inline const QString MovimentiMaiuscolo = QStringLiteral(".MOC");
 inline const QString Conteggio = QStringLiteral(".mor");
 inline const QString ConteggioMaiuscolo = QStringLiteral(".MOR");
 inline const QString Riporto = QStringLiteral(".rip");
+inline const QString RiportoMaiuscolo = QStringLiteral(".RIP");
 inline const QString Saldo = QStringLiteral(".toc");
+inline const QString SaldoMaiuscolo = QStringLiteral(".TOC");
 inline const QString Chiusure = QStringLiteral(".chi");
 }  // namespace Estensioni
 

@@ -1,6 +1,6 @@
 #include "browser/brow.h"
 
-#include "main/mdiform1.h"
+#include "archives/finestre.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
 #include "platform/gui/icone.h"
@@ -180,13 +180,13 @@ void brow::adatta() {
     if (altezza >= 0) brwWebBrowser->resize(brwWebBrowser->width(), altezza);
 }
 
-brow *ApriBrowser(MDIForm1 &mdi, const QString &indirizzo) {
+brow *ApriBrowser(VistaPrincipale &principale, const QString &indirizzo) {
     auto *b = new brow(indirizzo);
     b->setAttribute(Qt::WA_DeleteOnClose);
-    QMdiSubWindow *cornice = mdi.aggiungiFiglia(b);
+    QMdiSubWindow *cornice = principale.aggiungiFiglia(b);
     cornice->setWindowIcon(QIcon(QStringLiteral(":/corvalda.png")));
     // The size it takes when the user restores it from maximised.
-    cornice->resize(mdi.area->size() * 3 / 4);
+    cornice->resize(cornice->mdiArea()->size() * 3 / 4);
     cornice->showMaximized();
     b->caricamento();
     return b;
@@ -194,7 +194,8 @@ brow *ApriBrowser(MDIForm1 &mdi, const QString &indirizzo) {
 
 }  // namespace corvalda
 
-extern "C" Q_DECL_EXPORT void corvalda_apri_browser(corvalda::MDIForm1 &mdi, const QString &indirizzo) {
-    corvalda::ApriBrowser(mdi, indirizzo);
+extern "C" Q_DECL_EXPORT void corvalda_apri_browser(corvalda::VistaPrincipale &principale,
+                                                        const QString &indirizzo) {
+    corvalda::ApriBrowser(principale, indirizzo);
 }
 static_assert(std::is_same_v<decltype(&corvalda_apri_browser), corvalda::FunzioneApriBrowser>);

@@ -16,7 +16,7 @@ class QWebEngineView;
 
 namespace corvalda {
 
-class MDIForm1;
+class VistaPrincipale;
 
 class brow : public QWidget {
     Q_OBJECT
@@ -55,11 +55,11 @@ private:
 };
 
 // Opens the window inside the main window, maximised, and runs its load step.
-brow *ApriBrowser(MDIForm1 &mdi, const QString &indirizzo);
+brow *ApriBrowser(VistaPrincipale &principale, const QString &indirizzo);
 
 // The program loads this code as a library of its own, only when the browser is asked for,
 // and reaches ApriBrowser through this one name.
 inline constexpr char SimboloApriBrowser[] = "corvalda_apri_browser";
-using FunzioneApriBrowser = void (*)(MDIForm1 &mdi, const QString &indirizzo);
+using FunzioneApriBrowser = void (*)(VistaPrincipale &principale, const QString &indirizzo);
 
 }  // namespace corvalda

@@ -34,8 +34,7 @@ public:
     // The start-up: runs once, when the program starts. False when another copy of the
     // program holds the data folder: it has said so, and nothing in the folder has been read or written.
     bool caricamento();
-    // Puts a window into the child-window area; returns its frame.
-    QMdiSubWindow *aggiungiFiglia(QWidget *w);
+    QMdiSubWindow *aggiungiFiglia(QWidget *w) override;
 
     // Child-window arrangement by its codes: 0 cascade, 1 tile horizontally, 2 tile vertically, 3 arrange icons.
     void Arrange(int codice);

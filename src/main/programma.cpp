@@ -198,6 +198,12 @@ VistaPrincipale &Programma::principale() { return *mdi_; }
 VistaPrincipale *Programma::principaleSeEsiste() const { return mdi_; }
 QWidget *Programma::finestraPrincipale() const { return mdi_; }
 
+QString Programma::dataOdierna() const { return mdi_ ? mdi_->DataOdierna->text() : QString(); }
+
+void Programma::impostaStampante(QWidget *padre) {
+    if (mdi_) mdi_->ImpostaStampante(padre);
+}
+
 void Programma::apriCausali() {
     auto *f = new Form6(*this, mdi_);  // destroyed by its own "Esci"
     f->caricamento();

@@ -63,6 +63,10 @@ public:
     // The main window as the other windows reach it; none before the start.
     VistaPrincipale *principaleSeEsiste() const;
     QWidget *finestraPrincipale() const;
+    // Today's date as the main window shows it; empty before the start.
+    QString dataOdierna() const;
+    // "Imposta Stampante" over `padre`; nothing before the start.
+    void impostaStampante(QWidget *padre);
     Form2 &form2();
     Form5 &form5();
     bool esisteForm2() const { return !form2_.isNull(); }

@@ -68,7 +68,7 @@ int RiordinaArchivio(Modulo &m) {
     }
     if (nuovi.empty()) return 0;
     Transazione t = m.aggiornamento();
-    const QString moc = m.fileContoAttivo(QStringLiteral(".moc"));
+    const QString moc = m.fileContoAttivo(Estensioni::Movimenti);
     for (const auto &[i, mv] : nuovi) scriviRecord(t, moc, i, mv);
     if (const int e = t.esegui()) {
         MostraErroreScrittura(m.dialoghi, e, QStringLiteral("le date dei movimenti non sono state riordinate."));

@@ -39,8 +39,8 @@ struct Copia {
 const Copia Copie[4] = {
     {Estensioni::Movimenti, CopieChiusura::Movimenti, qint64(Limiti::Movimenti) * DatiMovimento::Lunghezza},
     {Estensioni::ConteggioMaiuscolo, CopieChiusura::Conteggio, MassimoCopiaPiccola},
-    {QStringLiteral(".TOC"), CopieChiusura::Saldo, MassimoCopiaPiccola},
-    {QStringLiteral(".RIP"), CopieChiusura::Riporto, MassimoCopiaPiccola}};
+    {Estensioni::SaldoMaiuscolo, CopieChiusura::Saldo, MassimoCopiaPiccola},
+    {Estensioni::RiportoMaiuscolo, CopieChiusura::Riporto, MassimoCopiaPiccola}};
 
 QByteArray testaProprietario(const DatiChiusura &chi, const QString &dataChiusura) {
     return codifica(chi) + dataChiusura.leftJustified(10, QLatin1Char(' '), true).toLatin1();
@@ -326,7 +326,7 @@ int scriviChiusura(Modulo &m, const QString &dataChiusura, const QByteArray (&co
     if (!k.record.isEmpty()) t.scrivi(m.fileContoAttivo(Estensioni::Movimenti), DatiMovimento::Lunghezza, 1, k.record);
     scriviConteggio(t, m.fileContoAttivo(Estensioni::ConteggioMaiuscolo), conteggio);
     t.scrivi(m.fileContoAttivo(Estensioni::Chiusure), DatiChiusura::Lunghezza, 1, codifica(chi));
-    t.scrivi(m.fileContoAttivo(QStringLiteral(".RIP")), DatiRiporto::Lunghezza, 1, codifica(riporto));
+    t.scrivi(m.fileContoAttivo(Estensioni::RiportoMaiuscolo), DatiRiporto::Lunghezza, 1, codifica(riporto));
     // The balance record the recomputation after the closing would keep, in the same update.
     scriviRecord(t, m.fileContoAttivo(Estensioni::Saldo), 1,
                  m.saldoRicalcolato(k.movimenti, conteggio, riporto,

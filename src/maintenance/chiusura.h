@@ -19,11 +19,11 @@ namespace corvalda {
 
 // The closing copies, one set for all accounts, and the record that names their owner.
 namespace CopieChiusura {
-inline const QString Movimenti = QStringLiteral("Bak.moc");
-inline const QString Conteggio = QStringLiteral("Bak.MOR");
-inline const QString Saldo = QStringLiteral("Bak.TOC");
-inline const QString Riporto = QStringLiteral("Bak.RIP");
-inline const QString Proprietario = QStringLiteral("Bak.chi");
+inline const QString Movimenti = QStringLiteral("Bak") + Estensioni::Movimenti;
+inline const QString Conteggio = QStringLiteral("Bak") + Estensioni::ConteggioMaiuscolo;
+inline const QString Saldo = QStringLiteral("Bak") + Estensioni::SaldoMaiuscolo;
+inline const QString Riporto = QStringLiteral("Bak") + Estensioni::RiportoMaiuscolo;
+inline const QString Proprietario = QStringLiteral("Bak") + Estensioni::Chiusure;
 }  // namespace CopieChiusura
 
 inline const QString TestoAvvisoChiusura =

@@ -22,13 +22,6 @@ QString percorsoPulito(const QString &p) {
     return canonico.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : canonico;
 }
 
-// Puts the open account's code back whichever way the copy ends.
-struct RimettiCodice {
-    Modulo &m;
-    QString codice;
-    ~RimettiCodice() { m.CodiceContoAttivo = codice; }
-};
-
 // The largest an account's file can be as the program writes it, so that a larger one (a
 // sparse or planted file of gigabytes) is never read. The movements at the table's bound: a
 // deletion by compaction leaves the old last record behind the count, never past the bound.
@@ -102,6 +95,118 @@ QString elencoCodici(const QStringList &codici) {
     return elenco;
 }
 
+// How a step that may fail on a file ends once the user has answered each error.
+enum class Fine { Fatto, Saltato, Fermato };
+
+// Runs `passo` (a file error, 0 when done) again for as long as the user asks to try again.
+template <class Passo>
+Fine finoAllaFine(Modulo &m, Passo passo) {
+    for (;;) {
+        const int e = passo();
+        if (!e) return Fine::Fatto;
+        const Dopo d = dopoErrore(m, e);
+        if (d == Dopo::Riprova) continue;
+        return d == Dopo::Ferma ? Fine::Fermato : Fine::Saltato;
+    }
+}
+
+// The accounts a copy takes: the open one, or every account of the table.
+QStringList contiDaCopiare(const Modulo &m, const QString &aperto, bool soloContoAttivo) {
+    QStringList codici;
+    if (soloContoAttivo) {
+        codici << aperto;
+        return codici;
+    }
+    for (int i = 1; i <= m.NumConti && i < int(m.TabConti.size()); ++i)
+        // A stored code that cannot name files has no files to copy.
+        if (MotivoCodiceContoNonValido(m.TabConti[i].Codice).isEmpty()) codici << m.TabConti[i].Codice.trim();
+    return codici;
+}
+
+// Both folders are read or written whole account by account: a half-done update in either is put
+// back first. False when the user stopped.
+bool recuperaCartelle(Modulo &m, const QString &dest) {
+    if (!m.RecuperaAggiornamentoInterrotto()) return false;
+    // A backup that a stop left half written is put back to the copy before it, so that no account
+    // is restored from files of two different backups.
+    return finoAllaFine(m, [&] {
+               QString messoDaParte;
+               const int e = RecuperaGiornale(m.file, dest, &messoDaParte);
+               if (!messoDaParte.isEmpty())
+                   m.dialoghi.messaggio(TestoGiornaleCopieMessoDaParte.arg(messoDaParte), Stile::Esclamativo,
+                                        QStringLiteral("ERRORE"));
+               return e;
+           }) != Fine::Fermato;
+}
+
+// What became of one account. Assente: it has no file on the side read, or no code that names files
+// and the user passed it over. Lasciato: its files are not whole or were not read. Saltato: the
+// write failed and the user passed it over.
+enum class EsitoConto { Copiato, Assente, Lasciato, Saltato, Fermato };
+
+// One account from `da` to `a`, whole in one update of `a`.
+EsitoConto copiaConto(Modulo &m, const QString &da, const QString &a, const QString &codice) {
+    if (!CodiceContoUsabile(codice))
+        // No account open: there is no file of it to copy.
+        return dopoErrore(m, ErroreFile::FileNonTrovato) == Dopo::Salta ? EsitoConto::Assente : EsitoConto::Fermato;
+    // The account's files are read whole first; one with none (never opened, or not in the backup)
+    // is left as it is on the other side.
+    FileConto conto;
+    switch (leggiConto(m, da, codice, conto)) {
+    case Lettura::Letto: break;
+    case Lettura::Nessuno: return EsitoConto::Assente;
+    case Lettura::Fermato: return EsitoConto::Fermato;
+    case Lettura::NonValido:
+    case Lettura::Saltato: return EsitoConto::Lasciato;
+    }
+    const Fine f = finoAllaFine(m, [&] {
+        Transazione t(m.file, a);
+        for (const auto &[nome, byte] : conto.letti) t.riscrivi(a + nome, byte);
+        // What the account lacks on the side read goes on the side written too, or an old
+        // carry-over would be left beside other movements.
+        for (const QString &nome : conto.mancanti) t.cancella(a + nome);
+        return t.esegui();
+    });
+    return f == Fine::Fatto ? EsitoConto::Copiato : f == Fine::Saltato ? EsitoConto::Saltato : EsitoConto::Fermato;
+}
+
+// What a copy did over its accounts.
+struct GiroCopie {
+    bool fermata = false;
+    bool trovati = false;        // some account had files on the side read
+    bool apertoCopiato = false;  // the open account went over
+    QStringList lasciati;        // accounts whose files were not whole or not read
+};
+
+GiroCopie copiaConti(Modulo &m, const QStringList &codici, const QString &da, const QString &a, const QString &aperto) {
+    GiroCopie g;
+    for (const QString &c : codici) {
+        const EsitoConto e = copiaConto(m, da, a, c);
+        if (e == EsitoConto::Fermato) {
+            g.fermata = true;
+            break;
+        }
+        if (e != EsitoConto::Assente) g.trovati = true;
+        if (e == EsitoConto::Lasciato) g.lasciati << c;
+        if (e == EsitoConto::Copiato && c.compare(aperto, Qt::CaseInsensitive) == 0) g.apertoCopiato = true;
+    }
+    return g;
+}
+
+// The errors of a copy said once at its end: the accounts left as they were, and a restore that
+// found nothing to restore. False when the latter was said.
+bool diciEsito(Modulo &m, bool ripristino, const GiroCopie &g) {
+    if (!g.lasciati.isEmpty())
+        m.dialoghi.messaggio(
+            (ripristino ? TestoContiNonRipristinati : TestoContiNonCopiati).arg(elencoCodici(g.lasciati)),
+            Stile::Esclamativo, QStringLiteral("ERRORE"));
+    if (ripristino && !g.fermata && !g.trovati) {
+        m.dialoghi.messaggio(TestoNessunaCopia, Stile::Esclamativo, QStringLiteral("ERRORE"));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 QString DestinazioneCopie(const QString &cartella) {
@@ -127,88 +232,23 @@ bool EseguiCopie(Modulo &m, const QString &destinazione, bool soloContoAttivo) {
         return false;
 
     const QString aperto = m.CodiceContoAttivo.trimmed();
-    QStringList codici;
-    if (soloContoAttivo) {
-        codici << aperto;
-    } else {
-        for (int i = 1; i <= m.NumConti && i < int(m.TabConti.size()); ++i)
-            // A stored code that cannot name files has no files to copy.
-            if (MotivoCodiceContoNonValido(m.TabConti[i].Codice).isEmpty()) codici << m.TabConti[i].Codice.trim();
-    }
+    const QStringList codici = contiDaCopiare(m, aperto, soloContoAttivo);
+    if (!recuperaCartelle(m, dest)) return false;
+
     const QString da = ripristino ? dest : m.PercorsoDati;
     const QString a = ripristino ? m.PercorsoDati : dest;
-    // The data folder is read or written whole account by account: a half-done update is put back first.
-    if (!m.RecuperaAggiornamentoInterrotto()) return false;
-    // So is the folder of the copies: a backup that a stop left half written is put back to the
-    // copy before it, so that no account is restored from files of two different backups.
-    for (;;) {
-        QString messoDaParte;
-        const int e = RecuperaGiornale(m.file, dest, &messoDaParte);
-        if (!messoDaParte.isEmpty())
-            m.dialoghi.messaggio(TestoGiornaleCopieMessoDaParte.arg(messoDaParte), Stile::Esclamativo,
-                                 QStringLiteral("ERRORE"));
-        if (!e) break;
-        const Dopo d = dopoErrore(m, e);
-        if (d == Dopo::Riprova) continue;
-        if (d == Dopo::Ferma) return false;
-        break;
-    }
+    const GiroCopie g = copiaConti(m, codici, da, a, aperto);
+    if (!diciEsito(m, ripristino, g)) return false;
+    if (!ripristino) return !g.fermata;
 
-    bool fermata = false, trovati = false, apertoRipristinato = false;
-    QStringList lasciati;  // accounts whose files were not whole or not read
-    {
-        RimettiCodice rimetti{m, m.CodiceContoAttivo};
-        for (const QString &c : codici) {
-            if (fermata) break;
-            m.CodiceContoAttivo = c;
-            if (!CodiceContoUsabile(c)) {
-                // No account open: there is no file of it to copy.
-                if (dopoErrore(m, ErroreFile::FileNonTrovato) != Dopo::Salta) fermata = true;
-                continue;
-            }
-            // The account's files are read whole first; one with none (never opened, or not in
-            // the backup) is left as it is on the other side.
-            FileConto conto;
-            const Lettura l = leggiConto(m, da, c, conto);
-            if (l != Lettura::Nessuno) trovati = true;
-            if (l == Lettura::Fermato) fermata = true;
-            if (l == Lettura::NonValido || l == Lettura::Saltato) lasciati << c;
-            if (l != Lettura::Letto) continue;
-            for (;;) {
-                Transazione t(m.file, a);
-                for (const auto &[nome, byte] : conto.letti) t.riscrivi(a + nome, byte);
-                // What the account lacks on the side read goes on the side written too, or an
-                // old carry-over would be left beside other movements.
-                for (const QString &nome : conto.mancanti) t.cancella(a + nome);
-                const int e = t.esegui();
-                if (!e) {
-                    if (ripristino && c.compare(aperto, Qt::CaseInsensitive) == 0) apertoRipristinato = true;
-                    break;
-                }
-                const Dopo d = dopoErrore(m, e);
-                if (d == Dopo::Riprova) continue;
-                fermata = d == Dopo::Ferma;
-                break;
-            }
-        }
-    }
-    if (!lasciati.isEmpty())
-        m.dialoghi.messaggio((ripristino ? TestoContiNonRipristinati : TestoContiNonCopiati).arg(elencoCodici(lasciati)),
-                             Stile::Esclamativo, QStringLiteral("ERRORE"));
-    if (!ripristino) return !fermata;
-
-    if (!fermata && !trovati) {
-        m.dialoghi.messaggio(TestoNessunaCopia, Stile::Esclamativo, QStringLiteral("ERRORE"));
-        return false;
-    }
-    if (!fermata) m.FlagOperazione = 0;
-    // Memory shows what the files hold: the open account is read again once its files changed,
-    // also when the copy stopped after them.
-    if (!aperto.isEmpty() && (!fermata || apertoRipristinato)) {
+    if (!g.fermata) m.FlagOperazione = 0;
+    // Memory shows what the files hold: the open account is read again once its files changed, also
+    // when the copy stopped after them.
+    if (!aperto.isEmpty() && (!g.fermata || g.apertoCopiato)) {
         m.CaricaDatiConto();
         m.ElencoMovimentiDecimali();
     }
-    return !fermata;
+    return !g.fermata;
 }
 
 }  // namespace corvalda

@@ -8,8 +8,8 @@
 namespace corvalda {
 
 // The files of an account that a copy carries, in the order they are copied.
-inline const QStringList EstensioniCopie{QStringLiteral(".moc"), QStringLiteral(".MOR"), QStringLiteral(".TOC"),
-                                         QStringLiteral(".RIP")};
+inline const QStringList EstensioniCopie{Estensioni::Movimenti, Estensioni::ConteggioMaiuscolo,
+                                         Estensioni::SaldoMaiuscolo, Estensioni::RiportoMaiuscolo};
 
 inline const QString TitoloAvvertimento = QStringLiteral("AVVERTIMENTO!");
 inline const QString TestoConfermaRipristino =

@@ -37,6 +37,7 @@ struct PrincipaleFinta : VistaPrincipale {
                 return;
             }
     }
+    QMdiSubWindow *aggiungiFiglia(QWidget *) override { return nullptr; }
 };
 
 struct MovimentiFinta : VistaMovimenti {

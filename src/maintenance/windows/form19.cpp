@@ -1,7 +1,6 @@
 #include "maintenance/windows/form19.h"
 
 #include "archives/dateimporti.h"
-#include "main/mdiform1.h"
 #include "main/programma.h"
 #include "maintenance/chiusura.h"
 #include "platform/core/twips.h"
@@ -117,9 +116,9 @@ void Form19::EseguiChiusura() {
     // A movement loaded for change would outlive the records the closing renumbers.
     p_.abbandonaModificaMovimento();
     StampaChiusura stampa;
-    MDIForm1 *mdi = p_.mdi();
-    stampa.rigaConto = mdi ? mdi->rigaSelettore() : QString();
-    stampa.dataOdierna = mdi ? mdi->DataOdierna->text() : QString();
+    const VistaPrincipale *principale = p_.principaleSeEsiste();
+    stampa.rigaConto = principale ? principale->rigaSelettore() : QString();
+    stampa.dataOdierna = p_.dataOdierna();
     const QString codice = m.CodiceContoAttivo.trimmed();
     const QString report = codice.isEmpty() ? QStringLiteral("Chiusura") : QStringLiteral("Chiusura-") + codice;
     stampa.apri = [this, report] { return p_.apriStampante(report); };

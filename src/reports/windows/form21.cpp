@@ -1,6 +1,5 @@
 #include "reports/windows/form21.h"
 
-#include "main/mdiform1.h"
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
@@ -89,7 +88,7 @@ Form21::Form21(Programma &p, QWidget *padre)
                [this](Stampante &s, const QString &oggi) { StampaPianoConti(s, p_.m, oggi); });
     });
     connect(PulStampe, &QToolButton::clicked, this, [this] {
-        if (p_.mdi()) p_.mdi()->ImpostaStampante(this);
+        p_.impostaStampante(this);
     });
     connect(Esc, &QToolButton::clicked, this, [this] { close(); });
 }
@@ -111,7 +110,7 @@ QStringList Form21::righe(const QListWidget *l) {
 }
 
 void Form21::stampa(const QString &report, const std::function<void(Stampante &, const QString &)> &f) {
-    const QString oggi = p_.mdi() ? p_.mdi()->DataOdierna->text() : QString();
+    const QString oggi = p_.dataOdierna();
     std::unique_ptr<Stampante> s = p_.apriStampa(report);
     f(*s, oggi);
 }

@@ -1,7 +1,6 @@
 #include "reports/windows/form3.h"
 
 #include "archives/dateimporti.h"
-#include "main/mdiform1.h"
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
@@ -125,7 +124,7 @@ void Form3::collega() {
     connect(saldi, &QToolButton::clicked, this, &Form3::Conferma);
     connect(Stampa, &QToolButton::clicked, this, &Form3::StampaElenco);
     connect(PulStampe, &QToolButton::clicked, this, [this] {
-        if (p_.mdi()) p_.mdi()->ImpostaStampante(this);
+        p_.impostaStampante(this);
     });
     connect(esci, &QToolButton::clicked, this, [this] {
         if (parentWidget()) parentWidget()->close();
@@ -245,7 +244,7 @@ void Form3::StampaElenco() {
     Clessidra attesa;
     DatiStampaInterrogazione d;
     d.filtri = filtri();
-    d.dataOdierna = p_.mdi() ? p_.mdi()->DataOdierna->text() : QString();
+    d.dataOdierna = p_.dataOdierna();
     std::unique_ptr<Stampante> s = p_.apriStampa(QStringLiteral("MovimentiFiltrati"));
     StampaMovimentiFiltrati(*s, modello->righe(), d);
 }
