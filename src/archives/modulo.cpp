@@ -9,7 +9,6 @@ Modulo::Modulo(FileDati &f, Dialoghi &d, const Orologio &o)
       dialoghi(d),
       orologio(o),
       TabConti(Limiti::Conti + 1),
-      TabCausali(Limiti::Causali + 1),
       TabGruppi(Limiti::Gruppi + 1),
       TabCategorie(Limiti::Categorie + 1),
       TabMovimenti(Limiti::Movimenti + 1),
@@ -35,7 +34,7 @@ int Modulo::CaricaTabellaConti() {
     return caricaTabella(*this, NomiFile::RecConti, NomiFile::Conti, TabConti, NumConti);
 }
 int Modulo::CaricaTabellaCausali() {
-    return caricaTabella(*this, NomiFile::RecCausali, NomiFile::Causali, TabCausali, NumCausali);
+    return TabCausali.carica(file, PercorsoDati);
 }
 int Modulo::CaricaTabellaGruppi() {
     return caricaTabella(*this, NomiFile::RecGruppi, NomiFile::Gruppi, TabGruppi, NumGruppi);
@@ -72,13 +71,12 @@ void Modulo::AvvioArchivi() {
     // Each step goes on past a failing one; the file names are spelled as start-up spells them.
     leggiConteggio(file, fileDati(NomiFile::RecCategorie), NumCategorie);
     NumCategorie = conteggioSicuro(NumCategorie, Limiti::Categorie);
-    leggiConteggio(file, fileDati(NomiFile::RecCausali), NumCausali);
-    NumCausali = conteggioSicuro(NumCausali, Limiti::Causali);
+    TabCausali.caricaConteggio(file, fileDati(NomiFile::RecCausali));
     leggiConteggio(file, fileDati(NomiFile::RecContiAvvio), NumConti);
     NumConti = conteggioSicuro(NumConti, Limiti::Conti);
     CaricaContatoreRegistrazioni();
     leggiRecords(file, fileDati(NomiFile::ContiAvvio), NumConti, TabConti);
-    leggiRecords(file, fileDati(NomiFile::Causali), NumCausali, TabCausali);
+    TabCausali.caricaRecords(file, fileDati(NomiFile::Causali));
     leggiRecords(file, fileDati(NomiFile::Categorie), NumCategorie, TabCategorie);
 }
 

@@ -4,6 +4,7 @@
 // and passes it by reference; a test makes its own.
 #include "archives/finestre.h"
 #include "archives/record.h"
+#include "archives/tabella.h"
 #include "platform/core/dialoghi.h"
 #include "platform/core/filedati.h"
 #include "platform/core/orologio.h"
@@ -89,17 +90,17 @@ public:
     QString FormatoImporti = QStringLiteral("##,###,##0.00");
 
     std::vector<DatiConto> TabConti;
-    std::vector<DatiCausale> TabCausali;
+    TabellaAnagrafica<DatiCausale> TabCausali{Limiti::Causali, NomiFile::Causali, NomiFile::RecCausali};
     std::vector<DatiGruppo> TabGruppi;
     std::vector<DatiCategoria> TabCategorie;
     std::vector<DatiMovimento> TabMovimenti;
     std::vector<DatiRiporto> TabRiporti;
     std::vector<DatiChiusura> TabChiusure;
     int16_t NumConti = 0;
-    int16_t NumCausali = 0;
     int16_t NumGruppi = 0;
     int16_t NumCategorie = 0;
     int16_t NumMovimenti = 0;
+    int16_t NumCausali() const { return TabCausali.numero(); }
 
     int16_t PosConto = 0;
     int16_t PosCausale = 0;

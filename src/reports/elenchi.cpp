@@ -76,7 +76,7 @@ ListeStampa CaricaListeStampa(Modulo &m) {
     m.CaricaTabellaConti();
     for (int i = 1; i <= m.NumConti; ++i) l.listaconti << RigaListaConti(m.TabConti[i]);
     m.CaricaTabellaCausali();
-    for (int i = 1; i <= m.NumCausali; ++i) l.ListaCausali << RigaListaCausali(m.TabCausali[i]);
+    for (int i = 1; i <= m.NumCausali(); ++i) l.ListaCausali << RigaListaCausali(m.TabCausali[i]);
     m.CaricaTabellaCategorie();
     m.CaricaTabellaGruppi();
     for (int i = 1; i <= m.NumCategorie; ++i) l.ListaCategorie << RigaListaCategorie(m.TabCategorie[i]);

@@ -936,7 +936,7 @@ EsitoInterrogazione CaricaMovimentiFiltrati(Modulo &m, const FiltriInterrogazion
     const QString gruppo = trovaFiltro(m.TabGruppi, m.NumGruppi, f.gruppo, [](const DatiGruppo &g) { return g.Descrizione.trim(); });
     const QString categoria =
         trovaFiltro(m.TabCategorie, m.NumCategorie, f.categoria, [](const DatiCategoria &c) { return c.Descrizione.trim(); });
-    const QString causale = trovaFiltro(m.TabCausali, m.NumCausali, f.causale, [](const DatiCausale &c) { return c.Codice.trim(); });
+    const QString causale = trovaFiltro(m.TabCausali.elementi(), m.NumCausali(), f.causale, [](const DatiCausale &c) { return c.Codice.trim(); });
     const bool tuttiGruppi = SenzaBlanchiFinali(f.gruppo) == FiltroTutte;
     const bool tutteCategorie = SenzaBlanchiFinali(f.categoria) == FiltroTutte;
     const bool tutteCausali = SenzaBlanchiFinali(f.causale) == FiltroTutte;
@@ -945,7 +945,7 @@ EsitoInterrogazione CaricaMovimentiFiltrati(Modulo &m, const FiltriInterrogazion
     RigheInterrogazione::Dati &d = righe.dati();
     // The last causale with the movement's 5-character code gives the description, its first 12 columns.
     TabellaCausali causali;
-    for (int i = 1; i <= m.NumCausali && i < int(m.TabCausali.size()) && i < int(d.causali.size()); ++i) {
+    for (int i = 1; i <= m.NumCausali() && i < int(m.TabCausali.size()) && i < int(d.causali.size()); ++i) {
         causali.metti(chiaveCausale(m.TabCausali[size_t(i)].Codice), uint32_t(i));
         campoFisso(d.causali[size_t(i)].data(), m.TabCausali[size_t(i)].Descrizione.byte.data(), 25, LarghezzaCausale);
     }
@@ -1101,7 +1101,7 @@ DettaglioMovimento LeggiDettaglioMovimento(Modulo &m, const QString &rigaScelta)
     d.impo = FormattaImporto(std::isfinite(mv.Importo) ? mv.Importo : 0.0, QStringLiteral("#,###,###.00"));
     d.descr = mv.Descrizione.testo();
     const QString cau = mv.Causale.trim();
-    for (int i = 1; i <= m.NumCausali && i < int(m.TabCausali.size()); ++i)
+    for (int i = 1; i <= m.NumCausali() && i < int(m.TabCausali.size()); ++i)
         if (m.TabCausali[size_t(i)].Codice.trim() == cau) {
             d.dcau = m.TabCausali[size_t(i)].Descrizione.testo();
             break;

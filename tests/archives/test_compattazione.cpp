@@ -84,7 +84,7 @@ const std::vector<Tabella> &tabelle() {
              f.dialoghi.rispondi(Risposta::Ok);
              (void)CancellaCausale(f.m);
          },
-         [](const ContoFixture &f) { return voci(f.m.TabCausali, 1, f.m.NumCausali); },
+         [](const ContoFixture &f) { return voci(f.m.TabCausali.elementi(), 1, f.m.NumCausali()); },
          [](const ContoFixture &f) { return vociSuFile<DatiCausale>(f.d, "Causali.CAP"); },
          {"1 C1", "2 C3", "3 C4", "4 C5", "5 C5"}},
         {"gruppi", "Gruppi.con", "RecGruppi.con",

@@ -205,14 +205,14 @@ void memoriaComeIFile(const Banco &b, const char *nome, int k) {
     const Modulo &m = b.m;
     auto conteggio = [&](const char *f) { return b.conteggioSuFile(QString::fromUtf8(f)); };
     EXPECT_EQ(m.NumConti, conteggio("RecConti.con")) << nome << " " << k;
-    EXPECT_EQ(m.NumCausali, conteggio("RecCausa.CAP")) << nome << " " << k;
+    EXPECT_EQ(m.NumCausali(), conteggio("RecCausa.CAP")) << nome << " " << k;
     EXPECT_EQ(m.NumGruppi, conteggio("RecGruppi.con")) << nome << " " << k;
     EXPECT_EQ(m.NumCategorie, conteggio("RecTipo.con")) << nome << " " << k;
     EXPECT_EQ(m.ContatoreRegistrazioni, conteggio("records.rer")) << nome << " " << k;
     const auto conti = b.d.leggiRecords<DatiConto>("Conti.con");
     for (int i = 1; i <= m.NumConti; ++i) EXPECT_TRUE(m.TabConti[i] == conti.at(i - 1)) << nome << " " << k;
     const auto causali = b.d.leggiRecords<DatiCausale>("Causali.CAP");
-    for (int i = 1; i <= m.NumCausali; ++i) EXPECT_TRUE(m.TabCausali[i] == causali.at(i - 1)) << nome << " " << k;
+    for (int i = 1; i <= m.NumCausali(); ++i) EXPECT_TRUE(m.TabCausali[i] == causali.at(i - 1)) << nome << " " << k;
     const auto categorie = b.d.leggiRecords<DatiCategoria>("Tipo.con");
     for (int i = 1; i <= m.NumCategorie; ++i) EXPECT_TRUE(m.TabCategorie[i] == categorie.at(i - 1)) << nome << " " << k;
     if (!m.CodiceContoAttivo.isEmpty() && !m.MovimentiNonLetti) {
@@ -327,7 +327,7 @@ TEST(Integrita, AggiuntaAlleTabelleFallitaNonCambiaNulla) {
     };
     const Tabella tabelle[] = {
         {"Causali.CAP", [](Banco &b) { return AggiungiCausale(b.m, "NEW", "Nuova", "A") == EsitoCausale::Aggiunta; },
-         [](const Banco &b) { return int(b.m.NumCausali); }, 3, "la causale non è stata salvata."},
+         [](const Banco &b) { return int(b.m.NumCausali()); }, 3, "la causale non è stata salvata."},
         {"Gruppi.con", [](Banco &b) { return ScriviNuovoGruppo(b.m, "G3", "Tre") == EsitoScrittura::Fatto; },
          [](const Banco &b) { return int(b.m.NumGruppi); }, 2, "il gruppo non è stato salvato."},
         {"Tipo.con", [](Banco &b) { return ScriviNuovaCategoria(b.m, "K3", "Tre", "Gruppo uno") == EsitoScrittura::Fatto; },
@@ -459,7 +459,7 @@ TEST(Integrita, OperazioniACasoConGuastiACasoSeguonoIlModello) {
                 EXPECT_TRUE(e != EsitoCausale::Aggiunta) << passo;
             }
             fatto = e == EsitoCausale::Aggiunta;
-            if (fatto) dopo.causali.push_back(b.m.TabCausali[b.m.NumCausali]);
+            if (fatto) dopo.causali.push_back(b.m.TabCausali[b.m.NumCausali()]);
             if (fatto) {
                 EXPECT_EQ(dopo.causali.back().Codice.trim(), cod);
             }

@@ -32,7 +32,7 @@ TEST(Caricatori, CartellaVuotaDaTabelleVuoteEFileVuoti) {
     a.m.AvvioArchivi();
     a.m.CaricaTabellaGruppi();
     EXPECT_EQ(a.m.NumConti, 0);
-    EXPECT_EQ(a.m.NumCausali, 0);
+    EXPECT_EQ(a.m.NumCausali(), 0);
     EXPECT_EQ(a.m.NumCategorie, 0);
     EXPECT_EQ(a.m.NumGruppi, 0);
     EXPECT_EQ(a.m.ContatoreRegistrazioni, 0);
@@ -108,7 +108,7 @@ TEST(Caricatori, UnFileIlleggibileLasciaLaTabellaVuota) {
     a.file.falliscoSu = QStringLiteral("RecCausa");
     a.file.errore = ErroreFile::IO;
     EXPECT_EQ(a.m.CaricaTabellaCausali(), ErroreFile::IO);
-    EXPECT_EQ(a.m.NumCausali, 0);
+    EXPECT_EQ(a.m.NumCausali(), 0);
 }
 
 TEST(RigaConti, TreLayoutELettori) {

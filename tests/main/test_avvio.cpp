@@ -149,7 +149,7 @@ TEST(Avvio, DatiIllegibiliOCartellaImpossibile) {
         a.file.errore = ErroreFile::IO;
         a.avvia();
         EXPECT_EQ(a.p->m.NumConti, Limiti::Conti);
-        EXPECT_EQ(a.p->m.NumCausali, 0);
+        EXPECT_EQ(a.p->m.NumCausali(), 0);
         EXPECT_EQ(a.p->mdi()->Combo1->count(), Limiti::Conti);
     }
 }
