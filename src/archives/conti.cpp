@@ -132,7 +132,7 @@ int SalvaContoModificato(Modulo &m, const DatiConto &campi, const QString &testo
     c.Localita = campi.Localita;
     c.Provincia = campi.Provincia;
     c.Fido = campi.Fido;
-    for (int i = 1; i <= m.NumCategorie; ++i)
+    for (int i = 1; i <= m.NumCategorie(); ++i)
         if (m.TabCategorie[i].Descrizione.trim() == testoCategoria.trimmed()) c.Gruppo = m.TabCategorie[i].Gruppo.trim();
     Transazione t = m.aggiornamento();
     scriviRecord(t, m.fileDati(NomiFile::Conti), p, c);

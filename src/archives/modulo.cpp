@@ -9,8 +9,6 @@ Modulo::Modulo(FileDati &f, Dialoghi &d, const Orologio &o)
       dialoghi(d),
       orologio(o),
       TabConti(Limiti::Conti + 1),
-      TabGruppi(Limiti::Gruppi + 1),
-      TabCategorie(Limiti::Categorie + 1),
       TabMovimenti(Limiti::Movimenti + 1),
       TabRiporti(2),
       TabChiusure(2) {}
@@ -37,10 +35,10 @@ int Modulo::CaricaTabellaCausali() {
     return TabCausali.carica(file, PercorsoDati);
 }
 int Modulo::CaricaTabellaGruppi() {
-    return caricaTabella(*this, NomiFile::RecGruppi, NomiFile::Gruppi, TabGruppi, NumGruppi);
+    return TabGruppi.carica(file, PercorsoDati);
 }
 int Modulo::CaricaTabellaCategorie() {
-    return caricaTabella(*this, NomiFile::RecCategorie, NomiFile::Categorie, TabCategorie, NumCategorie);
+    return TabCategorie.carica(file, PercorsoDati);
 }
 int Modulo::CaricaContatoreRegistrazioni() {
     return leggiConteggio(file, fileDati(NomiFile::Registrazioni), ContatoreRegistrazioni);
@@ -69,15 +67,14 @@ void Modulo::AvvioArchivi() {
     RecuperaAggiornamentoInterrotto();
     PulisciTemporanei(file, PercorsoDati);
     // Each step goes on past a failing one; the file names are spelled as start-up spells them.
-    leggiConteggio(file, fileDati(NomiFile::RecCategorie), NumCategorie);
-    NumCategorie = conteggioSicuro(NumCategorie, Limiti::Categorie);
+    TabCategorie.caricaConteggio(file, fileDati(NomiFile::RecCategorie));
     TabCausali.caricaConteggio(file, fileDati(NomiFile::RecCausali));
     leggiConteggio(file, fileDati(NomiFile::RecContiAvvio), NumConti);
     NumConti = conteggioSicuro(NumConti, Limiti::Conti);
     CaricaContatoreRegistrazioni();
     leggiRecords(file, fileDati(NomiFile::ContiAvvio), NumConti, TabConti);
     TabCausali.caricaRecords(file, fileDati(NomiFile::Causali));
-    leggiRecords(file, fileDati(NomiFile::Categorie), NumCategorie, TabCategorie);
+    TabCategorie.caricaRecords(file, fileDati(NomiFile::Categorie));
 }
 
 bool Modulo::EsisteCartella(const QString &percorso) {

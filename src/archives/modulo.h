@@ -91,16 +91,16 @@ public:
 
     std::vector<DatiConto> TabConti;
     TabellaAnagrafica<DatiCausale> TabCausali{Limiti::Causali, NomiFile::Causali, NomiFile::RecCausali};
-    std::vector<DatiGruppo> TabGruppi;
-    std::vector<DatiCategoria> TabCategorie;
+    TabellaAnagrafica<DatiGruppo> TabGruppi{Limiti::Gruppi, NomiFile::Gruppi, NomiFile::RecGruppi};
+    TabellaAnagrafica<DatiCategoria> TabCategorie{Limiti::Categorie, NomiFile::Categorie, NomiFile::RecCategorie};
     std::vector<DatiMovimento> TabMovimenti;
     std::vector<DatiRiporto> TabRiporti;
     std::vector<DatiChiusura> TabChiusure;
     int16_t NumConti = 0;
-    int16_t NumGruppi = 0;
-    int16_t NumCategorie = 0;
     int16_t NumMovimenti = 0;
     int16_t NumCausali() const { return TabCausali.numero(); }
+    int16_t NumGruppi() const { return TabGruppi.numero(); }
+    int16_t NumCategorie() const { return TabCategorie.numero(); }
 
     int16_t PosConto = 0;
     int16_t PosCausale = 0;

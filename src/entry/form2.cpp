@@ -135,7 +135,7 @@ void Form2::showEvent(QShowEvent *e) {
     Combo1->clear();
     m.CaricaTabellaCategorie();
     QStringList categorie;
-    for (int i = 1; i <= m.NumCategorie; ++i) categorie << m.TabCategorie[i].Descrizione.testo().leftJustified(25);
+    for (int i = 1; i <= m.NumCategorie(); ++i) categorie << m.TabCategorie[i].Descrizione.testo().leftJustified(25);
     aggiungiOrdinati(Combo1, categorie);
     Combo1->setCurrentIndex(-1);
 }
@@ -260,7 +260,7 @@ void Form2::Conferma() {
     campi.Localita = LocBanca->text();
     campi.Provincia = ProvBanca->text();
     campi.Fido = Fido->text();
-    for (int i = 1; i <= m.NumCategorie; ++i)
+    for (int i = 1; i <= m.NumCategorie(); ++i)
         if (m.TabCategorie[i].Descrizione.trim() == Combo1->currentText().trimmed())
             campi.Gruppo = m.TabCategorie[i].Gruppo.trim();
 

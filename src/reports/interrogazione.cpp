@@ -933,9 +933,9 @@ EsitoInterrogazione CaricaMovimentiFiltrati(Modulo &m, const FiltriInterrogazion
     if (!m.RecuperaAggiornamentoInterrotto()) return e;
     (void)m.CaricaTabellaConti();  // unreadable: the table in memory is walked
 
-    const QString gruppo = trovaFiltro(m.TabGruppi, m.NumGruppi, f.gruppo, [](const DatiGruppo &g) { return g.Descrizione.trim(); });
+    const QString gruppo = trovaFiltro(m.TabGruppi.elementi(), m.NumGruppi(), f.gruppo, [](const DatiGruppo &g) { return g.Descrizione.trim(); });
     const QString categoria =
-        trovaFiltro(m.TabCategorie, m.NumCategorie, f.categoria, [](const DatiCategoria &c) { return c.Descrizione.trim(); });
+        trovaFiltro(m.TabCategorie.elementi(), m.NumCategorie(), f.categoria, [](const DatiCategoria &c) { return c.Descrizione.trim(); });
     const QString causale = trovaFiltro(m.TabCausali.elementi(), m.NumCausali(), f.causale, [](const DatiCausale &c) { return c.Codice.trim(); });
     const bool tuttiGruppi = SenzaBlanchiFinali(f.gruppo) == FiltroTutte;
     const bool tutteCategorie = SenzaBlanchiFinali(f.categoria) == FiltroTutte;

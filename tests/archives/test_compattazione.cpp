@@ -95,7 +95,7 @@ const std::vector<Tabella> &tabelle() {
              f.m.CaricaTabellaGruppi();
          },
          [](ContoFixture &f) { (void)CancellaGruppo(f.m, 2); },
-         [](const ContoFixture &f) { return voci(f.m.TabGruppi, 1, f.m.NumGruppi); },
+         [](const ContoFixture &f) { return voci(f.m.TabGruppi.elementi(), 1, f.m.NumGruppi()); },
          [](const ContoFixture &f) { return vociSuFile<DatiGruppo>(f.d, "Gruppi.con"); },
          {"1 G1", "2 G3", "3 G4", "4 G5", "5 G5"}},
         {"categorie", "Tipo.con", "RecTipo.con",
@@ -107,7 +107,7 @@ const std::vector<Tabella> &tabelle() {
              f.m.CaricaTabellaCategorie();
          },
          [](ContoFixture &f) { (void)CancellaCategoria(f.m, 2); },
-         [](const ContoFixture &f) { return voci(f.m.TabCategorie, 1, f.m.NumCategorie); },
+         [](const ContoFixture &f) { return voci(f.m.TabCategorie.elementi(), 1, f.m.NumCategorie()); },
          [](const ContoFixture &f) { return vociSuFile<DatiCategoria>(f.d, "Tipo.con"); },
          {"1 K1", "2 K3", "3 K4", "4 K5", "5 K5"}},
         {"movimenti", "BANCA.moc", "BANCA.mor",

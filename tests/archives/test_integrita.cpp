@@ -206,15 +206,15 @@ void memoriaComeIFile(const Banco &b, const char *nome, int k) {
     auto conteggio = [&](const char *f) { return b.conteggioSuFile(QString::fromUtf8(f)); };
     EXPECT_EQ(m.NumConti, conteggio("RecConti.con")) << nome << " " << k;
     EXPECT_EQ(m.NumCausali(), conteggio("RecCausa.CAP")) << nome << " " << k;
-    EXPECT_EQ(m.NumGruppi, conteggio("RecGruppi.con")) << nome << " " << k;
-    EXPECT_EQ(m.NumCategorie, conteggio("RecTipo.con")) << nome << " " << k;
+    EXPECT_EQ(m.NumGruppi(), conteggio("RecGruppi.con")) << nome << " " << k;
+    EXPECT_EQ(m.NumCategorie(), conteggio("RecTipo.con")) << nome << " " << k;
     EXPECT_EQ(m.ContatoreRegistrazioni, conteggio("records.rer")) << nome << " " << k;
     const auto conti = b.d.leggiRecords<DatiConto>("Conti.con");
     for (int i = 1; i <= m.NumConti; ++i) EXPECT_TRUE(m.TabConti[i] == conti.at(i - 1)) << nome << " " << k;
     const auto causali = b.d.leggiRecords<DatiCausale>("Causali.CAP");
     for (int i = 1; i <= m.NumCausali(); ++i) EXPECT_TRUE(m.TabCausali[i] == causali.at(i - 1)) << nome << " " << k;
     const auto categorie = b.d.leggiRecords<DatiCategoria>("Tipo.con");
-    for (int i = 1; i <= m.NumCategorie; ++i) EXPECT_TRUE(m.TabCategorie[i] == categorie.at(i - 1)) << nome << " " << k;
+    for (int i = 1; i <= m.NumCategorie(); ++i) EXPECT_TRUE(m.TabCategorie[i] == categorie.at(i - 1)) << nome << " " << k;
     if (!m.CodiceContoAttivo.isEmpty() && !m.MovimentiNonLetti) {
         EXPECT_EQ(m.NumMovimenti, b.conteggioSuFile(b.codice + ".mor")) << nome << " " << k;
         const auto mov = b.movimentiSuFile();
@@ -329,9 +329,9 @@ TEST(Integrita, AggiuntaAlleTabelleFallitaNonCambiaNulla) {
         {"Causali.CAP", [](Banco &b) { return AggiungiCausale(b.m, "NEW", "Nuova", "A") == EsitoCausale::Aggiunta; },
          [](const Banco &b) { return int(b.m.NumCausali()); }, 3, "la causale non è stata salvata."},
         {"Gruppi.con", [](Banco &b) { return ScriviNuovoGruppo(b.m, "G3", "Tre") == EsitoScrittura::Fatto; },
-         [](const Banco &b) { return int(b.m.NumGruppi); }, 2, "il gruppo non è stato salvato."},
+         [](const Banco &b) { return int(b.m.NumGruppi()); }, 2, "il gruppo non è stato salvato."},
         {"Tipo.con", [](Banco &b) { return ScriviNuovaCategoria(b.m, "K3", "Tre", "Gruppo uno") == EsitoScrittura::Fatto; },
-         [](const Banco &b) { return int(b.m.NumCategorie); }, 2, "la categoria non è stata salvata."},
+         [](const Banco &b) { return int(b.m.NumCategorie()); }, 2, "la categoria non è stata salvata."},
         {"Conti.con",
          [](Banco &b) {
              const int n = ++b.m.NumConti;
@@ -495,10 +495,10 @@ TEST(Integrita, OperazioniACasoConGuastiACasoSeguonoIlModello) {
         case 4: {  // group or category appended
             if (tipo == 3) {
                 fatto = ScriviNuovoGruppo(b.m, cod, "Gruppo " + cod) == EsitoScrittura::Fatto;
-                if (fatto) dopo.gruppi.push_back(b.m.TabGruppi[b.m.NumGruppi]);
+                if (fatto) dopo.gruppi.push_back(b.m.TabGruppi[b.m.NumGruppi()]);
             } else {
                 fatto = ScriviNuovaCategoria(b.m, cod, "Categoria " + cod, "Gruppo uno") == EsitoScrittura::Fatto;
-                if (fatto) dopo.categorie.push_back(b.m.TabCategorie[b.m.NumCategorie]);
+                if (fatto) dopo.categorie.push_back(b.m.TabCategorie[b.m.NumCategorie()]);
             }
             break;
         }

@@ -33,8 +33,8 @@ TEST(Caricatori, CartellaVuotaDaTabelleVuoteEFileVuoti) {
     a.m.CaricaTabellaGruppi();
     EXPECT_EQ(a.m.NumConti, 0);
     EXPECT_EQ(a.m.NumCausali(), 0);
-    EXPECT_EQ(a.m.NumCategorie, 0);
-    EXPECT_EQ(a.m.NumGruppi, 0);
+    EXPECT_EQ(a.m.NumCategorie(), 0);
+    EXPECT_EQ(a.m.NumGruppi(), 0);
     EXPECT_EQ(a.m.ContatoreRegistrazioni, 0);
     for (const char *n : {"RecTipo.con", "RecCausa.CAP", "RecConti.CON", "records.rer", "CONTI.CON", "Causali.CAP",
                           "Tipo.con"}) {
@@ -56,7 +56,7 @@ TEST(Caricatori, AltreGrafieDeiNomi) {
     a.m.CaricaTabellaGruppi();
     EXPECT_EQ(a.m.NumConti, 5);
     EXPECT_EQ(a.m.TabConti[5].Codice.trim(), QStringLiteral("C5"));
-    EXPECT_EQ(a.m.NumGruppi, 1);
+    EXPECT_EQ(a.m.NumGruppi(), 1);
     EXPECT_EQ(a.m.TabGruppi[1].Descrizione.trim(), QStringLiteral("Liquidità"));
 }
 

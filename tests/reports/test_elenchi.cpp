@@ -130,7 +130,7 @@ TEST(StampeElenchi, UnGuastoSaltaIlPassoELaStampaProsegue) {
         DialoghiScriptati dialoghi;
         OrologioFisso orologio(QDate(2024, 1, 1));
         Modulo m(file, dialoghi, orologio);
-        m.NumGruppi = 1;
+        m.TabGruppi.impostaNumero(1);
         StampaPianoConti(t, m, Oggi);
         EXPECT_TRUE(t.righe.isEmpty());
     }
@@ -144,12 +144,14 @@ struct Piano {
     OrologioFisso orologio{QDate(2024, 3, 15)};
     Modulo m{file, dialoghi, orologio};
     void gruppo(const QString &codice, const QString &descrizione) {
-        DatiGruppo &g = m.TabGruppi[++m.NumGruppi];
+        m.TabGruppi.impostaNumero(m.NumGruppi() + 1);
+        DatiGruppo &g = m.TabGruppi[m.NumGruppi()];
         g.Codice = codice;
         g.Descrizione = descrizione;
     }
     void categoria(const QString &codice, const QString &descrizione, const QString &gruppo) {
-        DatiCategoria &c = m.TabCategorie[++m.NumCategorie];
+        m.TabCategorie.impostaNumero(m.NumCategorie() + 1);
+        DatiCategoria &c = m.TabCategorie[m.NumCategorie()];
         c.Codice = codice;
         c.Descrizione = descrizione;
         c.Gruppo = gruppo;
