@@ -129,7 +129,7 @@ int MovimentiConCausale(Modulo &m, const QString &codice) {
     int n = 0;
     if (m.RecuperaGiornaleDati()) return -1;
     RipristinoContoAperto ripristino(m);
-    for (int i = 1; i <= m.NumConti && i < int(m.TabConti.size()); ++i) {
+    for (int i = 1; i <= m.NumConti() && i < int(m.TabConti.size()); ++i) {
         const QString conto = m.TabConti[i].Codice.trim();
         if (conto.isEmpty()) continue;  // no files are named by an empty code
         if (m.RendiCorrente(conto)) return -1;

@@ -172,7 +172,7 @@ int ContiDellaCategoria(const Modulo &m, int pos) {
     if (!posizioneValida(pos, m.NumCategorie())) return 0;
     const QString descrizione = m.TabCategorie[pos].Descrizione.trim();
     int n = 0;
-    for (int i = 1; i <= m.NumConti; ++i)
+    for (int i = 1; i <= m.NumConti(); ++i)
         if (m.TabConti[i].Categoria.trim() == descrizione) ++n;
     return n;
 }

@@ -8,28 +8,12 @@ Modulo::Modulo(FileDati &f, Dialoghi &d, const Orologio &o)
     : file(f),
       dialoghi(d),
       orologio(o),
-      TabConti(Limiti::Conti + 1),
       TabMovimenti(Limiti::Movimenti + 1),
       TabRiporti(2),
       TabChiusure(2) {}
 
-namespace {
-
-template <class R>
-int caricaTabella(Modulo &m, const QString &conteggio, const QString &tabella, std::vector<R> &tab, int16_t &num) {
-    // An unreadable count or table leaves the table as it was.
-    int16_t n = num;
-    if (const int e = leggiConteggio(m.file, m.fileDati(conteggio), n)) return e;
-    n = conteggioSicuro(n, int(tab.size()) - 1);
-    if (const int e = leggiRecords(m.file, m.fileDati(tabella), n, tab)) return e;
-    num = n;
-    return 0;
-}
-
-}  // namespace
-
 int Modulo::CaricaTabellaConti() {
-    return caricaTabella(*this, NomiFile::RecConti, NomiFile::Conti, TabConti, NumConti);
+    return TabConti.carica(file, PercorsoDati);
 }
 int Modulo::CaricaTabellaCausali() {
     return TabCausali.carica(file, PercorsoDati);
@@ -69,10 +53,9 @@ void Modulo::AvvioArchivi() {
     // Each step goes on past a failing one; the file names are spelled as start-up spells them.
     TabCategorie.caricaConteggio(file, fileDati(NomiFile::RecCategorie));
     TabCausali.caricaConteggio(file, fileDati(NomiFile::RecCausali));
-    leggiConteggio(file, fileDati(NomiFile::RecContiAvvio), NumConti);
-    NumConti = conteggioSicuro(NumConti, Limiti::Conti);
+    TabConti.caricaConteggio(file, fileDati(NomiFile::RecContiAvvio));
     CaricaContatoreRegistrazioni();
-    leggiRecords(file, fileDati(NomiFile::ContiAvvio), NumConti, TabConti);
+    TabConti.caricaRecords(file, fileDati(NomiFile::ContiAvvio));
     TabCausali.caricaRecords(file, fileDati(NomiFile::Causali));
     TabCategorie.caricaRecords(file, fileDati(NomiFile::Categorie));
 }

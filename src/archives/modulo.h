@@ -89,15 +89,15 @@ public:
     // The amount format of captions and lists.
     QString FormatoImporti = QStringLiteral("##,###,##0.00");
 
-    std::vector<DatiConto> TabConti;
+    TabellaAnagrafica<DatiConto> TabConti{Limiti::Conti, NomiFile::Conti, NomiFile::RecConti};
     TabellaAnagrafica<DatiCausale> TabCausali{Limiti::Causali, NomiFile::Causali, NomiFile::RecCausali};
     TabellaAnagrafica<DatiGruppo> TabGruppi{Limiti::Gruppi, NomiFile::Gruppi, NomiFile::RecGruppi};
     TabellaAnagrafica<DatiCategoria> TabCategorie{Limiti::Categorie, NomiFile::Categorie, NomiFile::RecCategorie};
     std::vector<DatiMovimento> TabMovimenti;
     std::vector<DatiRiporto> TabRiporti;
     std::vector<DatiChiusura> TabChiusure;
-    int16_t NumConti = 0;
     int16_t NumMovimenti = 0;
+    int16_t NumConti() const { return TabConti.numero(); }
     int16_t NumCausali() const { return TabCausali.numero(); }
     int16_t NumGruppi() const { return TabGruppi.numero(); }
     int16_t NumCategorie() const { return TabCategorie.numero(); }

@@ -131,7 +131,7 @@ bool EseguiCopie(Modulo &m, const QString &destinazione, bool soloContoAttivo) {
     if (soloContoAttivo) {
         codici << aperto;
     } else {
-        for (int i = 1; i <= m.NumConti && i < int(m.TabConti.size()); ++i)
+        for (int i = 1; i <= m.NumConti() && i < int(m.TabConti.size()); ++i)
             // A stored code that cannot name files has no files to copy.
             if (MotivoCodiceContoNonValido(m.TabConti[i].Codice).isEmpty()) codici << m.TabConti[i].Codice.trim();
     }

@@ -74,7 +74,7 @@ QString RigaListaGruppi(const DatiGruppo &g) {
 ListeStampa CaricaListeStampa(Modulo &m) {
     ListeStampa l;
     m.CaricaTabellaConti();
-    for (int i = 1; i <= m.NumConti; ++i) l.listaconti << RigaListaConti(m.TabConti[i]);
+    for (int i = 1; i <= m.NumConti(); ++i) l.listaconti << RigaListaConti(m.TabConti[i]);
     m.CaricaTabellaCausali();
     for (int i = 1; i <= m.NumCausali(); ++i) l.ListaCausali << RigaListaCausali(m.TabCausali[i]);
     m.CaricaTabellaCategorie();
@@ -148,7 +148,7 @@ void StampaPianoConti(Stampante &s, const Modulo &m, const QString &oggi) {
             const DatiCategoria &cat = m.TabCategorie[c];
             if (cat.Gruppo.trim() != gruppo.Descrizione.trim()) continue;
             p.riga({QString(), blanchi(25) + campo(cat.Codice) + QLatin1Char(' ') + campo(cat.Descrizione), QString()});
-            for (int k = 1; k <= m.NumConti; ++k) {
+            for (int k = 1; k <= m.NumConti(); ++k) {
                 const DatiConto &conto = m.TabConti[k];
                 if (conto.Categoria.trim() != cat.Descrizione.trim()) continue;
                 p.riga(blanchi(44) + campo(conto.Codice) + QLatin1Char(' ') + campo(conto.Nome));

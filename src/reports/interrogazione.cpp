@@ -952,7 +952,7 @@ EsitoInterrogazione CaricaMovimentiFiltrati(Modulo &m, const FiltriInterrogazion
 
     {
         RipristinoContoAperto ripristino(m);
-        const int conti = std::min<int>(m.NumConti, int(m.TabConti.size()) - 1);
+        const int conti = std::min<int>(m.NumConti(), int(m.TabConti.size()) - 1);
         const int perConto = int(m.TabMovimenti.size()) - 1;
         // Room for every movement the walk can meet: pages are taken only as entries fill them.
         d.riserva(size_t(std::max(conti, 1)) * size_t(std::max(perConto, 1)));
@@ -1079,7 +1079,7 @@ DettaglioMovimento LeggiDettaglioMovimento(Modulo &m, const QString &rigaScelta)
         numero = numero * 10 + rigaScelta.at(i).digitValue();
     d.conto = codice;
     bool nellaTabella = false;
-    for (int i = 1; i <= m.NumConti && i < int(m.TabConti.size()); ++i)
+    for (int i = 1; i <= m.NumConti() && i < int(m.TabConti.size()); ++i)
         if (m.TabConti[size_t(i)].Codice.trim() == codice) {
             d.descconto = m.TabConti[size_t(i)].Nome.trim();
             nellaTabella = true;

@@ -105,7 +105,7 @@ bool passaFiltroStampa(const QString &filtro, const DatiConto &c) {
     return filtro.left(6) == TestiRiepilogo::Tutte || f == c.Categoria.trim();
 }
 
-int contiInTabella(const Modulo &m) { return std::min<int>(m.NumConti, int(m.TabConti.size()) - 1); }
+int contiInTabella(const Modulo &m) { return std::min<int>(m.NumConti(), int(m.TabConti.size()) - 1); }
 
 // The walk of a view: tables reloaded, the open account set aside, FlagOperazione at 1; at its end,
 // whichever way, the open account is read back and recomputed, then FlagOperazione is 0.

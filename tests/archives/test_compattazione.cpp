@@ -71,7 +71,7 @@ const std::vector<Tabella> &tabelle() {
              f.m.PosConto = 2;
              (void)EliminaConto(f.m);
          },
-         [](const ContoFixture &f) { return voci(f.m.TabConti, 1, f.m.NumConti); },
+         [](const ContoFixture &f) { return voci(f.m.TabConti.elementi(), 1, f.m.NumConti()); },
          [](const ContoFixture &f) { return vociSuFile<DatiConto>(f.d, "Conti.con"); },
          {"1 A", "2 C", "3 D", "4 E", "5 E"}},
         {"causali", "Causali.CAP", "RecCausa.CAP",

@@ -157,7 +157,8 @@ struct Piano {
         c.Gruppo = gruppo;
     }
     void conto(const QString &codice, const QString &nome, const QString &categoria) {
-        DatiConto &c = m.TabConti[++m.NumConti];
+        m.TabConti.impostaNumero(m.NumConti() + 1);
+        DatiConto &c = m.TabConti[m.NumConti()];
         c.Codice = codice;
         c.Nome = nome;
         c.Categoria = categoria;
@@ -313,5 +314,5 @@ TEST(ListeStampa, OgniCaricamentoRileggeIFile) {
 
     d.scriviConteggio("RecConti.con", 1);
     EXPECT_EQ(CaricaListeStampa(m).listaconti, QStringList{RigaListaConti(conto(1, "Z", "Zeta"))});
-    EXPECT_EQ(m.NumConti, 1);
+    EXPECT_EQ(m.NumConti(), 1);
 }
