@@ -191,9 +191,58 @@ QString PrimoInizioRiga(const std::vector<DatiMovimento> &tab, int n) {
     return r;
 }
 
+namespace {
+
+// The code of the causale the filter names by its description; empty when none has it.
+QString codiceDellaDescrizione(const Modulo &m, const QString &causale) {
+    for (int i = 1; i <= m.NumCausali(); ++i)
+        if (m.TabCausali[i].Descrizione.trim() == causale) return m.TabCausali[i].Codice.trim();
+    return {};
+}
+
+// The carry-over line that heads the list, when the account has a carry-over.
+void aggiungiRiporto(ElencoMovimenti &e, const DatiRiporto &rip, const Formati &f) {
+    if (!HaRiporto(rip)) return;
+    const QString tredici(13, QLatin1Char(' '));
+    e.riporto = true;
+    const double assoluto = std::abs(double(rip.Importo));
+    const QString campo = CampoImporto(assoluto, f.riporto, 13);
+    QString riga = QStringLiteral("00001   ") + rip.Data.testo().leftJustified(10, QLatin1Char(' ')) +
+                   QStringLiteral("     ");
+    riga += rip.Importo >= 0 ? campo + tredici : tredici + campo;
+    riga += QStringLiteral(" Riporto Chiusura precedente");
+    e.righe.aggiungi(riga);
+    (rip.Importo >= 0 ? e.totaleDare : e.totaleAvere) += assoluto;
+}
+
+// The closing lines: totals, the amount left out of the list, the balance.
+void aggiungiTotali(ElencoMovimenti &e, const Formati &f) {
+    const QString tredici(13, QLatin1Char(' '));
+    RigheElenco &r = e.righe;
+    e.saldo = e.fuoriLista + e.totaleAvere - e.totaleDare;
+    r.aggiungi(QStringLiteral("99996  ") + Trattini);
+    r.aggiungi(QStringLiteral("99997") + QString(6, QLatin1Char(' ')) + f.etichettaTotali +
+               CampoImporto(e.totaleDare, f.totali, 13) + CampoImporto(e.totaleAvere, f.totali, 13));
+    r.aggiungi(QStringLiteral("99998  ") + Trattini);
+    const QString campoFuori = e.fuoriLista > 0 ? tredici + CampoImporto(e.fuoriLista, f.saldo, 12)
+                                                : CampoImporto(std::abs(e.fuoriLista), f.saldo, 12);
+    r.aggiungi(QStringLiteral("99999") + QString(5, QLatin1Char(' ')) + f.etichettaFuoriLista + QLatin1Char(' ') + campoFuori);
+    r.aggiungi(QStringLiteral("999991 ") + Trattini);
+    QString campoSaldo;
+    if (f.saldoPositivoInAvere)
+        campoSaldo = e.saldo > 0 ? tredici + CampoImporto(e.saldo, f.saldo, 12)
+                                 : CampoImporto(std::abs(e.saldo), f.saldo, 12);
+    else
+        campoSaldo = e.saldo > 0 ? CampoImporto(e.saldo, f.saldo, 12)
+                                 : tredici + CampoImporto(std::abs(e.saldo), f.saldo, 12);
+    r.aggiungi(QStringLiteral("999999  ") + f.etichettaSaldo + QLatin1Char(' ') + campoSaldo +
+               QStringLiteral(" Nr. Movimenti: ") + QString::number(e.movimentiElencati));
+}
+
+}  // namespace
+
 ElencoMovimenti CostruisciElenco(const Modulo &m, VarianteElenco variante, const FiltroElenco &filtro) {
     const Formati f = formati(variante, m.FormatoImporti);
-    const QString tredici(13, QLatin1Char(' '));
     ElencoMovimenti e;
     RigheElenco &r = e.righe;
     const int n = std::max<int>(m.NumMovimenti, 0);
@@ -201,26 +250,8 @@ ElencoMovimenti CostruisciElenco(const Modulo &m, VarianteElenco variante, const
 
     const QString causale = SenzaBlanchiFinali(filtro.causale);
     const bool tutte = causale == QLatin1String(" TUTTE");
-    QString codice;
-    if (variante == VarianteElenco::Periodo && !tutte)
-        for (int i = 1; i <= m.NumCausali(); ++i)
-            if (m.TabCausali[i].Descrizione.trim() == causale) {
-                codice = m.TabCausali[i].Codice.trim();
-                break;
-            }
-
-    const DatiRiporto &rip = m.TabRiporti[1];
-    if (HaRiporto(rip)) {
-        e.riporto = true;
-        const double assoluto = std::abs(double(rip.Importo));
-        const QString campo = CampoImporto(assoluto, f.riporto, 13);
-        QString riga = QStringLiteral("00001   ") + rip.Data.testo().leftJustified(10, QLatin1Char(' ')) +
-                       QStringLiteral("     ");
-        riga += rip.Importo >= 0 ? campo + tredici : tredici + campo;
-        riga += QStringLiteral(" Riporto Chiusura precedente");
-        r.aggiungi(riga);
-        (rip.Importo >= 0 ? e.totaleDare : e.totaleAvere) += assoluto;
-    }
+    const QString codice = variante == VarianteElenco::Periodo && !tutte ? codiceDellaDescrizione(m, causale) : QString();
+    aggiungiRiporto(e, m.TabRiporti[1], f);
 
     // Each causale code's description and filter answer, decoded once for the whole list.
     TabellaCausali causali;
@@ -284,24 +315,7 @@ ElencoMovimenti CostruisciElenco(const Modulo &m, VarianteElenco variante, const
     // The list box keeps its lines sorted: newest movements first, same day by number.
     r.ordina(primaMovimento, r.size(), chiavi, Coperti);
 
-    e.saldo = e.fuoriLista + e.totaleAvere - e.totaleDare;
-    r.aggiungi(QStringLiteral("99996  ") + Trattini);
-    r.aggiungi(QStringLiteral("99997") + QString(6, QLatin1Char(' ')) + f.etichettaTotali +
-               CampoImporto(e.totaleDare, f.totali, 13) + CampoImporto(e.totaleAvere, f.totali, 13));
-    r.aggiungi(QStringLiteral("99998  ") + Trattini);
-    const QString campoFuori = e.fuoriLista > 0 ? tredici + CampoImporto(e.fuoriLista, f.saldo, 12)
-                                                : CampoImporto(std::abs(e.fuoriLista), f.saldo, 12);
-    r.aggiungi(QStringLiteral("99999") + QString(5, QLatin1Char(' ')) + f.etichettaFuoriLista + QLatin1Char(' ') + campoFuori);
-    r.aggiungi(QStringLiteral("999991 ") + Trattini);
-    QString campoSaldo;
-    if (f.saldoPositivoInAvere)
-        campoSaldo = e.saldo > 0 ? tredici + CampoImporto(e.saldo, f.saldo, 12)
-                                 : CampoImporto(std::abs(e.saldo), f.saldo, 12);
-    else
-        campoSaldo = e.saldo > 0 ? CampoImporto(e.saldo, f.saldo, 12)
-                                 : tredici + CampoImporto(std::abs(e.saldo), f.saldo, 12);
-    r.aggiungi(QStringLiteral("999999  ") + f.etichettaSaldo + QLatin1Char(' ') + campoSaldo +
-               QStringLiteral(" Nr. Movimenti: ") + QString::number(e.movimentiElencati));
+    aggiungiTotali(e, f);
     return e;
 }
 

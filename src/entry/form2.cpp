@@ -81,6 +81,11 @@ Form2::Form2(Programma &p, QWidget *padre)
     colori(listaconti, testoCampo, sfondoCampo);
     posiziona(listaconti, 60, 2640, 8895, 3735);
 
+    collega();
+}
+
+// Focus order, fields that move on when full, and what the buttons and the list do.
+void Form2::collega() {
     QWidget *ordine[] = {CodConto, Combo1, NomeConto, IndBanca, CapBanca, LocBanca, ProvBanca, Fido, listaconti,
                          ok,       clr,    del,       esci};
     for (size_t i = 0; i + 1 < std::size(ordine); ++i) setTabOrder(ordine[i], ordine[i + 1]);

@@ -37,6 +37,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    void collega();
     void nuovoConto();
     void riempiListe();
     Programma &p_;

@@ -112,6 +112,11 @@ Form6::Form6(Programma &p, QWidget *padre)
     pulisci->setEnabled(true);
     del->setEnabled(false);
 
+    collega();
+}
+
+// Focus order, fields that move on when full, and what the buttons and the list do.
+void Form6::collega() {
     QWidget *ordine[] = {CodCausale, DescCausale, ok, ElencoCausali, DarAver[0], DarAver[1], pulisci, del, esci};
     for (size_t i = 0; i + 1 < std::size(ordine); ++i) setTabOrder(ordine[i], ordine[i + 1]);
 

@@ -44,6 +44,7 @@ protected:
 
 private:
     void riempiElenco();
+    void collega();
     void svuotaCampi();
     QString latoScelto() const;
     Programma &p_;

@@ -81,6 +81,11 @@ private:
 // Width of the hidden key zone.
 constexpr int ZonaChiaveTw = 720;
 
+// Coming back from a message box or a popup, or leaving for one, is not a visit of the field.
+bool RitornoDaFuori(const QFocusEvent *f) {
+    return f->reason() == Qt::ActiveWindowFocusReason || f->reason() == Qt::PopupFocusReason;
+}
+
 }  // namespace
 
 Form9::Form9(Programma &p) : QWidget(nullptr), p_(p) {
@@ -96,8 +101,15 @@ void Form9::costruisci() {
     pannelloImmissione->setFrameStyle(QFrame::Panel | QFrame::Raised);
     pannelloElenco = new QFrame(this);
     pannelloElenco->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    QFrame *e = pannelloImmissione;
+    costruisciCampi(pannelloImmissione);
+    costruisciPulsanti(pannelloImmissione);
+    costruisciFiltro(pannelloElenco);
+    costruisciElenco(pannelloElenco);
+    installaFiltri();
+    collegaComandi();
+}
 
+void Form9::costruisciCampi(QFrame *e) {
     etichettaSopra(e, QStringLiteral("Num.Op."), 30, 30, 690);
     nroper = casella(e, "nroper", Qt::AlignRight);
     posiziona(nroper, 60, 240, 600, 315);
@@ -143,15 +155,18 @@ void Form9::costruisci() {
         tavolozza.setColor(QPalette::Base, Qt::white);
         w->setPalette(tavolozza);
     }
+}
 
+void Form9::costruisciPulsanti(QFrame *e) {
     ok = pulsante3D(e, "ok", QStringLiteral("Conferma"), "conferma", 6600, 300);
     pulisci = pulsante3D(e, "pulisci", QStringLiteral("Annulla immissione"), "annulla", 7200, 300);
     del = pulsante3D(e, "del", QStringLiteral("Cancella "), "cancella", 7800, 300);
     PulStampe = pulsante3D(e, "PulStampe", QStringLiteral(" Stampe "), "stampa", 8400, 300, Qt::ClickFocus);
     Command3D8 = pulsante3D(e, "Command3D8", QStringLiteral("Esci"), "esci", 9000, 300);
     del->setEnabled(false);
+}
 
-    QFrame *l = pannelloElenco;
+void Form9::costruisciFiltro(QFrame *l) {
     auto *titolo = new QLabel(QStringLiteral("Elenco Movimenti"), l);
     posiziona(titolo, 60, 60, 1500, 240);
     etichettaSopra(l, QStringLiteral("Dal"), 1620, 75, 300);
@@ -174,7 +189,9 @@ void Form9::costruisci() {
     Ag->setObjectName(QStringLiteral("Ag"));
     Ag->setToolTip(QStringLiteral("Esegui filtro"));
     posiziona(Ag, 9150, 30, 600, 315);
+}
 
+void Form9::costruisciElenco(QFrame *l) {
     ElencoMovim = new ElencoRighe(this);
     ElencoMovim->setObjectName(QStringLiteral("ElencoMovim"));
     ElencoMovim->setFont(carattere(QStringLiteral("Courier New"), 8.25));
@@ -199,7 +216,9 @@ void Form9::costruisci() {
         posiziona(t, colonna(h.da), 450, (h.a - h.da + 1) * carattereTw, 255);
         intestazioneUltima = t;
     }
+}
 
+void Form9::installaFiltri() {
     for (QWidget *w : std::initializer_list<QWidget *>{Causale, IMPORTO, NrDoc, DescMovim, Datafinesel, DataInizSel,
                                                        dataoper})
         w->installEventFilter(this);
@@ -213,7 +232,9 @@ void Form9::costruisci() {
     QWidget *ordine[] = {Causale, IMPORTO,   DescMovim, Command3, Ag,  Combo1,     command3d1, dataoper,
                          Datafinesel, DataInizSel, ok,        pulisci,  del, Command3D8, NrDoc};
     for (size_t i = 0; i + 1 < std::size(ordine); ++i) setTabOrder(ordine[i], ordine[i + 1]);
+}
 
+void Form9::collegaComandi() {
     connect(ok, &QToolButton::clicked, this, &Form9::Conferma);
     connect(pulisci, &QToolButton::clicked, this, &Form9::AnnullaImmissione);
     connect(del, &QToolButton::clicked, this, &Form9::Cancella);
@@ -225,6 +246,7 @@ void Form9::costruisci() {
         p_.stampaMovimenti();
     });
     connect(ElencoMovim, &QListView::doubleClicked, this, [this](const QModelIndex &i) { doppioClicElenco(i.row()); });
+    // A full field leads on, as Enter does.
     connect(NrDoc, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (t.size() == 8) DescMovim->setFocus();
     });
@@ -295,91 +317,82 @@ void Form9::riportaFuoco(QWidget *campo) {
 }
 
 bool Form9::eventFilter(QObject *o, QEvent *ev) {
-    Dialoghi &d = p_.m.dialoghi;
-    if (ev->type() == QEvent::MouseButtonRelease || ev->type() == QEvent::FocusIn) {
-        for (QDateEdit *data : {dataoper, Datafinesel, DataInizSel})
-            if (o == data || o == data->findChild<QLineEdit *>()) {
-                // Typing then starts from the day and fills the whole date; the picker's own handling goes first.
-                QTimer::singleShot(0, data, [data] {
-                    if (data->hasFocus() && !data->calendarWidget()->isVisible()) {
-                        data->setCurrentSection(QDateTimeEdit::DaySection);
-                        data->setSelectedSection(QDateTimeEdit::DaySection);
-                    }
-                });
-                break;
-            }
-        if (ev->type() == QEvent::MouseButtonRelease) return false;
-    }
-    if (ev->type() == QEvent::FocusIn) {
-        const auto *f = static_cast<QFocusEvent *>(ev);
-        // Coming back from a message box or a popup is not a new visit of the field.
-        const bool ritorno = f->reason() == Qt::ActiveWindowFocusReason || f->reason() == Qt::PopupFocusReason;
-        if (o == IMPORTO && !ritorno) controlloCausale();
-        if (o == dataoper && !ritorno) fuocoSuData();
+    switch (ev->type()) {
+    case QEvent::MouseButtonRelease:
+        giornoPerPrimo(o);
         return false;
-    }
-    if (ev->type() == QEvent::FocusOut && o == IMPORTO) {
-        const auto *f = static_cast<QFocusEvent *>(ev);
-        if (f->reason() != Qt::ActiveWindowFocusReason && f->reason() != Qt::PopupFocusReason && !IMPORTO->text().isEmpty())
-            if (LetturaRegionale(IMPORTO->text())) IMPORTO->setText(FormattaImporto(IMPORTO->text(), formatoImporto));
+    case QEvent::FocusIn:
+        giornoPerPrimo(o);
+        fuocoEntrato(o, static_cast<QFocusEvent *>(ev));
         return false;
+    case QEvent::FocusOut:
+        if (o == IMPORTO) importoLasciato(static_cast<QFocusEvent *>(ev));
+        return false;
+    case QEvent::KeyPress: return tastoPremuto(o, static_cast<QKeyEvent *>(ev));
+    default: return false;
     }
-    if (ev->type() != QEvent::KeyPress) return false;
-    auto *k = static_cast<QKeyEvent *>(ev);
+}
+
+void Form9::giornoPerPrimo(QObject *o) {
+    for (QDateEdit *data : {dataoper, Datafinesel, DataInizSel})
+        if (o == data || o == data->findChild<QLineEdit *>()) {
+            // Typing then starts from the day and fills the whole date; the picker's own handling goes first.
+            QTimer::singleShot(0, data, [data] {
+                if (data->hasFocus() && !data->calendarWidget()->isVisible()) {
+                    data->setCurrentSection(QDateTimeEdit::DaySection);
+                    data->setSelectedSection(QDateTimeEdit::DaySection);
+                }
+            });
+            return;
+        }
+}
+
+void Form9::fuocoEntrato(QObject *o, const QFocusEvent *f) {
+    if (RitornoDaFuori(f)) return;
+    if (o == IMPORTO) controlloCausale();
+    if (o == dataoper) fuocoSuData();
+}
+
+void Form9::importoLasciato(const QFocusEvent *f) {
+    if (RitornoDaFuori(f) || IMPORTO->text().isEmpty()) return;
+    if (LetturaRegionale(IMPORTO->text())) IMPORTO->setText(FormattaImporto(IMPORTO->text(), formatoImporto));
+}
+
+bool Form9::tastoPremuto(QObject *o, const QKeyEvent *k) {
+    if (o == Causale) return InvioPortaA(k, IMPORTO);
+    if (o == IMPORTO) return tastoImporto(k);
+    if (o == NrDoc) return InvioPortaA(k, DescMovim);
+    if (o == DescMovim) return InvioPortaA(k, ok);
+    for (QDateEdit *data : {dataoper, Datafinesel, DataInizSel})
+        if (o == data) return tastoData(data, k);
+    return InvioSuPulsante(o, k);
+}
+
+bool Form9::tastoImporto(const QKeyEvent *k) {
+    if (TastoInvio(k)) {
+        // With no amount Enter does nothing.
+        if (!IMPORTO->text().isEmpty()) NrDoc->setFocus();
+        return true;
+    }
+    switch (TastoPerImporto(k, IMPORTO->text())) {
+    case TastoImporto::Passa: return false;
+    case TastoImporto::Virgola: IMPORTO->insert(QStringLiteral(",")); return true;
+    case TastoImporto::Rifiuta: break;
+    }
+    p_.m.dialoghi.beep();
+    return true;
+}
+
+bool Form9::tastoData(QDateEdit *data, const QKeyEvent *k) {
     // Tab leaves a date field instead of walking through its day, month and year.
-    if ((o == dataoper || o == Datafinesel || o == DataInizSel) &&
-        (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)) {
+    if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
         focusNextPrevChild(k->key() == Qt::Key_Tab);
         return true;
     }
-    if (InvioSuPulsante(o, k)) return true;
-    if (o == Causale && TastoInvio(k)) {
-        IMPORTO->setFocus();
-        return true;
-    }
-    if (o == NrDoc && TastoInvio(k)) {
-        DescMovim->setFocus();
-        return true;
-    }
-    if (o == DescMovim && TastoInvio(k)) {
-        ok->setFocus();
-        return true;
-    }
-    if (o == IMPORTO) {
-        if (TastoInvio(k)) {
-            if (!IMPORTO->text().isEmpty()) NrDoc->setFocus();
-            return true;
-        }
-        const QString t = k->text();
-        if (k->key() == Qt::Key_Backspace) return false;
-        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || t.isEmpty()) return false;
-        const QChar c = t.at(0);
-        if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char(',') && c != QLatin1Char('.')) {
-            d.beep();
-            return true;
-        }
-        if (c == QLatin1Char(',') || c == QLatin1Char('.')) {
-            if (IMPORTO->text().contains(QLatin1Char(','))) {
-                d.beep();
-                return true;
-            }
-            IMPORTO->insert(QStringLiteral(","));
-            return true;
-        }
-        return false;
-    }
-    if (o == Datafinesel || o == DataInizSel) {
-        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return false;
-        const QString t = k->text();
-        const QChar c = t.isEmpty() ? QChar() : t.at(0);
-        const bool passa = (c.isDigit() && c.unicode() < 128) || c == QLatin1Char('/') || c.unicode() == 10;
-        if (!passa) {
-            d.beep();
-            return true;
-        }
-        return false;
-    }
-    return false;
+    // The movement date takes any key; the period's dates take only what a date is typed with.
+    if (data == dataoper || TastoPerData(k)) return false;
+    p_.m.dialoghi.beep();
+    return true;
 }
 
 void Form9::controlloCausale() {

@@ -6,7 +6,9 @@
 
 class QComboBox;
 class QDateEdit;
+class QFocusEvent;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -86,6 +88,19 @@ protected:
 
 private:
     void costruisci();
+    void costruisciCampi(QFrame *pannello);
+    void costruisciPulsanti(QFrame *pannello);
+    void costruisciFiltro(QFrame *pannello);
+    void costruisciElenco(QFrame *pannello);
+    void installaFiltri();
+    void collegaComandi();
+    // Key and focus rules, one handler each.
+    void giornoPerPrimo(QObject *o);
+    void fuocoEntrato(QObject *o, const QFocusEvent *f);
+    void importoLasciato(const QFocusEvent *f);
+    bool tastoPremuto(QObject *o, const QKeyEvent *k);
+    bool tastoImporto(const QKeyEvent *k);
+    bool tastoData(QDateEdit *data, const QKeyEvent *k);
     void controlloCausale();
     void fuocoSuData();
     void svuotaCampi();

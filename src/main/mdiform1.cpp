@@ -43,6 +43,19 @@ namespace corvalda {
 namespace {
 constexpr uint32_t Nero = 0x000000, Blu = 0x800000, Rosso = 0x0000FF, Azzurro = 0xC00000;
 constexpr int AltezzaEtichetta = 255;
+// The letters of the bar, one a label; J stands with K, W with X and Y.
+const QString LettereBarra = QStringLiteral("ABCDEFGHIJLMNOPQRSTUVWZ");
+
+// What "Imposta Stampante" chooses: the printer, where it prints, the page, the copies, colour and sides.
+void copiaScelte(const QPrinter &da, QPrinter &a) {
+    a.setPrinterName(da.printerName());
+    a.setOutputFormat(da.outputFormat());
+    a.setOutputFileName(da.outputFileName());
+    a.setPageLayout(da.pageLayout());
+    a.setCopyCount(da.copyCount());
+    a.setColorMode(da.colorMode());
+    a.setDuplex(da.duplex());
+}
 }  // namespace
 
 MDIForm1::MDIForm1(Programma &p) : p_(p) {
@@ -171,18 +184,17 @@ void MDIForm1::costruisciPulsanti() {
 }
 
 void MDIForm1::costruisciBarraLettere() {
-    static const QString lettere = QStringLiteral("ABCDEFGHIJLMNOPQRSTUVWZ");
     for (int i = 0; i < 24; ++i) {
         int left, width = 255;
         QString testo;
         if (i <= 8) {
             left = 5520 + 240 * i;
-            testo = lettere.at(i);
+            testo = LettereBarra.at(i);
         } else if (i == 9) {
             left = 7680, width = 375, testo = QStringLiteral("JK");
         } else if (i <= 20) {
             left = 8040 + 240 * (i - 10);
-            testo = lettere.at(i);
+            testo = LettereBarra.at(i);
         } else if (i == 21) {
             left = 10680, width = 495, testo = QStringLiteral("WXY");
         } else if (i == 22) {
@@ -309,13 +321,7 @@ void MDIForm1::closeEvent(QCloseEvent *e) {
 void MDIForm1::ImpostaStampante(QWidget *padre) {
     QPrinter &attuale = p_.stampante();
     QPrinter prova(QPrinter::HighResolution);
-    prova.setPrinterName(attuale.printerName());
-    prova.setOutputFormat(attuale.outputFormat());
-    prova.setOutputFileName(attuale.outputFileName());
-    prova.setPageLayout(attuale.pageLayout());
-    prova.setCopyCount(attuale.copyCount());
-    prova.setColorMode(attuale.colorMode());
-    prova.setDuplex(attuale.duplex());
+    copiaScelte(attuale, prova);
     const bool confermato = dialogoStampante ? dialogoStampante(prova) : [&] {
         QPrintDialog d(&prova, padre ? padre : this);
         d.setWindowTitle(QStringLiteral("Imposta Stampante"));
@@ -328,13 +334,7 @@ void MDIForm1::ImpostaStampante(QWidget *padre) {
         return d.exec() == QDialog::Accepted;
     }();
     if (!confermato) return;
-    attuale.setPrinterName(prova.printerName());
-    attuale.setOutputFormat(prova.outputFormat());
-    attuale.setOutputFileName(prova.outputFileName());
-    attuale.setPageLayout(prova.pageLayout());
-    attuale.setCopyCount(prova.copyCount());
-    attuale.setColorMode(prova.colorMode());
-    attuale.setDuplex(prova.duplex());
+    copiaScelte(prova, attuale);
     p_.stampanteScelta = true;
 }
 
@@ -412,10 +412,14 @@ void MDIForm1::CaricaContiNelleListe() {
         Clessidra attesa;
         CaricaConti(m, righe);
     }
+    mostraConti(righe);
+}
+
+void MDIForm1::mostraConti(const QStringList &righe) {
     riempiSelettore(righe);
     p_.riempiElencoConti(righe);
     // The caption names the folder in use, also when its accounts could not be read.
-    Perc->setText(m.PercorsoDati);
+    Perc->setText(p_.m.PercorsoDati);
     Perc->adjustSize();
 }
 
@@ -435,7 +439,6 @@ void MDIForm1::CopieDiSicurezza(int modo) {
 }
 
 void MDIForm1::BarraLettere(int indice) {
-    static const QString lettere = QStringLiteral("ABCDEFGHIJLMNOPQRSTUVWZ");
     // The 16-colour palette: white on dark blue for all, yellow on dark blue for the one clicked.
     const QColor bianco(255, 255, 255), bluScuro(0, 0, 128), giallo(255, 255, 0);
     for (QLabel *l : Label1) colori(l, bluScuro, bianco);
@@ -453,7 +456,7 @@ void MDIForm1::BarraLettere(int indice) {
         else if (indice == 21)
             presa = c >= QLatin1Char('W') && c <= QLatin1Char('Y');
         else
-            presa = !nome.isEmpty() && c == lettere.at(indice);
+            presa = !nome.isEmpty() && c == LettereBarra.at(indice);
         if (presa) righe << RigaElencoConti(m.TabConti[i]);
     }
     riempiSelettore(righe);
@@ -554,12 +557,7 @@ bool MDIForm1::caricamento() {
     DataOdierna->adjustSize();
     m.AvvioArchivi();
 
-    const QStringList righe = RigheConti(m);
-    riempiSelettore(righe);
-    p_.riempiElencoConti(righe);
-
-    Perc->setText(m.PercorsoDati);
-    Perc->adjustSize();
+    mostraConti(RigheConti(m));
     // The user starts by choosing an account: typing its first letter chooses it.
     Combo1->setFocus();
     return true;

@@ -125,6 +125,8 @@ private:
     void costruisciPulsanti();
     void costruisciBarraLettere();
     void costruisciMenu();
+    // The accounts' lines into the selector and the accounts list, the folder in use into the caption.
+    void mostraConti(const QStringList &righe);
     void termina();
     // After a child window is closed or hidden: the keys go on somewhere in sight.
     void fuocoDopoFiglia();

@@ -216,57 +216,63 @@ void IntestazioneMovEliminati(Stampante &s, const QString &rigaConto, const QStr
     s.rigaVuota();
 }
 
-EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &dataChiusura, const StampaChiusura &stampa,
-                                          const std::function<void()> &confermata) {
-    if (m.dialoghi.messaggio(TestoAvvisoChiusura, Stile::ChiediConferma, TitoloAvviso) != Risposta::Ok)
-        return EsitoChiusura::Rifiutata;
-    if (confermata) confermata();
-    const QString codice = m.CodiceContoAttivo.trimmed();
+namespace {
+
+// Whether the open account can be closed now; when not, the reason has been shown.
+bool contoChiudibile(Modulo &m, const QString &codice) {
     // No account open: its first file is not there.
     if (!CodiceContoUsabile(codice)) {
         erroreFile(m, ErroreFile::FileNonTrovato);
-        return EsitoChiusura::Annullata;
+        return false;
     }
     if (contoBak(m)) {
         m.dialoghi.messaggio(TestoContoBak, Stile::Avviso, QStringLiteral("ERRORE"));
-        return EsitoChiusura::Annullata;
+        return false;
     }
     // The copies are read from the files: a half-done update is put back first.
-    if (!m.RecuperaAggiornamentoInterrotto()) return EsitoChiusura::Annullata;
+    if (!m.RecuperaAggiornamentoInterrotto()) return false;
     // The kept movements are written from memory: it must hold the account's whole ledger.
-    if (!m.MovimentiScrivibili(false)) return EsitoChiusura::Annullata;
+    return m.MovimentiScrivibili(false);
+}
 
-    // The copies, read whole before anything is printed or written.
-    QByteArray copie[4];
+// The copies, read whole before anything is printed or written.
+bool leggiCopie(Modulo &m, QByteArray (&copie)[4]) {
     for (int i = 0; i < 4; ++i) {
         if (const int e = m.file.leggiTutto(m.fileContoAttivo(Copie[i].estensione), copie[i], Copie[i].massimo)) {
             erroreFile(m, e);
-            return EsitoChiusura::Annullata;
+            return false;
         }
     }
+    return true;
+}
 
-    const int n = std::clamp<int>(m.NumMovimenti, 0, int(m.TabMovimenti.size()) - 1);
-    const int32_t chiave = NumeroGiorno(dataChiusura);
-    for (int i = 1; i <= n; ++i)
-        if (NumeroGiornoRapido(m.TabMovimenti[i].Data) <= chiave) m.TabMovimenti[i].Chiuso = QStringLiteral("S");
-
-    // The print comes first: it is the only record of what is removed. The printer must be
-    // known to take the job, since a spooler reports success whatever becomes of it.
-    std::unique_ptr<Stampante> archivio = stampa.apriArchivio ? stampa.apriArchivio() : nullptr;
-    std::unique_ptr<Stampante> stampante;
+// The print comes first: it is the only record of what is removed. The printer must be
+// known to take the job, since a spooler reports success whatever becomes of it. Gives the
+// message for the user when the print cannot start, else an empty text.
+QString apriStampa(const StampaChiusura &stampa, std::unique_ptr<Stampante> &archivio,
+                   std::unique_ptr<Stampante> &stampante) {
+    archivio = stampa.apriArchivio ? stampa.apriArchivio() : nullptr;
     QString motivo;
     try {
         if (archivio && stampa.apri) stampante = stampa.apri();
     } catch (const ErroreStampante &e) {
         motivo = e.motivo.isEmpty() ? QStringLiteral("La stampante non è pronta") : e.motivo;
     }
-    if (!archivio || !motivo.isEmpty()) {
-        for (int i = 1; i <= n; ++i) m.TabMovimenti[i].Chiuso = QStringLiteral("N");
-        m.dialoghi.messaggio(archivio ? TestoStampanteNonPronta.arg(motivo) : TestoStampaNonRiuscita, Stile::Avviso,
-                             QStringLiteral("ERRORE"));
-        return EsitoChiusura::Annullata;
-    }
-    StampanteControllata s(*archivio, stampante.get());
+    if (!archivio) return TestoStampaNonRiuscita;
+    return motivo.isEmpty() ? QString() : TestoStampanteNonPronta.arg(motivo);
+}
+
+// What the closing keeps: the movements it does not remove, renumbered, with their records,
+// and the sums of those it removes.
+struct Tenuti {
+    QByteArray record;
+    std::vector<DatiMovimento> movimenti;
+    double dare = 0, avere = 0;
+};
+
+// Prints the movements marked closed, with their running balance, and keeps the others.
+Tenuti stampaEliminati(const Modulo &m, int n, Stampante &s, const StampaChiusura &stampa,
+                       const QString &dataChiusura) {
     ValoriPagina valori{60, false, 59, {}, true, QStringLiteral("....fine stampa")};
     valori.trattiniFine = 95;
     valori.spaziFine = 42;
@@ -275,22 +281,21 @@ EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &dataChiusura
     });
     pagine.inizio();
 
-    QByteArray tenuti;
-    tenuti.reserve(qsizetype(n) * DatiMovimento::Lunghezza);
-    std::vector<DatiMovimento> nuovi;
-    nuovi.reserve(size_t(n) + 1);
-    nuovi.emplace_back();
-    double saldo = 0, dare = 0, avere = 0;
+    Tenuti k;
+    k.record.reserve(qsizetype(n) * DatiMovimento::Lunghezza);
+    k.movimenti.reserve(size_t(n) + 1);
+    k.movimenti.emplace_back();
+    double saldo = 0;
     for (int i = 1; i <= n; ++i) {
         DatiMovimento mv = m.TabMovimenti[i];
         if (mv.Chiuso.testo() == QLatin1String("S")) {
             const bool lAvere = mv.DareAvere.testo() == QLatin1String("A");
             if (lAvere) {
                 saldo += mv.Importo;
-                avere += mv.Importo;
+                k.avere += mv.Importo;
             } else {
                 saldo -= mv.Importo;
-                dare += mv.Importo;
+                k.dare += mv.Importo;
             }
             const QString importo = TestoImportoChiusura(mv.Importo).rightJustified(13);
             QString riga = QStringLiteral(" ") + mv.Data.testo().leftJustified(10);
@@ -301,48 +306,83 @@ EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &dataChiusura
                     QStringLiteral(" ") + mv.Descrizione.testo().leftJustified(30);
             pagine.riga(riga);
         } else {
-            mv.Numero = int16_t(nuovi.size());
-            tenuti += codifica(mv);
-            nuovi.push_back(mv);
+            mv.Numero = int16_t(k.movimenti.size());
+            k.record += codifica(mv);
+            k.movimenti.push_back(mv);
         }
     }
     pagine.fine();
+    return k;
+}
+
+// One update: the copies and their owner, then the account's files. A stop anywhere in it
+// leaves the folder as before, put back by the next start.
+int scriviChiusura(Modulo &m, const QString &dataChiusura, const QByteArray (&copie)[4], const DatiChiusura &chi,
+                   const DatiRiporto &riporto, const Tenuti &k) {
+    const int16_t conteggio = int16_t(k.movimenti.size() - 1);
+    Transazione t = m.aggiornamento();
+    for (int i = 0; i < 4; ++i) t.riscrivi(m.fileDati(Copie[i].nome), copie[i]);
+    t.riscrivi(m.fileDati(CopieChiusura::Proprietario), recordProprietario(chi, dataChiusura, copie));
+    if (!k.record.isEmpty()) t.scrivi(m.fileContoAttivo(Estensioni::Movimenti), DatiMovimento::Lunghezza, 1, k.record);
+    scriviConteggio(t, m.fileContoAttivo(Estensioni::ConteggioMaiuscolo), conteggio);
+    t.scrivi(m.fileContoAttivo(Estensioni::Chiusure), DatiChiusura::Lunghezza, 1, codifica(chi));
+    t.scrivi(m.fileContoAttivo(QStringLiteral(".RIP")), DatiRiporto::Lunghezza, 1, codifica(riporto));
+    // The balance record the recomputation after the closing would keep, in the same update.
+    scriviRecord(t, m.fileContoAttivo(Estensioni::Saldo), 1,
+                 m.saldoRicalcolato(k.movimenti, conteggio, riporto,
+                                    Modulo::inizioElencoPer(riporto, k.movimenti, conteggio)));
+    return t.esegui();
+}
+
+}  // namespace
+
+EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &dataChiusura, const StampaChiusura &stampa,
+                                          const std::function<void()> &confermata) {
+    if (m.dialoghi.messaggio(TestoAvvisoChiusura, Stile::ChiediConferma, TitoloAvviso) != Risposta::Ok)
+        return EsitoChiusura::Rifiutata;
+    if (confermata) confermata();
+    const QString codice = m.CodiceContoAttivo.trimmed();
+    if (!contoChiudibile(m, codice)) return EsitoChiusura::Annullata;
+    QByteArray copie[4];
+    if (!leggiCopie(m, copie)) return EsitoChiusura::Annullata;
+
+    const int n = std::clamp<int>(m.NumMovimenti, 0, int(m.TabMovimenti.size()) - 1);
+    const int32_t chiave = NumeroGiorno(dataChiusura);
+    for (int i = 1; i <= n; ++i)
+        if (NumeroGiornoRapido(m.TabMovimenti[i].Data) <= chiave) m.TabMovimenti[i].Chiuso = QStringLiteral("S");
+
+    std::unique_ptr<Stampante> archivio, stampante;
+    if (const QString errore = apriStampa(stampa, archivio, stampante); !errore.isEmpty()) {
+        for (int i = 1; i <= n; ++i) m.TabMovimenti[i].Chiuso = QStringLiteral("N");
+        m.dialoghi.messaggio(errore, Stile::Avviso, QStringLiteral("ERRORE"));
+        return EsitoChiusura::Annullata;
+    }
+    StampanteControllata s(*archivio, stampante.get());
+    const Tenuti k = stampaEliminati(m, n, s, stampa, dataChiusura);
     for (int i = 1; i <= n; ++i) m.TabMovimenti[i].Chiuso = QStringLiteral("N");
     if (s.guasta) {
         m.dialoghi.messaggio(TestoStampaNonRiuscita, Stile::Avviso, QStringLiteral("ERRORE"));
         return EsitoChiusura::Annullata;
     }
 
-    const int16_t conteggio = int16_t(nuovi.size() - 1);
+    const int16_t conteggio = int16_t(k.movimenti.size() - 1);
     DatiChiusura chi;
     chi.Data = m.TabRiporti[1].Data;
     chi.Importo = m.TabRiporti[1].Importo;
     chi.CodiceConto = codice;
     DatiRiporto riporto;
     riporto.Data = dataChiusura;
-    const int64_t nuovo = ArrotondaUnita(double(chi.Importo) + dare - avere);
+    const int64_t nuovo = ArrotondaUnita(double(chi.Importo) + k.dare - k.avere);
     riporto.Importo = int32_t(std::clamp<int64_t>(nuovo, INT32_MIN, INT32_MAX));
 
-    // One update: the copies and their owner, then the account's files. A stop anywhere in it
-    // leaves the folder as before, put back by the next start.
-    Transazione t = m.aggiornamento();
-    for (int i = 0; i < 4; ++i) t.riscrivi(m.fileDati(Copie[i].nome), copie[i]);
-    t.riscrivi(m.fileDati(CopieChiusura::Proprietario), recordProprietario(chi, dataChiusura, copie));
-    if (!tenuti.isEmpty()) t.scrivi(m.fileContoAttivo(Estensioni::Movimenti), DatiMovimento::Lunghezza, 1, tenuti);
-    scriviConteggio(t, m.fileContoAttivo(Estensioni::ConteggioMaiuscolo), conteggio);
-    t.scrivi(m.fileContoAttivo(Estensioni::Chiusure), DatiChiusura::Lunghezza, 1, codifica(chi));
-    t.scrivi(m.fileContoAttivo(QStringLiteral(".RIP")), DatiRiporto::Lunghezza, 1, codifica(riporto));
-    // The balance record the recomputation below would keep, in the same update.
-    scriviRecord(t, m.fileContoAttivo(Estensioni::Saldo), 1,
-                 m.saldoRicalcolato(nuovi, conteggio, riporto, Modulo::inizioElencoPer(riporto, nuovi, conteggio)));
-    if (const int e = t.esegui()) {
+    if (const int e = scriviChiusura(m, dataChiusura, copie, chi, riporto, k)) {
         erroreFile(m, e);
         m.dialoghi.messaggio(TestoChiusuraNonEseguita, Stile::Avviso, QStringLiteral("ERRORE"));
         return EsitoChiusura::NonEseguita;
     }
     SaldoNellAggiornamento saldoScritto(m);
 
-    for (int i = 1; i <= conteggio; ++i) m.TabMovimenti[i] = nuovi[size_t(i)];
+    for (int i = 1; i <= conteggio; ++i) m.TabMovimenti[i] = k.movimenti[size_t(i)];
     m.NumMovimenti = conteggio;
     if (m.TabChiusure.size() < 2) m.TabChiusure.resize(2);
     m.TabChiusure[1] = chi;
@@ -351,6 +391,104 @@ EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &dataChiusura
     m.RicalcolaSaldi();
     return EsitoChiusura::Eseguita;
 }
+
+namespace {
+
+// How the checks before a restore end.
+enum class Verifica { Valida, Annullata, AltroConto };
+
+// The open account's carry-over and closing records. Nothing is created while reading: a
+// missing record reads empty.
+Verifica leggiUltimaChiusura(Modulo &m, const QString &codice, DatiRiporto &riportoAttuale, DatiChiusura &chi) {
+    QByteArray b;
+    if (const int e = m.file.leggi(m.fileContoAttivo(Estensioni::Riporto), DatiRiporto::Lunghezza, 1, 1, b, false)) {
+        erroreFile(m, e);
+        return Verifica::Annullata;
+    }
+    riportoAttuale = decodifica<DatiRiporto>(b.constData());
+    if (const int e = m.file.leggi(m.fileContoAttivo(Estensioni::Chiusure), DatiChiusura::Lunghezza, 1, 1, b, false)) {
+        // Something other than a file where the closing record belongs: there is no closing record.
+        if (e == ErroreFile::NonUnFile) return Verifica::AltroConto;
+        erroreFile(m, e);
+        return Verifica::Annullata;
+    }
+    chi = decodifica<DatiChiusura>(b.constData());
+    return chi.CodiceConto.trim() != codice ? Verifica::AltroConto : Verifica::Valida;
+}
+
+// The copies are this account's last closing only when the owner record beside them
+// names this closing and every copy is whole. A copy that is missing, is no regular file of
+// the folder or is larger than the account's file can be was not made by this closing.
+// Closings made before the owner record existed left none; one that is there must hold.
+Verifica leggiCopieDellaChiusura(Modulo &m, const QString &codice, const DatiChiusura &chi,
+                                 const DatiRiporto &riportoAttuale, QByteArray (&copie)[4]) {
+    QByteArray proprietario;
+    auto comeCopia = [](int e) {
+        const bool nonCopia =
+            e == ErroreFile::FileNonTrovato || e == ErroreFile::NonUnFile || e == ErroreFile::FileTroppoGrande;
+        return nonCopia ? -1 : e;
+    };
+    int e = m.file.leggiTutto(m.fileDati(CopieChiusura::Proprietario), proprietario, LunghezzaProprietario);
+    const bool senzaProprietario = e == ErroreFile::FileNonTrovato;
+    e = senzaProprietario ? 0 : comeCopia(e);
+    for (int i = 0; i < 4 && e == 0; ++i)
+        e = comeCopia(m.file.leggiTutto(m.fileDati(Copie[i].nome), copie[i], Copie[i].massimo));
+    if (e > 0) {
+        erroreFile(m, e);
+        return Verifica::Annullata;
+    }
+    if (e < 0) return Verifica::AltroConto;
+    if (senzaProprietario) {
+        if (!copieDellaChiusura(chi, riportoAttuale, copie)) return Verifica::AltroConto;
+        const int conto = ContoConCodice(m, codice);
+        const QString nome = conto > 0 ? m.TabConti[size_t(conto)].Nome.trim() : QString();
+        const QString chiConto = nome.isEmpty() ? codice : QStringLiteral("%1 \"%2\"").arg(codice, nome);
+        if (m.dialoghi.messaggio(TestoCopieSenzaProprietario.arg(chiConto, riportoAttuale.Data.trim()),
+                                 Stile::ChiediConferma, TitoloAvviso) != Risposta::Ok)
+            return Verifica::Annullata;
+    } else if (!proprietarioDi(proprietario, chi, riportoAttuale.Data.testo(), copie)) {
+        return Verifica::AltroConto;
+    }
+    return Verifica::Valida;
+}
+
+// The carry-over copy with the carry-over the closing started from.
+QByteArray riportoRipristinato(const QByteArray &copia, const DatiRiporto &vecchio) {
+    QByteArray riporto = copia;
+    if (riporto.size() < DatiRiporto::Lunghezza) riporto.append(DatiRiporto::Lunghezza - riporto.size(), '\0');
+    riporto.replace(0, DatiRiporto::Lunghezza, codifica(vecchio));
+    return riporto;
+}
+
+// The balance record the opening after the restore would keep, worked out from the copies so
+// that it goes into the same update: the list start date stays the copy's, the balances are recomputed.
+QByteArray saldoRipristinato(Modulo &m, const QByteArray (&copie)[4], const DatiRiporto &vecchio) {
+    QByteArray saldo = copie[2];
+    if (saldo.size() < DatiSaldo::Lunghezza) saldo.append(DatiSaldo::Lunghezza - saldo.size(), '\0');
+    int n = 0;
+    const std::vector<DatiMovimento> movimenti = movimentiDelleCopie(copie[0], copie[1], n);
+    saldo.replace(0, DatiSaldo::Lunghezza,
+                  codifica(m.saldoRicalcolato(movimenti, n, vecchio,
+                                              decodifica<DatiSaldo>(saldo.constData()).DataInizioElenco)));
+    return saldo;
+}
+
+// One update: the account's files the copies do not replace go, the copies take the others' place.
+int scriviRipristino(Modulo &m, const QStringList &suoi, const QString (&destinazioni)[4], const QByteArray (&copie)[4],
+                     const QByteArray &saldo, const QByteArray &riporto) {
+    Transazione t = m.aggiornamento();
+    for (const QString &nome : suoi) {
+        bool rimpiazzato = false;
+        for (const QString &d : destinazioni) rimpiazzato |= nomeDi(d).compare(nome, Qt::CaseInsensitive) == 0;
+        if (!rimpiazzato) t.cancella(m.fileDati(nome));
+    }
+    for (int i = 0; i < 2; ++i) t.riscrivi(destinazioni[i], copie[i]);
+    t.riscrivi(destinazioni[2], saldo);
+    t.riscrivi(destinazioni[3], riporto);
+    return t.esegui();
+}
+
+}  // namespace
 
 EsitoChiusura RipristinaUltimaChiusura(Modulo &m, const std::function<void()> &confermato) {
     if (m.dialoghi.messaggio(TestoAvvisoRipristino, Stile::ChiediConferma, TitoloAvviso) != Risposta::Ok)
@@ -368,91 +506,30 @@ EsitoChiusura RipristinaUltimaChiusura(Modulo &m, const std::function<void()> &c
     }
 
     if (!m.RecuperaAggiornamentoInterrotto()) return EsitoChiusura::Annullata;
-    // Nothing is created while reading: a missing record reads empty.
-    QByteArray b;
-    if (const int e = m.file.leggi(m.fileContoAttivo(Estensioni::Riporto), DatiRiporto::Lunghezza, 1, 1, b, false)) {
-        erroreFile(m, e);
-        return EsitoChiusura::Annullata;
-    }
-    const DatiRiporto riportoAttuale = decodifica<DatiRiporto>(b.constData());
-    if (const int e = m.file.leggi(m.fileContoAttivo(Estensioni::Chiusure), DatiChiusura::Lunghezza, 1, 1, b, false)) {
-        // Something other than a file where the closing record belongs: there is no closing record.
-        if (e == ErroreFile::NonUnFile) return altroConto();
-        erroreFile(m, e);
-        return EsitoChiusura::Annullata;
-    }
-    const DatiChiusura chi = decodifica<DatiChiusura>(b.constData());
-    if (chi.CodiceConto.trim() != codice) return altroConto();
-
-    // The copies are this account's last closing only when the owner record beside them
-    // names this closing and every copy is whole. A copy that is missing, is no regular file of
-    // the folder or is larger than the account's file can be was not made by this closing.
-    // Closings made before the owner record existed left none; one that is there must hold.
+    DatiRiporto riportoAttuale;
+    DatiChiusura chi;
     QByteArray copie[4];
-    QByteArray proprietario;
-    auto comeCopia = [](int e) {
-        const bool nonCopia =
-            e == ErroreFile::FileNonTrovato || e == ErroreFile::NonUnFile || e == ErroreFile::FileTroppoGrande;
-        return nonCopia ? -1 : e;
-    };
-    int e = m.file.leggiTutto(m.fileDati(CopieChiusura::Proprietario), proprietario, LunghezzaProprietario);
-    const bool senzaProprietario = e == ErroreFile::FileNonTrovato;
-    e = senzaProprietario ? 0 : comeCopia(e);
-    for (int i = 0; i < 4 && e == 0; ++i)
-        e = comeCopia(m.file.leggiTutto(m.fileDati(Copie[i].nome), copie[i], Copie[i].massimo));
-    if (e > 0) {
-        erroreFile(m, e);
-        return EsitoChiusura::Annullata;
-    }
-    if (e < 0) return altroConto();
-    if (senzaProprietario) {
-        if (!copieDellaChiusura(chi, riportoAttuale, copie)) return altroConto();
-        const int conto = ContoConCodice(m, codice);
-        const QString nome = conto > 0 ? m.TabConti[size_t(conto)].Nome.trim() : QString();
-        const QString chiConto = nome.isEmpty() ? codice : QStringLiteral("%1 \"%2\"").arg(codice, nome);
-        if (m.dialoghi.messaggio(TestoCopieSenzaProprietario.arg(chiConto, riportoAttuale.Data.trim()),
-                                 Stile::ChiediConferma, TitoloAvviso) != Risposta::Ok)
-            return EsitoChiusura::Annullata;
-    } else if (!proprietarioDi(proprietario, chi, riportoAttuale.Data.testo(), copie)) {
-        return altroConto();
-    }
+    Verifica v = leggiUltimaChiusura(m, codice, riportoAttuale, chi);
+    if (v == Verifica::Valida) v = leggiCopieDellaChiusura(m, codice, chi, riportoAttuale, copie);
+    if (v == Verifica::AltroConto) return altroConto();
+    if (v == Verifica::Annullata) return EsitoChiusura::Annullata;
 
     // The account's files under the spelling they have now, so the restore gives back the same names.
     QStringList suoi;
-    if (const int e2 = FileDelConto(m, codice, suoi)) {
-        erroreFile(m, e2);
+    if (const int e = FileDelConto(m, codice, suoi)) {
+        erroreFile(m, e);
         return EsitoChiusura::Annullata;
     }
     QString destinazioni[4];
     for (int i = 0; i < 4; ++i) destinazioni[i] = m.file.risolvi(m.fileContoAttivo(Copie[i].estensione));
 
-    QByteArray riporto = copie[3];
-    if (riporto.size() < DatiRiporto::Lunghezza) riporto.append(DatiRiporto::Lunghezza - riporto.size(), '\0');
     DatiRiporto vecchio;
     vecchio.Data = chi.Data;
     vecchio.Importo = chi.Importo;
-    riporto.replace(0, DatiRiporto::Lunghezza, codifica(vecchio));
-    // The balance record the opening below would keep, worked out from the copies so that it goes
-    // into the same update: the list start date stays the copy's, the balances are recomputed.
-    QByteArray saldo = copie[2];
-    if (saldo.size() < DatiSaldo::Lunghezza) saldo.append(DatiSaldo::Lunghezza - saldo.size(), '\0');
-    int n = 0;
-    const std::vector<DatiMovimento> movimenti = movimentiDelleCopie(copie[0], copie[1], n);
-    saldo.replace(0, DatiSaldo::Lunghezza,
-                  codifica(m.saldoRicalcolato(movimenti, n, vecchio,
-                                              decodifica<DatiSaldo>(saldo.constData()).DataInizioElenco)));
-
-    Transazione t = m.aggiornamento();
-    for (const QString &nome : suoi) {
-        bool rimpiazzato = false;
-        for (const QString &d : destinazioni) rimpiazzato |= nomeDi(d).compare(nome, Qt::CaseInsensitive) == 0;
-        if (!rimpiazzato) t.cancella(m.fileDati(nome));
-    }
-    for (int i = 0; i < 2; ++i) t.riscrivi(destinazioni[i], copie[i]);
-    t.riscrivi(destinazioni[2], saldo);
-    t.riscrivi(destinazioni[3], riporto);
-    if (const int e3 = t.esegui()) {
-        erroreFile(m, e3);
+    const QByteArray riporto = riportoRipristinato(copie[3], vecchio);
+    const QByteArray saldo = saldoRipristinato(m, copie, vecchio);
+    if (const int e = scriviRipristino(m, suoi, destinazioni, copie, saldo, riporto)) {
+        erroreFile(m, e);
         m.dialoghi.messaggio(TestoRipristinoNonEseguito, Stile::Avviso, QStringLiteral("ERRORE"));
         return EsitoChiusura::NonEseguita;
     }

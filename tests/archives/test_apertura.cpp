@@ -5,23 +5,12 @@
 #include "support/contofixture.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <gtest/gtest.h>
 
 using namespace corvalda;
 using namespace corvalda::prova;
 
 namespace {
-
-// Every file and folder under `radice`, hidden ones too.
-QStringList elencoCompleto(const QString &radice) {
-    QStringList r;
-    QDirIterator it(radice, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) r << it.next().mid(radice.size());
-    r.sort();
-    return r;
-}
 
 // A data folder two levels down, so that "../X" and "../../X" still land inside the temporary root.
 struct Apertura : ::testing::Test {
@@ -45,15 +34,7 @@ struct Apertura : ::testing::Test {
         m.PercorsoProgramma = radice.percorso() + "p/";
         m.FormatoImporti = QStringLiteral("##,###,##0.00");
         m.finestre = &finestre;
-        QByteArray conti;
-        for (size_t i = 0; i < codici.size(); ++i) {
-            DatiConto c = conto(int(i + 1), QString(), QStringLiteral("Conto %1").arg(i + 1));
-            c.Codice.byte.fill(' ');
-            std::copy(codici[i].begin(), codici[i].end(), c.Codice.byte.begin());
-            conti += codifica(c);
-        }
-        CartellaTemp::scrivi(dati + "Conti.con", conti);
-        CartellaTemp::scrivi(dati + "RecConti.con", QByteArray("\x07\x00", 2));
+        scriviContiNonSicuri(dati, codici);
         CartellaTemp::scrivi(dati + "Causali.CAP", codifica(causale(1, "1", "Versamento", "A")));
         CartellaTemp::scrivi(dati + "RecCausa.CAP", QByteArray("\x01\x00", 2));
         m.CaricaTabellaConti();
@@ -61,7 +42,7 @@ struct Apertura : ::testing::Test {
         ASSERT_EQ(m.NumConti(), 7);
         ASSERT_TRUE(m.ApriConto("OK1"));
     }
-    QStringList elenco() const { return elencoCompleto(radice.percorso()); }
+    QStringList elenco() const { return tutteLeVoci(radice.percorso()); }
 };
 
 }  // namespace

@@ -12,6 +12,12 @@ using namespace corvalda::prova;
 
 namespace {
 
+const std::vector<Mov> cinque = {
+    {"01/03/2024", "1", 100, "A", "d1", "uno"},   {"02/03/2024", "2", 20, "D", "d2", "due"},
+    {"03/03/2024", "1", 300, "A", "d3", "tre"},   {"04/03/2024", "2", 40, "D", "d4", "quattro"},
+    {"05/03/2024", "1", 500, "A", "d5", "cinque"},
+};
+
 struct Conto : ::testing::Test, ContoFixture {
     QMap<int, QString> &saldi() { return finestre.principaleF.saldi; }
     MovimentiFinta &form9() { return finestre.movimentiF; }
@@ -23,12 +29,12 @@ struct Conto : ::testing::Test, ContoFixture {
         ASSERT_TRUE(m.AggiungiMovimento());
         m.RicalcolaSaldi();
     }
-};
-
-const std::vector<Mov> cinque = {
-    {"01/03/2024", "1", 100, "A", "d1", "uno"},   {"02/03/2024", "2", 20, "D", "d2", "due"},
-    {"03/03/2024", "1", 300, "A", "d3", "tre"},   {"04/03/2024", "2", 40, "D", "d4", "quattro"},
-    {"05/03/2024", "1", 500, "A", "d5", "cinque"},
+    // The five movements, the account open and its list built.
+    void apertoConCinque() {
+        movimenti(cinque);
+        aperto();
+        m.ElencoMovimentiDecimali();
+    }
 };
 
 }  // namespace
@@ -171,9 +177,7 @@ TEST_F(Conto, AggiuntaScriveRecordConteggioEContatore) {
 TEST_F(Conto, CaricaPerModificaEStorna) {
     conti();
     causali({causale(1, "1", "Versamento", "A"), causale(2, "2", "Prelievo", "D")});
-    movimenti(cinque);
-    aperto();
-    m.ElencoMovimentiDecimali();
+    apertoConCinque();
     const int32_t prima = m.SaldoAdOggi;
     ASSERT_TRUE(form9().scegliMovimento(3));
     ASSERT_TRUE(m.CaricaMovimentoModifica());
@@ -197,9 +201,7 @@ TEST_F(Conto, CaricaPerModificaEStorna) {
 TEST_F(Conto, SalvaModificaConAltraData) {
     conti();
     causali({causale(1, "1", "Versamento", "A"), causale(2, "2", "Prelievo", "D")});
-    movimenti(cinque);
-    aperto();
-    m.ElencoMovimentiDecimali();
+    apertoConCinque();
     const int32_t prima = m.SaldoAdOggi;
     form9().scegliMovimento(2);
     m.CaricaMovimentoModifica();
@@ -226,9 +228,7 @@ TEST_F(Conto, SalvaModificaConAltraData) {
 
 TEST_F(Conto, ImportoIlleggibileRifiutato) {
     conti();
-    movimenti(cinque);
-    aperto();
-    m.ElencoMovimentiDecimali();
+    apertoConCinque();
     form9().scegliMovimento(1);
     m.CaricaMovimentoModifica();
     const QByteArray prima = d.leggiByte(codice + ".moc");
@@ -242,9 +242,7 @@ TEST_F(Conto, ImportoIlleggibileRifiutato) {
 
 TEST_F(Conto, CancellaIlTerzoDiCinque) {
     conti();
-    movimenti(cinque);
-    aperto();
-    m.ElencoMovimentiDecimali();
+    apertoConCinque();
     const int32_t prima = m.SaldoAdOggi;
     form9().scegliMovimento(3);
     m.CaricaMovimentoModifica();
@@ -336,9 +334,7 @@ TEST_F(Conto, CancellaLUnicoEAnnulla) {
 
 TEST_F(Conto, CancellazioneFallitaNonPerdeNulla) {
     conti();
-    movimenti(cinque);
-    aperto();
-    m.ElencoMovimentiDecimali();
+    apertoConCinque();
     const QByteArray moc = d.leggiByte(codice + ".moc");
     const int32_t prima = m.SaldoAdOggi;
     form9().scegliMovimento(2);
@@ -408,9 +404,7 @@ TEST_F(Conto, IlGiroSuTuttiIContiRimetteIlContoAperto) {
 
 TEST_F(Conto, ChiudiConto) {
     conti("1.000,00");
-    movimenti(cinque);
-    aperto();
-    m.ElencoMovimentiDecimali();
+    apertoConCinque();
     finestre.principaleF.manutenzione = true;
     m.MovimentiAperti = 1;
     m.ChiudiConto();

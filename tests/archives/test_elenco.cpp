@@ -604,7 +604,7 @@ void byteCasuali(std::array<char, N> &b, std::mt19937 &caso, const std::string &
 // The lines and their order are those of sorting the finished texts, in all three lists.
 TEST(ElencoRighe, DaiByteComeDaiTestiOrdinati) {
     std::mt19937 caso(2024);
-    const std::string testi = std::string("  aAzZ09-/.,~\t\r\xA0\xE0\xE9\xFF\x80\x81\x85\x9C\x8E", 26) + std::string(1, '\0');
+    const std::string testi = std::string("  aAzZ09-/.,~\t\r\xA0\xE0\xE9\xFF\x80\x81\x85\x9C\x8E") + std::string(1, '\0');
     const char *date[] = {"01/03/2024", "29/02/2024", "31/02/2024", "02/03/2024", "00/13/2024", "05/00/2024",
                           "1/3/2024",   "01032024",   "",           "  /  /    ", "99/99/9999", "01/01/0001",
                           "15/06/3000", "31/12/1999", "06/01/2459", "07/01/2459", "01/01/2400", "01/01/2500",

@@ -360,3 +360,89 @@ TEST_F(Movimenti, MisureEOrdineDiTabulazione) {
     tasto(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), f.DataInizSel);
 }
+
+// Every key rule of the window, field by field: what beeps, what moves the focus, what the field holds after.
+TEST_F(Movimenti, TastiCampoPerCampo) {
+    scegli("C1");
+    Form9 &f = f9();
+    const QString nessuno = QString();  // text not checked
+    struct Caso {
+        QWidget *campo;
+        QString prima;  // the line edit's text before the key
+        Qt::Key tasto;
+        QString testo;
+        int beep;
+        QWidget *poi;  // the focus after the key
+        QString dopo;
+    } casi[] = {
+        {f.Causale, "1", Qt::Key_Return, "\r", 0, f.IMPORTO, "1"},
+        {f.Causale, "1", Qt::Key_Enter, "\r", 0, f.IMPORTO, "1"},
+        {f.Causale, "", Qt::Key_A, "a", 0, f.Causale, "a"},
+        {f.Causale, "1", Qt::Key_Escape, "\x1b", 0, f.Causale, "1"},
+        {f.IMPORTO, "", Qt::Key_Return, "\r", 0, f.IMPORTO, ""},
+        {f.IMPORTO, "5", Qt::Key_Return, "\r", 0, f.NrDoc, "5,00"},  // leaving formats the amount
+        {f.IMPORTO, "5", Qt::Key_Enter, "", 0, f.NrDoc, "5,00"},
+        {f.IMPORTO, "5", Qt::Key_7, "7", 0, f.IMPORTO, "57"},
+        {f.IMPORTO, "5", Qt::Key_Period, ".", 0, f.IMPORTO, "5,"},
+        {f.IMPORTO, "5", Qt::Key_Comma, ",", 0, f.IMPORTO, "5,"},
+        {f.IMPORTO, "5,", Qt::Key_Comma, ",", 1, f.IMPORTO, "5,"},
+        {f.IMPORTO, "5,", Qt::Key_Period, ".", 1, f.IMPORTO, "5,"},
+        {f.IMPORTO, "5", Qt::Key_A, "a", 1, f.IMPORTO, "5"},
+        {f.IMPORTO, "5", Qt::Key_Space, " ", 1, f.IMPORTO, "5"},
+        {f.IMPORTO, "5", Qt::Key_Minus, "-", 1, f.IMPORTO, "5"},
+        {f.IMPORTO, "5", Qt::Key_unknown, "\u0663", 1, f.IMPORTO, "5"},  // a digit of another script
+        {f.IMPORTO, "5", Qt::Key_Escape, "\x1b", 1, f.IMPORTO, "5"},
+        {f.IMPORTO, "57", Qt::Key_Backspace, "\b", 0, f.IMPORTO, "5"},
+        {f.IMPORTO, "5", Qt::Key_Left, "", 0, f.IMPORTO, "5"},
+        {f.IMPORTO, "5", Qt::Key_Tab, "\t", 0, f.DescMovim, "5,00"},
+        {f.NrDoc, "", Qt::Key_Return, "\r", 0, f.DescMovim, ""},
+        {f.NrDoc, "", Qt::Key_A, "a", 0, f.NrDoc, "a"},
+        {f.NrDoc, "1234567", Qt::Key_8, "8", 0, f.DescMovim, "12345678"},
+        {f.DescMovim, "", Qt::Key_Return, "\r", 0, f.ok, ""},
+        {f.DescMovim, QString(29, 'x'), Qt::Key_Y, "y", 0, f.ok, QString(29, 'x') + "y"},
+        {f.Datafinesel, nessuno, Qt::Key_1, "1", 0, f.Datafinesel, nessuno},
+        {f.Datafinesel, nessuno, Qt::Key_Slash, "/", 0, f.Datafinesel, nessuno},
+        {f.Datafinesel, nessuno, Qt::Key_J, "\n", 0, f.Datafinesel, nessuno},  // the character of code 10
+        {f.Datafinesel, nessuno, Qt::Key_A, "a", 1, f.Datafinesel, nessuno},
+        {f.Datafinesel, nessuno, Qt::Key_Backspace, "\b", 1, f.Datafinesel, nessuno},
+        {f.DataInizSel, nessuno, Qt::Key_Return, "\r", 1, f.DataInizSel, nessuno},
+        {f.DataInizSel, nessuno, Qt::Key_Left, "", 1, f.DataInizSel, nessuno},
+        {f.DataInizSel, nessuno, Qt::Key_Escape, "\x1b", 1, f.DataInizSel, nessuno},
+        {f.Datafinesel, nessuno, Qt::Key_Tab, "\t", 0, f.DataInizSel, nessuno},
+        {f.DataInizSel, nessuno, Qt::Key_Backtab, "", 0, f.Datafinesel, nessuno},
+        {f.dataoper, nessuno, Qt::Key_A, "a", 0, f.dataoper, nessuno},  // no filter of its own
+        {f.dataoper, nessuno, Qt::Key_Return, "\r", 0, f.dataoper, nessuno},
+        {f.dataoper, nessuno, Qt::Key_Backtab, "", 0, f.command3d1, nessuno},
+    };
+    for (const Caso &c : casi) {
+        const std::string nome = c.campo->objectName().toStdString() + " " + std::to_string(c.tasto);
+        f.Causale->setText("1");  // the amount's causale check passes
+        if (auto *l = qobject_cast<QLineEdit *>(c.campo)) l->setText(c.prima);
+        c.campo->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), c.campo) << nome;
+        dialoghi.azzera();
+        const Qt::KeyboardModifiers mod = c.tasto == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+        QKeyEvent giu(QEvent::KeyPress, c.tasto, mod, c.testo), su(QEvent::KeyRelease, c.tasto, mod, c.testo);
+        QApplication::sendEvent(c.campo, &giu);
+        QApplication::sendEvent(c.campo, &su);
+        EXPECT_EQ(dialoghi.beeps, c.beep) << nome;
+        EXPECT_TRUE(dialoghi.boxes.empty()) << nome;
+        EXPECT_EQ(QApplication::focusWidget(), c.poi) << nome;
+        if (auto *l = qobject_cast<QLineEdit *>(c.campo); l && !c.dopo.isNull()) {
+            EXPECT_EQ(l->text(), c.dopo) << nome;
+        }
+    }
+    EXPECT_TRUE(f.isVisible()) << "Escape does not close the window";
+
+    // Enter on a focused command button clicks it; a disabled one takes the key and does nothing.
+    for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{f.pulisci, f.Command3, f.Ag, f.del}) {
+        int clic = 0;
+        const auto c = QObject::connect(b, &QAbstractButton::clicked, [&] { ++clic; });
+        b->setFocus();
+        dialoghi.azzera();
+        QTest::keyClick(b, Qt::Key_Return);
+        QObject::disconnect(c);
+        EXPECT_EQ(clic, b->isEnabled() ? 1 : 0) << b->objectName().toStdString();
+        EXPECT_EQ(dialoghi.beeps, 0) << b->objectName().toStdString();
+    }
+}

@@ -5,13 +5,12 @@
 #include "entry/form9.h"
 #include "main/mdiform1.h"
 #include "main/programma.h"
-#include "support/contofixture.h"
+#include "support/programmafixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -21,16 +20,6 @@ using namespace corvalda;
 using namespace corvalda::prova;
 
 namespace {
-
-// Every file and folder under `radice`, hidden ones too.
-QStringList elencoCompleto(const QString &radice) {
-    QStringList r;
-    QDirIterator it(radice, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) r << it.next().mid(radice.size());
-    r.sort();
-    return r;
-}
 
 // The program folder one level down, so "../X" and "../../X" from the data folder stay inside the root.
 struct SelettoreSicuro : ::testing::Test {
@@ -47,31 +36,15 @@ struct SelettoreSicuro : ::testing::Test {
     void SetUp() override {
         const QString dati = radice.percorso() + "p/dati/";
         QDir().mkpath(dati);
-        const std::vector<QByteArray> codici{"OK1", "../X", "../../X", "", QByteArray("A\0B", 3)};
-        QByteArray conti;
-        for (size_t i = 0; i < codici.size(); ++i) {
-            DatiConto c = conto(int(i + 1), QString(), QStringLiteral("Conto %1").arg(i + 1));
-            c.Codice.byte.fill(' ');
-            std::copy(codici[i].begin(), codici[i].end(), c.Codice.byte.begin());
-            conti += codifica(c);
-        }
-        CartellaTemp::scrivi(dati + "Conti.con", conti);
-        CartellaTemp::scrivi(dati + "RecConti.con", QByteArray("\x07\x00", 2));  // two more than the records
+        scriviContiNonSicuri(dati, {"OK1", "../X", "../../X", "", QByteArray("A\0B", 3)});
         p = std::make_unique<Programma>(radice.percorso() + "p", file, dialoghi, orologio);
         mdi = &p->avvia();
         QApplication::processEvents();
         ASSERT_TRUE(dialoghi.boxes.empty());
-        prima = elencoCompleto(radice.percorso());
+        prima = tutteLeVoci(radice.percorso());
     }
     void scegli(const QString &codice) {
-        for (int i = 0; i < mdi->Combo1->count(); ++i)
-            if (CodiceDaRigaConto(mdi->Combo1->itemText(i)) == codice) {
-                mdi->Combo1->setCurrentIndex(i);
-                emit mdi->Combo1->activated(i);
-                QApplication::processEvents();
-                return;
-            }
-        FAIL() << "no line for " << codice.toStdString();
+        if (!scegliNelSelettore(*mdi, codice)) FAIL() << "no line for " << codice.toStdString();
     }
     void nienteAperto(const QString &codice) {
         ASSERT_EQ(dialoghi.boxes.size(), 1u) << codice.toStdString();
@@ -79,7 +52,7 @@ struct SelettoreSicuro : ::testing::Test {
         EXPECT_EQ(dialoghi.boxes[0].titolo, QStringLiteral("ERRORE"));
         EXPECT_EQ(p->form9SeEsiste(), nullptr);
         EXPECT_TRUE(p->m.CodiceContoAttivo.isEmpty());
-        EXPECT_EQ(elencoCompleto(radice.percorso()), prima) << codice.toStdString();
+        EXPECT_EQ(tutteLeVoci(radice.percorso()), prima) << codice.toStdString();
     }
 };
 

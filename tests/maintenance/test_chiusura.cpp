@@ -3,6 +3,7 @@
 #include "archives/errorifile.h"
 
 #include "support/contofixture.h"
+#include "support/inoltro.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,29 +57,33 @@ struct Chiusura : ContoFixture {
     }
     // A printer that leaves its transcript behind when the closing drops it.
     std::unique_ptr<Stampante> inoltro(std::unique_ptr<StampanteTrascrizione> t, bool fineGuasta = false) {
-        struct Inoltro : Stampante {
-            Stampante &s;
+        struct InoltroGuasto : Inoltro {
             bool fineGuasta;
-            Inoltro(Stampante &x, bool f) : s(x), fineGuasta(f) {}
-            void carattere(const QString &n) override { s.carattere(n); }
-            void dimensione(double p) override { s.dimensione(p); }
-            void grassetto(bool b) override { s.grassetto(b); }
-            void riga(const QString &t) override { s.riga(t); }
-            void rigaVuota() override { s.rigaVuota(); }
-            void rigaAColonna(int c, const QString &t) override { s.rigaAColonna(c, t); }
-            void nuovaPagina() override { s.nuovaPagina(); }
+            InoltroGuasto(Stampante &x, bool f) : Inoltro(x), fineGuasta(f) {}
             void fineDocumento() override {
                 if (fineGuasta) throw ErroreStampante{QStringLiteral("file non scritto")};
                 s.fineDocumento();
             }
         };
-        auto r = std::make_unique<Inoltro>(*t, fineGuasta);
+        auto r = std::make_unique<InoltroGuasto>(*t, fineGuasta);
         stampe.push_back(std::move(t));
         return r;
     }
     EsitoChiusura chiudi(const char *data) {
         dialoghi.rispondi(Risposta::Ok);
         return CancellaMovimentiPrecedenti(m, QString::fromUtf8(data), stampa());
+    }
+    // This account closed, then "CASSA" with these movements after it: the copies are its own now.
+    // This account is open again at the end.
+    void chiusoDopoUnAltroConto(const std::vector<Mov> &altri, const char *riportoAltro) {
+        ASSERT_EQ(chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+        codice = "CASSA";
+        movimenti(altri, "CASSA");
+        riporto(riportoAltro, 0, "CASSA");
+        aperto();
+        ASSERT_EQ(chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+        codice = "BANCA";
+        aperto();
     }
     EsitoChiusura ripristina() {
         dialoghi.rispondi(Risposta::Ok);
@@ -381,17 +386,7 @@ TEST(RipristinoChiusura, RifiutiSenzaCambiareNulla) {
              f.m.CodiceContoAttivo.clear();
          }},
         {"chiuso dopo un altro conto",
-         [](Chiusura &f) {
-             ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
-             // Another account closed later: the copies are its own now.
-             f.codice = "CASSA";
-             f.movimenti({{"05/01/2024", "PREL", 9, "D"}}, "CASSA");
-             f.riporto("", 0, "CASSA");
-             f.aperto();
-             ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
-             f.codice = "BANCA";
-             f.aperto();
-         }},
+         [](Chiusura &f) { f.chiusoDopoUnAltroConto({{"05/01/2024", "PREL", 9, "D"}}, ""); }},
         {"copia rovinata",
          [](Chiusura &f) {
              ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
@@ -432,26 +427,13 @@ TEST(RipristinoChiusura, RifiutiSenzaCambiareNulla) {
         // Same carry-over before, same date: only the sum of the removed movements tells them apart.
         {"senza proprietario, chiuso dopo un altro conto dallo stesso riporto",
          [](Chiusura &f) {
-             ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
-             f.codice = "CASSA";
-             f.movimenti({{"05/01/2024", "PREL", 9, "D"}, {"10/02/2024", "PREL", 50, "D"}}, "CASSA");
-             f.riporto("", 0, "CASSA");
-             f.aperto();
-             ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
-             f.codice = "BANCA";
-             f.aperto();
+             ASSERT_NO_FATAL_FAILURE(
+                 f.chiusoDopoUnAltroConto({{"05/01/2024", "PREL", 9, "D"}, {"10/02/2024", "PREL", 50, "D"}}, ""));
              QFile::remove(f.d.percorso() + "Bak.chi");
          }},
         {"senza proprietario, chiuso dopo un altro conto con altro riporto",
          [](Chiusura &f) {
-             ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
-             f.codice = "CASSA";
-             f.movimenti({{"05/01/2024", "PREL", 100, "D"}}, "CASSA");
-             f.riporto("31/12/2022", 0, "CASSA");
-             f.aperto();
-             ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
-             f.codice = "BANCA";
-             f.aperto();
+             ASSERT_NO_FATAL_FAILURE(f.chiusoDopoUnAltroConto({{"05/01/2024", "PREL", 100, "D"}}, "31/12/2022"));
              QFile::remove(f.d.percorso() + "Bak.chi");
          }},
         {"senza proprietario, copia mancante",

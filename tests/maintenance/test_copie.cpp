@@ -16,13 +16,6 @@ using namespace corvalda::prova;
 
 namespace {
 
-// Files of a folder by lower-case name: the program finds them under any spelling.
-std::map<QString, QByteArray> perNome(const QString &cartella) {
-    std::map<QString, QByteArray> r;
-    for (const auto &[n, b] : fotografia(cartella)) r[n.toLower()] = b;
-    return r;
-}
-
 // Accounts A (open: its four files and a closing record), B (movements only, never opened), C (no file).
 struct CopieFixture : ContoFixture {
     CartellaTemp copie;

@@ -225,8 +225,9 @@ TEST(Transazione, GiornaliOstiliConImprontaValida) {
         {"un dispositivo",
          [&](const CartellaTemp &d, const QString &v) {
              // Without the right to make a device node, a link to one stands in for it.
-             if (::mknod(QFile::encodeName(d.file("x.moc")).constData(), S_IFCHR | 0644, makedev(1, 3)) != 0)
+             if (::mknod(QFile::encodeName(d.file("x.moc")).constData(), S_IFCHR | 0644, makedev(1, 3)) != 0) {
                  ASSERT_TRUE(QFile::link("/dev/null", d.file("x.moc")));
+             }
              (void)v;
              pianta(d, buono);
          }},

@@ -1,6 +1,7 @@
 #include "support/cartellatemp.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -47,6 +48,21 @@ std::map<QString, QByteArray> fotografia(const QString &cartella) {
         QFile f(i.filePath());
         r[i.fileName()] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArrayLiteral("<illeggibile>");
     }
+    return r;
+}
+
+std::map<QString, QByteArray> perNome(const QString &cartella) {
+    std::map<QString, QByteArray> r;
+    for (const auto &[n, b] : fotografia(cartella)) r[n.toLower()] = b;
+    return r;
+}
+
+QStringList tutteLeVoci(const QString &radice) {
+    QStringList r;
+    QDirIterator it(radice, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) r << it.next().mid(radice.size());
+    r.sort();
     return r;
 }
 

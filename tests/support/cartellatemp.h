@@ -106,6 +106,10 @@ protected:
 
 // Every regular file of a folder with its bytes, by name.
 std::map<QString, QByteArray> fotografia(const QString &cartella);
+// The same by lower-case name: the program finds its files under any spelling.
+std::map<QString, QByteArray> perNome(const QString &cartella);
+// Every file and folder under `radice`, hidden ones too, by path below it, sorted.
+QStringList tutteLeVoci(const QString &radice);
 
 DatiConto conto(int numero, const QString &codice, const QString &nome);
 

@@ -38,6 +38,20 @@ inline DatiCausale causale(int numero, const char *codice, const char *descrizio
     return c;
 }
 
+// The accounts file of a folder whose stored codes cannot all name files: one account a code,
+// as raw stored bytes, named "Conto 1", "Conto 2"...; the count claims two more than the records.
+inline void scriviContiNonSicuri(const QString &dati, const std::vector<QByteArray> &codici) {
+    QByteArray conti;
+    for (size_t i = 0; i < codici.size(); ++i) {
+        DatiConto c = conto(int(i + 1), QString(), QStringLiteral("Conto %1").arg(i + 1));
+        c.Codice.byte.fill(' ');
+        std::copy(codici[i].begin(), codici[i].end(), c.Codice.byte.begin());
+        conti += codifica(c);
+    }
+    CartellaTemp::scrivi(dati + "Conti.con", conti);
+    CartellaTemp::scrivi(dati + "RecConti.con", QByteArray("\x07\x00", 2));
+}
+
 // Today is fixed; the account "BANCA" is account 1 and, once aperto() runs, the open one.
 struct ContoFixture {
     CartellaTemp d;

@@ -11,10 +11,24 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPrinter>
 #include <QDir>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace corvalda::prova {
+
+// The user chooses the account's line in the selector; false when there is none.
+inline bool scegliNelSelettore(MDIForm1 &mdi, const QString &codice) {
+    for (int i = 0; i < mdi.Combo1->count(); ++i)
+        if (CodiceDaRigaConto(mdi.Combo1->itemText(i)) == codice) {
+            mdi.Combo1->setCurrentIndex(i);
+            emit mdi.Combo1->activated(i);
+            QApplication::processEvents();
+            return true;
+        }
+    return false;
+}
 
 struct ProgrammaFixture {
     CartellaTemp programma;
@@ -85,14 +99,16 @@ struct ProgrammaFixture {
     }
     // The user chooses the account's line in the selector.
     void scegli(const QString &codice) {
-        for (int i = 0; i < mdi->Combo1->count(); ++i)
-            if (CodiceDaRigaConto(mdi->Combo1->itemText(i)) == codice) {
-                mdi->Combo1->setCurrentIndex(i);
-                emit mdi->Combo1->activated(i);
-                QApplication::processEvents();
-                return;
-            }
-        throw std::runtime_error("no such account in the selector");
+        if (!scegliNelSelettore(*mdi, codice)) throw std::runtime_error("no such account in the selector");
+    }
+    // "Imposta Stampante" confirmed on the queue "Prova".
+    void scegliStampanteProva() {
+        mdi->dialogoStampante = [](QPrinter &s) {
+            s.setPrinterName("Prova");
+            return s.printerName() == "Prova";
+        };
+        mdi->ImpostaStampante();
+        ASSERT_TRUE(p->stampanteScelta);
     }
     Form9 &f9() { return p->form9(); }
     QString saldo(int i) const { return mdi->saldi[i]->text(); }

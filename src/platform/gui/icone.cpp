@@ -10,6 +10,7 @@ namespace corvalda {
 
 namespace {
 
+// Long: one short drawing per icon name, a flat table that reads best whole.
 QPixmap disegna(const QString &nome, int lato) {
     QPixmap pm(lato, lato);
     pm.fill(Qt::transparent);

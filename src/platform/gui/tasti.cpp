@@ -19,6 +19,11 @@ bool InvioSuPulsante(QObject *o, const QKeyEvent *k) {
 
 namespace {
 
+// "0" to "9" only: a digit of another script is no digit to the amounts and dates on file.
+bool Cifra(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+bool TastoTab(const QKeyEvent *k) { return k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab; }
+
 class FiltroInvio : public QObject {
 public:
     using QObject::QObject;
@@ -51,10 +56,34 @@ void InvioSuiPulsanti(std::initializer_list<QAbstractButton *> pulsanti) {
 }
 
 bool TastoPerSoleCifre(const QKeyEvent *k) {
-    if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return true;
+    if (k->key() == Qt::Key_Backspace || TastoTab(k)) return true;
     const QString t = k->text();
-    if (t.size() == 1 && t[0] >= QLatin1Char('0') && t[0] <= QLatin1Char('9')) return true;
+    if (t.size() == 1 && Cifra(t[0])) return true;
     return t.isEmpty() && !TastoInvio(k);
+}
+
+bool InvioPortaA(const QKeyEvent *k, QWidget *campo) {
+    if (!TastoInvio(k)) return false;
+    campo->setFocus();
+    return true;
+}
+
+TastoImporto TastoPerImporto(const QKeyEvent *k, const QString &testo) {
+    const QString t = k->text();
+    if (k->key() == Qt::Key_Backspace || TastoTab(k) || t.isEmpty()) return TastoImporto::Passa;
+    // A key that types several characters is judged by its first.
+    const QChar c = t.at(0);
+    if (Cifra(c)) return TastoImporto::Passa;
+    if (c != QLatin1Char(',') && c != QLatin1Char('.')) return TastoImporto::Rifiuta;
+    return testo.contains(QLatin1Char(',')) ? TastoImporto::Rifiuta : TastoImporto::Virgola;
+}
+
+bool TastoPerData(const QKeyEvent *k) {
+    if (TastoTab(k)) return true;
+    const QString t = k->text();
+    if (t.isEmpty()) return false;
+    const QChar c = t.at(0);
+    return Cifra(c) || c == QLatin1Char('/') || c.unicode() == 10;
 }
 
 }  // namespace corvalda

@@ -6,6 +6,8 @@ class QAbstractButton;
 class QKeyEvent;
 class QLineEdit;
 class QObject;
+class QString;
+class QWidget;
 
 namespace corvalda {
 
@@ -21,5 +23,17 @@ void CursoreAllInizio(QLineEdit *campo);
 // A key a digits-only field lets through: a digit, Backspace, Tab, Backtab, or a key that types
 // nothing (movement, modifiers) other than Enter. The field beeps at any other key.
 bool TastoPerSoleCifre(const QKeyEvent *k);
+// Enter in a field that leads on to `campo`: the key is dropped and the focus goes there. True when the key was Enter.
+bool InvioPortaA(const QKeyEvent *k, QWidget *campo);
+// What an amount field holding `testo` does with a key other than Enter, which is the window's own.
+enum class TastoImporto {
+    Passa,    // a digit, Backspace, Tab, Backtab or a key that types nothing
+    Virgola,  // "," or "." while there is no comma yet: the field takes a ","
+    Rifiuta,  // any other key, or a second comma: the field beeps
+};
+TastoImporto TastoPerImporto(const QKeyEvent *k, const QString &testo);
+// A key a date field lets through: a digit, "/", the character of code 10, Tab or Backtab. The field beeps at
+// any other key, Backspace, Enter and the keys that type nothing included.
+bool TastoPerData(const QKeyEvent *k);
 
 }  // namespace corvalda

@@ -26,6 +26,7 @@ namespace {
 const QColor Ciano = coloreBGR(0xFFFFC0);
 }
 
+// Long: the window's layout, one control after another from top to bottom; it reads best whole.
 Form22::Form22(Programma &p) : QWidget(nullptr), p_(p) {
     setObjectName(QStringLiteral("Form22"));
     setWindowTitle(QStringLiteral("Riepilogo Conti"));
@@ -133,41 +134,31 @@ void Form22::scelta(QRadioButton *b) {
     }
 }
 
-void Form22::mostra(const Riepilogo &r) {
-    List1->clear();
-    List1->addItems(r.righe);  // already in the sorted list's order
-    Totali->setText(r.totali);
+void Form22::mostra(const std::function<Riepilogo()> &calcola) {
+    Riepilogo r;
+    {
+        Clessidra attesa;
+        r = calcola();
+        List1->clear();
+        List1->addItems(r.righe);  // already in the sorted list's order
+        Totali->setText(r.totali);
+    }
+    MostraErroreRiepilogo(p_.m.dialoghi, r.errore, false);
 }
 
 void Form22::RiepilogoDettagli() {
-    Riepilogo r;
-    {
-        Clessidra attesa;
+    mostra([this] {
         DataVis->setText(DataRiepilogo(p_.m.orologio.oggi()));
-        r = corvalda::RiepilogoDettagli(p_.m, Combo1->currentText());
-        mostra(r);
-    }
-    MostraErroreRiepilogo(p_.m.dialoghi, r.errore, false);
+        return corvalda::RiepilogoDettagli(p_.m, Combo1->currentText());
+    });
 }
 
 void Form22::RiepilogoCategorie() {
-    Riepilogo r;
-    {
-        Clessidra attesa;
-        r = corvalda::RiepilogoCategorie(p_.m);
-        mostra(r);
-    }
-    MostraErroreRiepilogo(p_.m.dialoghi, r.errore, false);
+    mostra([this] { return corvalda::RiepilogoCategorie(p_.m); });
 }
 
 void Form22::RiepilogoGruppi() {
-    Riepilogo r;
-    {
-        Clessidra attesa;
-        r = corvalda::RiepilogoGruppi(p_.m);
-        mostra(r);
-    }
-    MostraErroreRiepilogo(p_.m.dialoghi, r.errore, false);
+    mostra([this] { return corvalda::RiepilogoGruppi(p_.m); });
 }
 
 void Form22::Stampe() {

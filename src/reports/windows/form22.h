@@ -2,6 +2,7 @@
 // "Riepilogo Conti": the balances of all accounts by account (narrowed to a category), by
 // category or by group, with a totals line; " Stampe " prints the view that is on.
 #include <QWidget>
+#include <functional>
 
 class QComboBox;
 class QFrame;
@@ -41,7 +42,8 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
-    void mostra(const Riepilogo &r);
+    // Works the view out under the hourglass and shows it; its error is told once the pointer is back.
+    void mostra(const std::function<Riepilogo()> &calcola);
     void scelta(QRadioButton *b);
     Programma &p_;
 };

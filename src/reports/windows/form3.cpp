@@ -105,6 +105,11 @@ Form3::Form3(Programma &p) : QWidget(nullptr), p_(p) {
     lista->setTextElideMode(Qt::ElideNone);
     posiziona(lista, -840, 1440, 10600 + 700, 9000 - 1700);
 
+    collega();
+}
+
+// Focus order, and what the filters, the buttons and the list do.
+void Form3::collega() {
     setTabOrder(dal, al);
     setTabOrder(al, Combo3);
     setTabOrder(Combo3, Combo1);

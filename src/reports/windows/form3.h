@@ -60,6 +60,7 @@ protected:
 
 private:
     void gruppoScelto();
+    void collega();
     bool controllaCampo(QLineEdit *campo);
     void fuocoPerRiscrivere(QLineEdit *campo);
     Programma &p_;

@@ -19,12 +19,6 @@ using namespace corvalda::prova;
 
 namespace {
 
-std::map<QString, QByteArray> perNome(const QString &cartella) {
-    std::map<QString, QByteArray> r;
-    for (const auto &[n, b] : fotografia(cartella)) r[n.toLower()] = b;
-    return r;
-}
-
 struct Backup : ::testing::Test, ProgrammaFixture {
     CartellaTemp copie;  // holds the folder "copie" the user opens
     QString dest;

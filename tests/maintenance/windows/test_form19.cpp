@@ -128,12 +128,7 @@ TEST(Form19, ChiusuraSulServizioDiStampa) {
         f.avvia();
         f.scegli("C1");
         if (c.scelta) {
-            f.mdi->dialogoStampante = [](QPrinter &s) {
-                s.setPrinterName("Prova");
-                return s.printerName() == "Prova";
-            };
-            f.mdi->ImpostaStampante();
-            ASSERT_TRUE(f.p->stampanteScelta);
+            ASSERT_NO_FATAL_FAILURE(f.scegliStampanteProva());
         }
         ASSERT_TRUE(c.dopoLaScelta(cups)) << cups.errore.toStdString();
         const auto prima = fotografia(f.dati);

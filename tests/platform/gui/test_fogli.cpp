@@ -9,6 +9,7 @@
 #include "reports/riepiloghi.h"
 #include "support/contofixture.h"
 #include "support/cupsprivato.h"
+#include "support/inoltro.h"
 
 #include <QDir>
 #include <QPrinter>
@@ -32,20 +33,6 @@ double fondo(const QString &pdf, int p) {
 }
 
 const QString Oggi = QStringLiteral("15/03/2024");
-
-// Passes every step on to a printer the test keeps, to count its pages once the print is over.
-struct Inoltro : Stampante {
-    Stampante &s;
-    explicit Inoltro(Stampante &a) : s(a) {}
-    void carattere(const QString &n) override { s.carattere(n); }
-    void dimensione(double p) override { s.dimensione(p); }
-    void grassetto(bool b) override { s.grassetto(b); }
-    void riga(const QString &t) override { s.riga(t); }
-    void rigaVuota() override { s.rigaVuota(); }
-    void rigaAColonna(int c, const QString &t) override { s.rigaAColonna(c, t); }
-    void nuovaPagina() override { s.nuovaPagina(); }
-    void fineDocumento() override { s.fineDocumento(); }
-};
 
 // A data folder with the open account "BANCA", its causali, and the prints' folder beside it.
 struct Fogli : ContoFixture {

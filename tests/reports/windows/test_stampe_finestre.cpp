@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QDir>
-#include <QDirIterator>
 #include <QListWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -209,14 +208,7 @@ TEST_F(Stampe, StampaMovimentiDopoChiudiNonCreaFile) {
     // With no account open the ledger print reads no account's files, and so creates none.
     scegli("C1");
     mdi->Close->trigger();
-    auto elenco = [&] {
-        QStringList r;
-        QDirIterator it(p->m.PercorsoDati, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) r << it.next();
-        r.sort();
-        return r;
-    };
+    auto elenco = [&] { return tutteLeVoci(p->m.PercorsoDati); };
     const QStringList prima = elenco();
     mdi->Stampe->trigger();
     f9().PulStampe->click();
@@ -276,12 +268,7 @@ TEST(StampeSulServizioDiStampa, StampanteCheNonPuoStampare) {
         f.avvia();
         f.scegli("C1");
         if (c.scelta) {
-            f.mdi->dialogoStampante = [](QPrinter &s) {
-                s.setPrinterName("Prova");
-                return s.printerName() == "Prova";
-            };
-            f.mdi->ImpostaStampante();
-            ASSERT_TRUE(f.p->stampanteScelta);
+            ASSERT_NO_FATAL_FAILURE(f.scegliStampanteProva());
         }
         ASSERT_TRUE(c.dopoLaScelta(cups)) << cups.errore.toStdString();
         const QString stampe = f.programma.percorso() + "stampe";
