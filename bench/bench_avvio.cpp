@@ -36,9 +36,9 @@ void BM_AvvioArchivi(benchmark::State &s) {
         m.PercorsoDati = cartella().path() + "/dati/";
         m.AvvioArchivi();
         QStringList righe;
-        for (int i = 1; i <= m.NumConti; ++i) righe << RigaElencoConti(m.TabConti[i]);
+        for (int i = 1; i <= m.NumConti(); ++i) righe << RigaElencoConti(m.TabConti[i]);
         benchmark::DoNotOptimize(righe);
-        if (m.NumConti != 1000) s.SkipWithError("accounts not loaded");
+        if (m.NumConti() != 1000) s.SkipWithError("accounts not loaded");
     }
 }
 BENCHMARK(BM_AvvioArchivi)->Unit(benchmark::kMillisecond);

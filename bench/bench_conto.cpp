@@ -89,7 +89,7 @@ Cartella &mille() {
 void BM_RicalcolaMilleConti(benchmark::State &s) {
     Ambiente a(mille().dati);
     for (auto _ : s) {
-        for (int i = 1; i <= a.m.NumConti; ++i) {
+        for (int i = 1; i <= a.m.NumConti(); ++i) {
             a.m.RendiCorrente(a.m.TabConti[i].Codice.trim());
             a.m.RicalcolaSaldi();
         }
@@ -101,7 +101,7 @@ BENCHMARK(BM_RicalcolaMilleConti)->Unit(benchmark::kMillisecond);
 void BM_SoloRicalcolaMilleConti(benchmark::State &s) {
     Ambiente a(mille().dati);
     for (auto _ : s) {
-        for (int i = 1; i <= a.m.NumConti; ++i) {
+        for (int i = 1; i <= a.m.NumConti(); ++i) {
             a.m.CodiceContoAttivo = a.m.TabConti[i].Codice.trim();
             leggiRecord(a.m.file, a.m.fileContoAttivo(QStringLiteral(".rip")), 1, a.m.TabRiporti[1]);
             a.m.RicalcolaSaldi();
@@ -115,7 +115,7 @@ void BM_LetturaMilleConti(benchmark::State &s) {
     Ambiente a(mille().dati);
     for (auto _ : s) {
         qint64 byte = 0;
-        for (int i = 1; i <= a.m.NumConti; ++i) {
+        for (int i = 1; i <= a.m.NumConti(); ++i) {
             const QString base = mille().dati + a.m.TabConti[i].Codice.trim();
             for (const char *est : {".mor", ".moc", ".rip"}) {
                 QFile f(base + est);

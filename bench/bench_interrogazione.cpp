@@ -98,7 +98,7 @@ void LetturaFile(benchmark::State &s, bool grande) {
     Ambiente a(dati);
     for (auto _ : s) {
         qint64 byte = 0;
-        for (int i = 1; i <= a.m.NumConti; ++i) {
+        for (int i = 1; i <= a.m.NumConti(); ++i) {
             const QString base = dati + a.m.TabConti[i].Codice.trim();
             for (const char *est : {".mor", ".moc"}) {
                 QFile f(base + est);

@@ -9,7 +9,7 @@ namespace {
 
 template <int N> QString comeMemorizzato(const Testo<N> &t) { return t.testo().leftJustified(N, QLatin1Char(' '), true); }
 
-bool valida(const Modulo &m, int i) { return i >= 1 && i <= m.NumCausali && i < int(m.TabCausali.size()); }
+bool valida(const Modulo &m, int i) { return i >= 1 && i <= m.NumCausali() && i < int(m.TabCausali.size()); }
 
 void compila(DatiCausale &c, int numero, const QString &codice, const QString &descrizione, const QString &dareAvere) {
     c.Numero = int16_t(numero);
@@ -69,21 +69,16 @@ int MostraCausale(Modulo &m, const QString &riga) {
 }
 
 EsitoCausale AggiungiCausale(Modulo &m, const QString &codice, const QString &descrizione, const QString &dareAvere) {
-    const int n = m.NumCausali + 1;
+    const int n = m.NumCausali() + 1;
     if (n > Limiti::Causali || n >= int(m.TabCausali.size())) return rifiuta(m, EsitoCausale::ArchivioPieno);
     if (CausaleConCodice(m, codice)) return rifiuta(m, EsitoCausale::CodicePresente);
     DatiCausale c;
     compila(c, n, codice, descrizione, dareAvere);
     c.Stato = QStringLiteral("N");
-    Transazione t = m.aggiornamento();
-    scriviRecord(t, m.fileDati(NomiFile::Causali), n, c);
-    scriviConteggio(t, m.fileDati(NomiFile::RecCausali), int16_t(n));
-    if (const int e = t.esegui()) {
+    if (const int e = m.TabCausali.aggiungi(m.file, m.PercorsoDati, c)) {
         MostraErroreScrittura(m.dialoghi, e, QStringLiteral("la causale non è stata salvata."));
         return EsitoCausale::ErroreScrittura;
     }
-    m.TabCausali[n] = c;
-    m.NumCausali = int16_t(n);
     return EsitoCausale::Aggiunta;
 }
 
@@ -95,13 +90,10 @@ EsitoCausale SalvaCausaleModificata(Modulo &m, const QString &codice, const QStr
     if (CausaleConCodice(m, codice, p)) return rifiuta(m, EsitoCausale::CodicePresente);
     DatiCausale c = m.TabCausali[p];
     compila(c, p, codice, descrizione, dareAvere);
-    Transazione t = m.aggiornamento();
-    scriviRecord(t, m.fileDati(NomiFile::Causali), p, c);
-    if (const int e = t.esegui()) {
+    if (const int e = m.TabCausali.salva(m.file, m.PercorsoDati, p, c)) {
         MostraErroreScrittura(m.dialoghi, e, QStringLiteral("la causale non è stata salvata."));
         return EsitoCausale::ErroreScrittura;
     }
-    m.TabCausali[p] = c;
     return EsitoCausale::Salvata;
 }
 
@@ -137,7 +129,7 @@ int MovimentiConCausale(Modulo &m, const QString &codice) {
     int n = 0;
     if (m.RecuperaGiornaleDati()) return -1;
     RipristinoContoAperto ripristino(m);
-    for (int i = 1; i <= m.NumConti && i < int(m.TabConti.size()); ++i) {
+    for (int i = 1; i <= m.NumConti() && i < int(m.TabConti.size()); ++i) {
         const QString conto = m.TabConti[i].Codice.trim();
         if (conto.isEmpty()) continue;  // no files are named by an empty code
         if (m.RendiCorrente(conto)) return -1;
@@ -162,8 +154,7 @@ EsitoCancellazione CancellaCausale(Modulo &m) {
     const int stile = Stile::ChiediConferma;
     if (m.dialoghi.messaggio(TestiCausali::Conferma, stile, TestiCausali::TitoloConferma) != Risposta::Ok)
         return EsitoCancellazione::Annullata;
-    if (const int e = cancellaPerCompattazione(m.file, m.fileDati(NomiFile::Causali), m.fileDati(NomiFile::RecCausali),
-                                               m.TabCausali, m.NumCausali, p)) {
+    if (const int e = m.TabCausali.cancella(m.file, m.PercorsoDati, p)) {
         MostraErroreScrittura(m.dialoghi, e, QStringLiteral("la causale non è stata cancellata."));
         return EsitoCancellazione::ErroreScrittura;
     }

@@ -27,7 +27,7 @@ inline const QString TitoloConferma = QStringLiteral("AVVERTIMENTO!");
 QString RigaElencoCausali(const DatiCausale &c);
 // Picker line: code (5), " - ", description (25): 33 characters.
 QString RigaSceltaCausale(const DatiCausale &c);
-// The lines of causali 1 to NumCausali, in table order (the lists sort them).
+// The lines of causali 1 to NumCausali(), in table order (the lists sort them).
 QStringList RigheElencoCausali(const Modulo &m);
 QStringList RigheSceltaCausali(const Modulo &m);
 
@@ -41,7 +41,7 @@ int CausaleConCodice(const Modulo &m, const QString &digitato, int esclusa = 0);
 int MostraCausale(Modulo &m, const QString &riga);
 
 enum class EsitoCausale {
-    Aggiunta,        // appended: its line is RigaElencoCausali(TabCausali[NumCausali])
+    Aggiunta,        // appended: its line is RigaElencoCausali(TabCausali[NumCausali()])
     Salvata,         // saved in place: the list is to be rebuilt
     CampiMancanti,   // code or description empty: nothing done
     CodicePresente,  // another causale has the code: nothing written
@@ -50,7 +50,7 @@ enum class EsitoCausale {
     ErroreScrittura, // the files could not take it: said in a box, files and table as before
 };
 
-// Appends a causale (Stato "N") as record NumCausali + 1 and writes the new count.
+// Appends a causale (Stato "N") as record NumCausali() + 1 and writes the new count.
 // Refuses a code already present and a full table, with their boxes.
 EsitoCausale AggiungiCausale(Modulo &m, const QString &codice, const QString &descrizione, const QString &dareAvere);
 // Stores the fields into causale PosCausale and rewrites its record; Stato and the

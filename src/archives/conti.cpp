@@ -64,7 +64,7 @@ QString MotivoCodiceContoNuovoNonValido(const QString &codice) {
 
 int ContoConCodice(const Modulo &m, const QString &codice, Qt::CaseSensitivity cs, int da) {
     const QString cercato = codice.trimmed();
-    const int n = std::min<int>(m.NumConti, int(m.TabConti.size()) - 1);
+    const int n = std::min<int>(m.NumConti(), int(m.TabConti.size()) - 1);
     for (int i = std::max(da, 1); i <= n; ++i)
         if (CodiceLetto(m.TabConti[i].Codice).vista().compare(cercato, cs) == 0) return i;
     return 0;
@@ -81,7 +81,7 @@ bool CodiceContoPresente(const Modulo &m, const QString &codice, int escluso) {
 QList<QStringList> CodiciContoCondivisi(const Modulo &m) {
     QList<QStringList> gruppi;
     QHash<QString, qsizetype> perMinuscolo;  // as the file layer compares names
-    const int n = std::min<int>(m.NumConti, int(m.TabConti.size()) - 1);
+    const int n = std::min<int>(m.NumConti(), int(m.TabConti.size()) - 1);
     for (int i = 1; i <= n; ++i) {
         const Testo<10> &codice = m.TabConti[i].Codice;
         if (!MotivoCodiceContoNonValido(codice).isEmpty()) continue;
@@ -100,28 +100,21 @@ QList<QStringList> CodiciContoCondivisi(const Modulo &m) {
 
 QStringList RigheConti(const Modulo &m) {
     QStringList r;
-    r.reserve(m.NumConti);
-    for (int i = 1; i <= m.NumConti; ++i) r << RigaElencoConti(m.TabConti[i]);
+    r.reserve(m.NumConti());
+    for (int i = 1; i <= m.NumConti(); ++i) r << RigaElencoConti(m.TabConti[i]);
     return r;
 }
 
-int AggiungiConto(Modulo &m) {
-    const int n = m.NumConti;
-    if (n < 1 || n > Limiti::Conti) return ErroreFile::Interno;
-    Transazione t = m.aggiornamento();
-    scriviRecord(t, m.fileDati(NomiFile::Conti), n, m.TabConti[n]);
-    scriviConteggio(t, m.fileDati(NomiFile::RecConti), int16_t(n));
-    const int e = t.esegui();
-    if (e) {
-        m.NumConti = int16_t(n - 1);
-        MostraErroreScrittura(m.dialoghi, e, QStringLiteral("il conto non è stato salvato."));
-    }
+int AggiungiConto(Modulo &m, const DatiConto &conto) {
+    if (m.NumConti() >= Limiti::Conti) return ErroreFile::Interno;
+    const int e = m.TabConti.aggiungi(m.file, m.PercorsoDati, conto);
+    if (e) MostraErroreScrittura(m.dialoghi, e, QStringLiteral("il conto non è stato salvato."));
     return e;
 }
 
 int SalvaContoModificato(Modulo &m, const DatiConto &campi, const QString &testoCategoria) {
     const int p = m.PosConto;
-    if (p < 1 || p > m.NumConti) return ErroreFile::Interno;
+    if (p < 1 || p > m.NumConti()) return ErroreFile::Interno;
     DatiConto c = m.TabConti[p];
     c.Numero = int16_t(p);
     c.Codice = campi.Codice;
@@ -132,15 +125,12 @@ int SalvaContoModificato(Modulo &m, const DatiConto &campi, const QString &testo
     c.Localita = campi.Localita;
     c.Provincia = campi.Provincia;
     c.Fido = campi.Fido;
-    for (int i = 1; i <= m.NumCategorie; ++i)
+    for (int i = 1; i <= m.NumCategorie(); ++i)
         if (m.TabCategorie[i].Descrizione.trim() == testoCategoria.trimmed()) c.Gruppo = m.TabCategorie[i].Gruppo.trim();
-    Transazione t = m.aggiornamento();
-    scriviRecord(t, m.fileDati(NomiFile::Conti), p, c);
-    if (const int e = t.esegui()) {
+    if (const int e = m.TabConti.salva(m.file, m.PercorsoDati, p, c)) {
         MostraErroreScrittura(m.dialoghi, e, QStringLiteral("il conto non è stato salvato."));
         return e;
     }
-    m.TabConti[p] = c;
     return 0;
 }
 
@@ -162,7 +152,7 @@ int FileDelConto(Modulo &m, const QString &codice, QStringList &trovati) {
 
 int EliminaConto(Modulo &m) {
     const int p = m.PosConto;
-    if (p < 1 || p > m.NumConti) return ErroreFile::Interno;
+    if (p < 1 || p > m.NumConti()) return ErroreFile::Interno;
     const QString codice = m.TabConti[p].Codice.trim();
     // The account's files are listed below: a half-done update is put back first.
     if (const int e = m.RecuperaGiornaleDati()) {
@@ -180,11 +170,9 @@ int EliminaConto(Modulo &m) {
             return e;
         }
     }
-    const int e = cancellaPerCompattazione(m.file, m.fileDati(NomiFile::Conti), m.fileDati(NomiFile::RecConti),
-                                           m.TabConti, m.NumConti, p,
-                                           [&](Transazione &t, const std::vector<DatiConto> &) {
-                                               for (const QString &n : suoi) t.cancella(m.PercorsoDati + n);
-                                           });
+    const int e = m.TabConti.cancella(m.file, m.PercorsoDati, p, [&](Transazione &t, const std::vector<DatiConto> &) {
+        for (const QString &n : suoi) t.cancella(m.PercorsoDati + n);
+    });
     if (e) {
         MostraErroreScrittura(m.dialoghi, e, QStringLiteral("il conto non è stato cancellato."));
         return e;

@@ -36,8 +36,8 @@ QList<QStringList> CodiciContoCondivisi(const Modulo &m);
 // Lines of the selector and of the accounts list, one per account, as start-up builds them.
 QStringList RigheConti(const Modulo &m);
 
-// Writes element NumConti as the last record and the count. The caller has raised NumConti.
-int AggiungiConto(Modulo &m);
+// Appends `conto` after the last account (record and count, one update); a failure is said in a box.
+int AggiungiConto(Modulo &m, const DatiConto &conto);
 
 // Stores `conto`'s fields into the account at PosConto and rewrites its record: the category
 // is the last 25 characters of the trimmed category text, the group that category's group.

@@ -95,7 +95,7 @@ int Modulo::LeggiConteggioConto() {
 }
 
 bool Modulo::ContoApribile(int pos) {
-    if (pos < 1 || pos > NumConti || pos >= int(TabConti.size())) return false;
+    if (pos < 1 || pos > NumConti() || pos >= int(TabConti.size())) return false;
     const DatiConto &conto = TabConti[pos];
     const QString motivo = MotivoCodiceContoNonValido(conto.Codice);
     if (motivo.isEmpty()) return true;

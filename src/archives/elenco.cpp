@@ -195,7 +195,7 @@ namespace {
 
 // The code of the causale the filter names by its description; empty when none has it.
 QString codiceDellaDescrizione(const Modulo &m, const QString &causale) {
-    for (int i = 1; i <= m.NumCausali; ++i)
+    for (int i = 1; i <= m.NumCausali(); ++i)
         if (m.TabCausali[i].Descrizione.trim() == causale) return m.TabCausali[i].Codice.trim();
     return {};
 }
@@ -257,7 +257,7 @@ ElencoMovimenti CostruisciElenco(const Modulo &m, VarianteElenco variante, const
     TabellaCausali causali;
     const auto calcola = [&](const Testo<5> &c, VoceCausale &v) {
         v.lunghezza = 0;
-        for (int i = 1; i <= m.NumCausali; ++i)
+        for (int i = 1; i <= m.NumCausali(); ++i)
             if (m.TabCausali[i].Codice == c) {
                 const QByteArray d = codificaCp1252(m.TabCausali[i].Descrizione.testo().trimmed().left(18));
                 v.lunghezza = int(d.size());
@@ -333,7 +333,7 @@ void costruisciIntero(Modulo &m, VarianteElenco variante, Rilettura rilettura) {
     m.CaricaTabellaCausali();
     if (v) {
         QStringList filtro{QStringLiteral(" TUTTE")};
-        for (int i = 1; i <= m.NumCausali; ++i) filtro << m.TabCausali[i].Descrizione.testo().leftJustified(25);
+        for (int i = 1; i <= m.NumCausali(); ++i) filtro << m.TabCausali[i].Descrizione.testo().leftJustified(25);
         std::sort(filtro.begin(), filtro.end());
         v->impostaFiltroCausali(filtro);
         v->impostaImporto(QString());

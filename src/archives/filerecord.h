@@ -45,6 +45,13 @@ void scriviConteggio(Transazione &t, const QString &percorso, int16_t n);
 // A count read from a file is not trusted: below 0 reads 0, above the table's bound reads the bound.
 inline int16_t conteggioSicuro(int16_t n, int limite) { return int16_t(std::clamp<int>(n, 0, limite)); }
 
+// An append: record n and the count n join an update, the record first.
+template <class R>
+void scriviInCoda(Transazione &t, const QString &percorso, const QString &percorsoConteggio, int n, const R &r) {
+    scriviRecord(t, percorso, n, r);
+    scriviConteggio(t, percorsoConteggio, int16_t(n));
+}
+
 // Deletes the element numbered p from tab[1..conteggio] by compaction: the
 // others are renumbered from 1 and written in order, the file keeps its length
 // (the old last record stays behind the new count), and the count goes down by

@@ -8,7 +8,7 @@ namespace corvalda {
 namespace {
 
 // True when an entry other than `escluso` stores the code `codice` (already as stored).
-template <class R> bool codiceUsato(const std::vector<R> &tab, int quanti, const QString &codice, int escluso) {
+template <class T> bool codiceUsato(const T &tab, int quanti, const QString &codice, int escluso) {
     for (int i = 1; i <= quanti; ++i)
         if (i != escluso && SenzaBlanchiFinali(tab[i].Codice.testo()) == codice) return true;
     return false;
@@ -16,7 +16,7 @@ template <class R> bool codiceUsato(const std::vector<R> &tab, int quanti, const
 
 // A changed code may not take one that another entry stores; an unchanged code always passes,
 // so an entry of an archive that already holds a twin can still be changed.
-template <class R> bool codiceCambiatoInUsato(const std::vector<R> &tab, int quanti, int pos, const QString &digitato) {
+template <class T> bool codiceCambiatoInUsato(const T &tab, int quanti, int pos, const QString &digitato) {
     const QString nuovo = CodiceMemorizzato(digitato);
     return nuovo != SenzaBlanchiFinali(tab[pos].Codice.testo()) && codiceUsato(tab, quanti, nuovo, pos);
 }
@@ -31,21 +31,14 @@ EsitoScrittura rifiuta(Modulo &m, EsitoScrittura esito, const QString &pieno = Q
     return esito;
 }
 
-// Writes record `pos` of `tabella` (and, for an append, the count) as one update; memory
-// takes the record only when the files did.
+// Appends `r` or rewrites record `pos` with it: the table's update, its failure said in a box.
 template <class R>
-EsitoScrittura scriviVoce(Modulo &m, const QString &tabella, const QString &conteggio, std::vector<R> &tab,
-                          int16_t &quante, int pos, const R &r, const QString &cosa) {
-    const bool nuova = pos > quante;
-    Transazione t = m.aggiornamento();
-    scriviRecord(t, m.fileDati(tabella), pos, r);
-    if (nuova) scriviConteggio(t, m.fileDati(conteggio), int16_t(pos));
-    if (const int e = t.esegui()) {
+EsitoScrittura scriviVoce(Modulo &m, TabellaAnagrafica<R> &tab, int pos, const R &r, const QString &cosa) {
+    const int e = pos > tab.numero() ? tab.aggiungi(m.file, m.PercorsoDati, r) : tab.salva(m.file, m.PercorsoDati, pos, r);
+    if (e) {
         MostraErroreScrittura(m.dialoghi, e, cosa);
         return EsitoScrittura::ErroreScrittura;
     }
-    tab[pos] = r;
-    if (nuova) quante = int16_t(pos);
     return EsitoScrittura::Fatto;
 }
 
@@ -79,19 +72,19 @@ QString RigaElencoCategorie(const DatiCategoria &c) {
 
 QStringList RigheGruppi(const Modulo &m) {
     QStringList r;
-    for (int i = 1; i <= m.NumGruppi; ++i) r << RigaElencoGruppi(m.TabGruppi[i]);
+    for (int i = 1; i <= m.NumGruppi(); ++i) r << RigaElencoGruppi(m.TabGruppi[i]);
     return r;
 }
 
 QStringList RigheCategorie(const Modulo &m) {
     QStringList r;
-    for (int i = 1; i <= m.NumCategorie; ++i) r << RigaElencoCategorie(m.TabCategorie[i]);
+    for (int i = 1; i <= m.NumCategorie(); ++i) r << RigaElencoCategorie(m.TabCategorie[i]);
     return r;
 }
 
 QStringList DescrizioniGruppi(const Modulo &m) {
     QStringList r;
-    for (int i = 1; i <= m.NumGruppi; ++i) r << m.TabGruppi[i].Descrizione.testo().leftJustified(25, QLatin1Char(' '));
+    for (int i = 1; i <= m.NumGruppi(); ++i) r << m.TabGruppi[i].Descrizione.testo().leftJustified(25, QLatin1Char(' '));
     return r;
 }
 
@@ -99,64 +92,63 @@ QString CodiceMemorizzato(const QString &digitato) { return SenzaBlanchiFinali(T
 
 int GruppoDellaRiga(const Modulo &m, const QString &riga) {
     const QString codice = SenzaBlanchiFinali(riga.left(5));
-    for (int i = 1; i <= m.NumGruppi; ++i)
+    for (int i = 1; i <= m.NumGruppi(); ++i)
         if (SenzaBlanchiFinali(m.TabGruppi[i].Codice.testo()) == codice) return i;
     return 0;
 }
 
 int CategoriaDellaRiga(const Modulo &m, const QString &riga) {
     const QString codice = riga.left(5).trimmed();
-    for (int i = 1; i <= m.NumCategorie; ++i)
+    for (int i = 1; i <= m.NumCategorie(); ++i)
         if (m.TabCategorie[i].Codice.trim() == codice) return i;
     return 0;
 }
 
 EsitoScrittura ScriviNuovoGruppo(Modulo &m, const QString &codice, const QString &descrizione) {
-    if (m.NumGruppi >= Limiti::Gruppi || m.NumGruppi + 1 >= int(m.TabGruppi.size()))
+    if (m.NumGruppi() >= Limiti::Gruppi || m.NumGruppi() + 1 >= int(m.TabGruppi.size()))
         return rifiuta(m, EsitoScrittura::ArchivioPieno, TestiGruppi::GruppiPieno);
-    if (codiceUsato(m.TabGruppi, m.NumGruppi, CodiceMemorizzato(codice), 0))
+    if (codiceUsato(m.TabGruppi, m.NumGruppi(), CodiceMemorizzato(codice), 0))
         return rifiuta(m, EsitoScrittura::CodicePresente);
-    const int n = m.NumGruppi + 1;
+    const int n = m.NumGruppi() + 1;
     DatiGruppo g;
     g.Numero = int16_t(n);
     g.Codice = codice;
     g.Descrizione = descrizione;
     g.Stato = QStringLiteral(" ");
-    return scriviVoce(m, NomiFile::Gruppi, NomiFile::RecGruppi, m.TabGruppi, m.NumGruppi, n, g, GruppoNonSalvato);
+    return scriviVoce(m, m.TabGruppi, n, g, GruppoNonSalvato);
 }
 
 EsitoScrittura ScriviNuovaCategoria(Modulo &m, const QString &codice, const QString &descrizione,
                                     const QString &gruppo) {
-    if (m.NumCategorie >= Limiti::Categorie || m.NumCategorie + 1 >= int(m.TabCategorie.size()))
+    if (m.NumCategorie() >= Limiti::Categorie || m.NumCategorie() + 1 >= int(m.TabCategorie.size()))
         return rifiuta(m, EsitoScrittura::ArchivioPieno, TestiGruppi::CategoriePieno);
-    if (codiceUsato(m.TabCategorie, m.NumCategorie, CodiceMemorizzato(codice), 0))
+    if (codiceUsato(m.TabCategorie, m.NumCategorie(), CodiceMemorizzato(codice), 0))
         return rifiuta(m, EsitoScrittura::CodicePresente);
-    const int n = m.NumCategorie + 1;
+    const int n = m.NumCategorie() + 1;
     DatiCategoria c;
     c.Numero = int16_t(n);
     c.Codice = codice;
     c.Descrizione = descrizione;
     c.Stato = QStringLiteral("N");
     c.Gruppo = gruppo.trimmed();
-    return scriviVoce(m, NomiFile::Categorie, NomiFile::RecCategorie, m.TabCategorie, m.NumCategorie, n, c,
-                      CategoriaNonSalvata);
+    return scriviVoce(m, m.TabCategorie, n, c, CategoriaNonSalvata);
 }
 
 EsitoScrittura ScriviGruppoModificato(Modulo &m, int pos, const QString &codice, const QString &descrizione) {
-    if (!posizioneValida(pos, m.NumGruppi)) return EsitoScrittura::Fatto;
-    if (codiceCambiatoInUsato(m.TabGruppi, m.NumGruppi, pos, codice)) return rifiuta(m, EsitoScrittura::CodicePresente);
+    if (!posizioneValida(pos, m.NumGruppi())) return EsitoScrittura::Fatto;
+    if (codiceCambiatoInUsato(m.TabGruppi, m.NumGruppi(), pos, codice)) return rifiuta(m, EsitoScrittura::CodicePresente);
     DatiGruppo g = m.TabGruppi[pos];
     g.Numero = int16_t(pos);
     g.Codice = codice;
     g.Descrizione = descrizione;
     g.Stato2 = QStringLiteral("N");
-    return scriviVoce(m, NomiFile::Gruppi, NomiFile::RecGruppi, m.TabGruppi, m.NumGruppi, pos, g, GruppoNonSalvato);
+    return scriviVoce(m, m.TabGruppi, pos, g, GruppoNonSalvato);
 }
 
 EsitoScrittura ScriviCategoriaModificata(Modulo &m, int pos, const QString &codice, const QString &descrizione,
                                          const QString &gruppo) {
-    if (!posizioneValida(pos, m.NumCategorie)) return EsitoScrittura::Fatto;
-    if (codiceCambiatoInUsato(m.TabCategorie, m.NumCategorie, pos, codice))
+    if (!posizioneValida(pos, m.NumCategorie())) return EsitoScrittura::Fatto;
+    if (codiceCambiatoInUsato(m.TabCategorie, m.NumCategorie(), pos, codice))
         return rifiuta(m, EsitoScrittura::CodicePresente);
     DatiCategoria c = m.TabCategorie[pos];
     c.Numero = int16_t(pos);
@@ -164,39 +156,36 @@ EsitoScrittura ScriviCategoriaModificata(Modulo &m, int pos, const QString &codi
     c.Descrizione = descrizione;
     c.Stato = QStringLiteral("N");
     c.Gruppo = gruppo.trimmed();
-    return scriviVoce(m, NomiFile::Categorie, NomiFile::RecCategorie, m.TabCategorie, m.NumCategorie, pos, c,
-                      CategoriaNonSalvata);
+    return scriviVoce(m, m.TabCategorie, pos, c, CategoriaNonSalvata);
 }
 
 int CategorieDelGruppo(const Modulo &m, int pos) {
-    if (!posizioneValida(pos, m.NumGruppi)) return 0;
+    if (!posizioneValida(pos, m.NumGruppi())) return 0;
     const QString descrizione = m.TabGruppi[pos].Descrizione.trim();
     int n = 0;
-    for (int i = 1; i <= m.NumCategorie; ++i)
+    for (int i = 1; i <= m.NumCategorie(); ++i)
         if (m.TabCategorie[i].Gruppo.trim() == descrizione) ++n;
     return n;
 }
 
 int ContiDellaCategoria(const Modulo &m, int pos) {
-    if (!posizioneValida(pos, m.NumCategorie)) return 0;
+    if (!posizioneValida(pos, m.NumCategorie())) return 0;
     const QString descrizione = m.TabCategorie[pos].Descrizione.trim();
     int n = 0;
-    for (int i = 1; i <= m.NumConti; ++i)
+    for (int i = 1; i <= m.NumConti(); ++i)
         if (m.TabConti[i].Categoria.trim() == descrizione) ++n;
     return n;
 }
 
 int CancellaGruppo(Modulo &m, int pos) {
-    const int e = cancellaPerCompattazione(m.file, m.fileDati(NomiFile::Gruppi), m.fileDati(NomiFile::RecGruppi),
-                                           m.TabGruppi, m.NumGruppi, pos);
+    const int e = m.TabGruppi.cancella(m.file, m.PercorsoDati, pos);
     if (e) MostraErroreScrittura(m.dialoghi, e, QStringLiteral("il gruppo non è stato cancellato."));
     m.CaricaTabellaGruppi();
     return e;
 }
 
 int CancellaCategoria(Modulo &m, int pos) {
-    const int e = cancellaPerCompattazione(m.file, m.fileDati(NomiFile::Categorie),
-                                           m.fileDati(NomiFile::RecCategorie), m.TabCategorie, m.NumCategorie, pos);
+    const int e = m.TabCategorie.cancella(m.file, m.PercorsoDati, pos);
     if (e) MostraErroreScrittura(m.dialoghi, e, QStringLiteral("la categoria non è stata cancellata."));
     m.CaricaTabellaCategorie();
     return e;

@@ -8,40 +8,21 @@ Modulo::Modulo(FileDati &f, Dialoghi &d, const Orologio &o)
     : file(f),
       dialoghi(d),
       orologio(o),
-      TabConti(Limiti::Conti + 1),
-      TabCausali(Limiti::Causali + 1),
-      TabGruppi(Limiti::Gruppi + 1),
-      TabCategorie(Limiti::Categorie + 1),
       TabMovimenti(Limiti::Movimenti + 1),
       TabRiporti(2),
       TabChiusure(2) {}
 
-namespace {
-
-template <class R>
-int caricaTabella(Modulo &m, const QString &conteggio, const QString &tabella, std::vector<R> &tab, int16_t &num) {
-    // An unreadable count or table leaves the table as it was.
-    int16_t n = num;
-    if (const int e = leggiConteggio(m.file, m.fileDati(conteggio), n)) return e;
-    n = conteggioSicuro(n, int(tab.size()) - 1);
-    if (const int e = leggiRecords(m.file, m.fileDati(tabella), n, tab)) return e;
-    num = n;
-    return 0;
-}
-
-}  // namespace
-
 int Modulo::CaricaTabellaConti() {
-    return caricaTabella(*this, NomiFile::RecConti, NomiFile::Conti, TabConti, NumConti);
+    return TabConti.carica(file, PercorsoDati);
 }
 int Modulo::CaricaTabellaCausali() {
-    return caricaTabella(*this, NomiFile::RecCausali, NomiFile::Causali, TabCausali, NumCausali);
+    return TabCausali.carica(file, PercorsoDati);
 }
 int Modulo::CaricaTabellaGruppi() {
-    return caricaTabella(*this, NomiFile::RecGruppi, NomiFile::Gruppi, TabGruppi, NumGruppi);
+    return TabGruppi.carica(file, PercorsoDati);
 }
 int Modulo::CaricaTabellaCategorie() {
-    return caricaTabella(*this, NomiFile::RecCategorie, NomiFile::Categorie, TabCategorie, NumCategorie);
+    return TabCategorie.carica(file, PercorsoDati);
 }
 int Modulo::CaricaContatoreRegistrazioni() {
     return leggiConteggio(file, fileDati(NomiFile::Registrazioni), ContatoreRegistrazioni);
@@ -70,16 +51,13 @@ void Modulo::AvvioArchivi() {
     RecuperaAggiornamentoInterrotto();
     PulisciTemporanei(file, PercorsoDati);
     // Each step goes on past a failing one; the file names are spelled as start-up spells them.
-    leggiConteggio(file, fileDati(NomiFile::RecCategorie), NumCategorie);
-    NumCategorie = conteggioSicuro(NumCategorie, Limiti::Categorie);
-    leggiConteggio(file, fileDati(NomiFile::RecCausali), NumCausali);
-    NumCausali = conteggioSicuro(NumCausali, Limiti::Causali);
-    leggiConteggio(file, fileDati(NomiFile::RecContiAvvio), NumConti);
-    NumConti = conteggioSicuro(NumConti, Limiti::Conti);
+    TabCategorie.caricaConteggio(file, fileDati(NomiFile::RecCategorie));
+    TabCausali.caricaConteggio(file, fileDati(NomiFile::RecCausali));
+    TabConti.caricaConteggio(file, fileDati(NomiFile::RecContiAvvio));
     CaricaContatoreRegistrazioni();
-    leggiRecords(file, fileDati(NomiFile::ContiAvvio), NumConti, TabConti);
-    leggiRecords(file, fileDati(NomiFile::Causali), NumCausali, TabCausali);
-    leggiRecords(file, fileDati(NomiFile::Categorie), NumCategorie, TabCategorie);
+    TabConti.caricaRecords(file, fileDati(NomiFile::ContiAvvio));
+    TabCausali.caricaRecords(file, fileDati(NomiFile::Causali));
+    TabCategorie.caricaRecords(file, fileDati(NomiFile::Categorie));
 }
 
 bool Modulo::EsisteCartella(const QString &percorso) {

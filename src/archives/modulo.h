@@ -4,6 +4,7 @@
 // and passes it by reference; a test makes its own.
 #include "archives/finestre.h"
 #include "archives/record.h"
+#include "archives/tabella.h"
 #include "platform/core/dialoghi.h"
 #include "platform/core/filedati.h"
 #include "platform/core/orologio.h"
@@ -92,18 +93,18 @@ public:
     // The amount format of captions and lists.
     QString FormatoImporti = QStringLiteral("##,###,##0.00");
 
-    std::vector<DatiConto> TabConti;
-    std::vector<DatiCausale> TabCausali;
-    std::vector<DatiGruppo> TabGruppi;
-    std::vector<DatiCategoria> TabCategorie;
+    TabellaAnagrafica<DatiConto> TabConti{Limiti::Conti, NomiFile::Conti, NomiFile::RecConti};
+    TabellaAnagrafica<DatiCausale> TabCausali{Limiti::Causali, NomiFile::Causali, NomiFile::RecCausali};
+    TabellaAnagrafica<DatiGruppo> TabGruppi{Limiti::Gruppi, NomiFile::Gruppi, NomiFile::RecGruppi};
+    TabellaAnagrafica<DatiCategoria> TabCategorie{Limiti::Categorie, NomiFile::Categorie, NomiFile::RecCategorie};
     std::vector<DatiMovimento> TabMovimenti;
     std::vector<DatiRiporto> TabRiporti;
     std::vector<DatiChiusura> TabChiusure;
-    int16_t NumConti = 0;
-    int16_t NumCausali = 0;
-    int16_t NumGruppi = 0;
-    int16_t NumCategorie = 0;
     int16_t NumMovimenti = 0;
+    int16_t NumConti() const { return TabConti.numero(); }
+    int16_t NumCausali() const { return TabCausali.numero(); }
+    int16_t NumGruppi() const { return TabGruppi.numero(); }
+    int16_t NumCategorie() const { return TabCategorie.numero(); }
 
     int16_t PosConto = 0;
     int16_t PosCausale = 0;

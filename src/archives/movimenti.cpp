@@ -67,8 +67,7 @@ bool Modulo::AggiungiMovimento() {
     const int32_t importo = interi(mv.Importo);
     // Record, count, counter and balance record: one update.
     Transazione t = aggiornamento();
-    scriviRecord(t, fileContoAttivo(Estensioni::MovimentiMaiuscolo), n, mv);
-    scriviConteggio(t, fileContoAttivo(Estensioni::ConteggioMaiuscolo), int16_t(n));
+    scriviInCoda(t, fileContoAttivo(Estensioni::MovimentiMaiuscolo), fileContoAttivo(Estensioni::ConteggioMaiuscolo), n, mv);
     scriviConteggio(t, fileDati(NomiFile::Registrazioni), int16_t(ContatoreRegistrazioni + 1));
     scriviRecord(t, fileContoAttivo(Estensioni::Saldo), 1,
                  saldoDopo(mv.Data.testo(), importo, mv.DareAvere.trim(), inizioElencoCon(TabMovimenti, n)));
@@ -109,7 +108,7 @@ bool Modulo::CaricaMovimentoModifica() {
     v.impostaNumeroOperazione(QString::number(mv.Numero));
     v.impostaDataOperazione(mv.Data.trim());
     v.impostaCausale(mv.Causale.trim());
-    for (int i = 1; i <= NumCausali; ++i)
+    for (int i = 1; i <= NumCausali(); ++i)
         if (TabCausali[i].Codice == mv.Causale) {
             v.impostaDescrizioneCausale(TabCausali[i].Descrizione.testo());
             break;

@@ -152,7 +152,7 @@ void FinestraTabella::Conferma() {
         del->setEnabled(false);
         return;
     }
-    if (m.*t_.posizione > 0 && m.*t_.posizione <= m.*t_.quante) {
+    if (m.*t_.posizione > 0 && m.*t_.posizione <= (m.*t_.quante)()) {
         salvaModificata();
     } else {
         aggiungi();
@@ -182,7 +182,7 @@ void FinestraTabella::AnnullaImmissione() {
 void FinestraTabella::Cancella() {
     Modulo &m = p_.m;
     const int pos = m.*t_.posizione;
-    if (pos < 1 || pos > m.*t_.quante) return;
+    if (pos < 1 || pos > (m.*t_.quante)()) return;
     if (const int n = t_.chiLaNomina(m, pos); n > 0) {
         m.dialoghi.messaggio(t_.inUso(n), Stile::SoloOk);
         return;

@@ -35,7 +35,7 @@ protected:
     // found, named elsewhere and deleted, and the texts of its refusals.
     struct Tabella {
         int16_t Modulo::*posizione;  // the entry shown for change, 0 for none
-        int16_t Modulo::*quante;
+        int16_t (Modulo::*quante)() const;
         QStringList (*righe)(const Modulo &);
         int (*dellaRiga)(const Modulo &, const QString &);
         int (*chiLaNomina)(const Modulo &, int);

@@ -66,7 +66,7 @@ void Form1::mostraVoce(int pos) {
     // The last entry equal to the category's group wins; with none the box keeps its choice.
     const QString gruppo = c.Gruppo.trim();
     int scelta = -1;
-    for (int j = 0; j < std::min<int>(m.NumGruppi, Combo1->count()); ++j)
+    for (int j = 0; j < std::min<int>(m.NumGruppi(), Combo1->count()); ++j)
         if (Combo1->itemText(j).trimmed() == gruppo) scelta = j;
     if (scelta >= 0) {
         Combo1->setCurrentIndex(scelta);

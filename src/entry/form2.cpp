@@ -140,7 +140,7 @@ void Form2::showEvent(QShowEvent *e) {
     Combo1->clear();
     m.CaricaTabellaCategorie();
     QStringList categorie;
-    for (int i = 1; i <= m.NumCategorie; ++i) categorie << m.TabCategorie[i].Descrizione.testo().leftJustified(25);
+    for (int i = 1; i <= m.NumCategorie(); ++i) categorie << m.TabCategorie[i].Descrizione.testo().leftJustified(25);
     aggiungiOrdinati(Combo1, categorie);
     Combo1->setCurrentIndex(-1);
 }
@@ -228,7 +228,7 @@ void Form2::Conferma() {
         return;
     }
     // A new or changed code names files; the account's own code, unchanged, always passes.
-    const int proprio = m.PosConto > 0 && m.PosConto <= m.NumConti ? m.PosConto : 0;
+    const int proprio = m.PosConto > 0 && m.PosConto <= m.NumConti() ? m.PosConto : 0;
     const bool invariato = proprio && Testo<10>(CodConto->text()).trim() == m.TabConti[proprio].Codice.trim();
     if (!invariato) {
         // The code names the account's files: nothing that could reach other files or the closing's copies.
@@ -265,25 +265,22 @@ void Form2::Conferma() {
     campi.Localita = LocBanca->text();
     campi.Provincia = ProvBanca->text();
     campi.Fido = Fido->text();
-    for (int i = 1; i <= m.NumCategorie; ++i)
+    for (int i = 1; i <= m.NumCategorie(); ++i)
         if (m.TabCategorie[i].Descrizione.trim() == Combo1->currentText().trimmed())
             campi.Gruppo = m.TabCategorie[i].Gruppo.trim();
 
-    if (m.PosConto > 0 && m.PosConto <= m.NumConti) {
+    if (m.PosConto > 0 && m.PosConto <= m.NumConti()) {
         if (SalvaContoModificato(m, campi, Combo1->currentText())) return;  // said; what was typed stays
         riempiListe();
         m.PosConto = 0;
         CodConto->setEnabled(true);
     } else {
-        if (m.NumConti >= Limiti::Conti) {
+        if (m.NumConti() >= Limiti::Conti) {
             d.messaggio(QStringLiteral("Archivio conti pieno: non è possibile aggiungere altri conti."),
                         Stile::Esclamativo, QStringLiteral("ERRORE"));
             return;
         }
-        const int n = ++m.NumConti;
-        campi.Numero = int16_t(n);
-        m.TabConti[n] = campi;
-        if (AggiungiConto(m)) return;  // said; what was typed stays
+        if (AggiungiConto(m, campi)) return;  // said; what was typed stays
         const QString riga = RigaElencoConti(CodConto->text(), NomeConto->text(), LayoutRigaConto::Digitato);
         aggiungiOrdinato(listaconti, riga);
         if (VistaPrincipale *v = p_.principaleSeEsiste()) v->aggiungiAlSelettore(riga);
@@ -302,7 +299,7 @@ void Form2::Cancella() {
     const bool ok = d.messaggio(QStringLiteral("Attenzione il conto selezionato verrà cancellato") +
                                     QStringLiteral(" tutti i dati verranno irrimediabilmente persi. Vuoi continuare ?"),
                                 Stile::ChiediConferma, QStringLiteral("AVVERTIMENTO!")) == Risposta::Ok;
-    if (ok && p >= 1 && p <= m.NumConti) {
+    if (ok && p >= 1 && p <= m.NumConti()) {
         const VistaPrincipale *v = p_.principaleSeEsiste();
         const QString selettore = v ? v->rigaSelettore().left(10).trimmed() : QString();
         if (m.TabConti[p].Codice.trim() == selettore) {

@@ -213,7 +213,7 @@ void Form6::Conferma() {
         return;
     case EsitoCausale::Aggiunta: {
         const QSignalBlocker blocco(ElencoCausali);
-        aggiungiOrdinato(ElencoCausali, RigaElencoCausali(m.TabCausali[m.NumCausali]));
+        aggiungiOrdinato(ElencoCausali, RigaElencoCausali(m.TabCausali[m.NumCausali()]));
         break;
     }
     case EsitoCausale::Salvata:

@@ -398,7 +398,7 @@ bool Form9::tastoData(QDateEdit *data, const QKeyEvent *k) {
 void Form9::controlloCausale() {
     Modulo &m = p_.m;
     const QString codice = Causale->text().trimmed();
-    for (int i = 1; i <= m.NumCausali; ++i) {
+    for (int i = 1; i <= m.NumCausali(); ++i) {
         if (m.TabCausali[i].Codice.trim() == codice && !codice.isEmpty()) {
             Causale->setText(m.TabCausali[i].Codice.trim());
             DescrCausale->setText(m.TabCausali[i].Descrizione.trim());

@@ -445,7 +445,7 @@ void MDIForm1::BarraLettere(int indice) {
     colori(Label1[indice], giallo, bluScuro);
     Modulo &m = p_.m;
     QStringList righe;
-    for (int i = 1; i <= m.NumConti; ++i) {
+    for (int i = 1; i <= m.NumConti(); ++i) {
         const QString nome = m.TabConti[i].Nome.testo();
         const QChar c = nome.isEmpty() ? QChar() : nome.at(0);
         bool presa;

@@ -373,7 +373,7 @@ void didascalieApertura(Modulo &m, MDIForm1 &mdi, const QString &fido, const Dat
     mdi.Stampe->setEnabled(true);
     mdi.abilitaManutenzione(true);
     mdi.TipoConto->setText(conto.Categoria.testo().leftJustified(25, QLatin1Char(' ')));
-    for (int j = 1; j <= m.NumCategorie; ++j)
+    for (int j = 1; j <= m.NumCategorie(); ++j)
         if (conto.Categoria.trim() == m.TabCategorie[j].Descrizione.trim())
             mdi.Label10->setText(m.TabCategorie[j].Gruppo.trim());
 }

@@ -47,9 +47,9 @@ bool CaricaConti(Modulo &m, QStringList &righe) {
         if (ChiediDopoErrore(m, e) != DopoErrore::Riprova) break;
     }
     // A table that could not be read would still hold another folder's accounts.
-    if (!letto) m.NumConti = 0;
-    righe.reserve(m.NumConti);
-    for (int i = 1; i <= m.NumConti; ++i) righe << RigaElencoConti(m.TabConti[i], LayoutRigaConto::Ricaricato);
+    if (!letto) m.TabConti.impostaNumero(0);
+    righe.reserve(m.NumConti());
+    for (int i = 1; i <= m.NumConti(); ++i) righe << RigaElencoConti(m.TabConti[i], LayoutRigaConto::Ricaricato);
     return letto;
 }
 

@@ -169,7 +169,7 @@ private:
 
 QString descrizioneCausale(const Modulo &m, const DatiMovimento &mv) {
     QString d;
-    const int n = std::min<int>(m.NumCausali, int(m.TabCausali.size()) - 1);
+    const int n = std::min<int>(m.NumCausali(), int(m.TabCausali.size()) - 1);
     for (int i = 1; i <= n; ++i)
         if (m.TabCausali[i].Codice == mv.Causale) d = m.TabCausali[i].Descrizione.trim();
     return d;

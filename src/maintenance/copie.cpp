@@ -117,7 +117,7 @@ QStringList contiDaCopiare(const Modulo &m, const QString &aperto, bool soloCont
         codici << aperto;
         return codici;
     }
-    for (int i = 1; i <= m.NumConti && i < int(m.TabConti.size()); ++i)
+    for (int i = 1; i <= m.NumConti() && i < int(m.TabConti.size()); ++i)
         // A stored code that cannot name files has no files to copy.
         if (MotivoCodiceContoNonValido(m.TabConti[i].Codice).isEmpty()) codici << m.TabConti[i].Codice.trim();
     return codici;

@@ -74,13 +74,13 @@ QString RigaListaGruppi(const DatiGruppo &g) {
 ListeStampa CaricaListeStampa(Modulo &m) {
     ListeStampa l;
     m.CaricaTabellaConti();
-    for (int i = 1; i <= m.NumConti; ++i) l.listaconti << RigaListaConti(m.TabConti[i]);
+    for (int i = 1; i <= m.NumConti(); ++i) l.listaconti << RigaListaConti(m.TabConti[i]);
     m.CaricaTabellaCausali();
-    for (int i = 1; i <= m.NumCausali; ++i) l.ListaCausali << RigaListaCausali(m.TabCausali[i]);
+    for (int i = 1; i <= m.NumCausali(); ++i) l.ListaCausali << RigaListaCausali(m.TabCausali[i]);
     m.CaricaTabellaCategorie();
     m.CaricaTabellaGruppi();
-    for (int i = 1; i <= m.NumCategorie; ++i) l.ListaCategorie << RigaListaCategorie(m.TabCategorie[i]);
-    for (int i = 1; i <= m.NumGruppi; ++i) l.ListaGruppi << RigaListaGruppi(m.TabGruppi[i]);
+    for (int i = 1; i <= m.NumCategorie(); ++i) l.ListaCategorie << RigaListaCategorie(m.TabCategorie[i]);
+    for (int i = 1; i <= m.NumGruppi(); ++i) l.ListaGruppi << RigaListaGruppi(m.TabGruppi[i]);
     l.listaconti = ordinate(l.listaconti);
     l.ListaCausali = ordinate(l.ListaCausali);
     l.ListaCategorie = ordinate(l.ListaCategorie);
@@ -140,15 +140,15 @@ void StampaPianoConti(Stampante &s, const Modulo &m, const QString &oggi) {
     ValoriPagina v{56, true, 54, blanchi(9) + QStringLiteral("segue...")};
     Impaginazione p(s, v, [&](Stampante &st) { IntestazionePianoConti(st, oggi); });
     p.inizio();
-    for (int g = 1; g <= m.NumGruppi; ++g) {
+    for (int g = 1; g <= m.NumGruppi(); ++g) {
         const DatiGruppo &gruppo = m.TabGruppi[g];
         p.riga({QString(), QStringLiteral(" ") + campo(gruppo.Codice) + QStringLiteral("  ") + campo(gruppo.Descrizione),
                 QString()});
-        for (int c = 1; c <= m.NumCategorie; ++c) {
+        for (int c = 1; c <= m.NumCategorie(); ++c) {
             const DatiCategoria &cat = m.TabCategorie[c];
             if (cat.Gruppo.trim() != gruppo.Descrizione.trim()) continue;
             p.riga({QString(), blanchi(25) + campo(cat.Codice) + QLatin1Char(' ') + campo(cat.Descrizione), QString()});
-            for (int k = 1; k <= m.NumConti; ++k) {
+            for (int k = 1; k <= m.NumConti(); ++k) {
                 const DatiConto &conto = m.TabConti[k];
                 if (conto.Categoria.trim() != cat.Descrizione.trim()) continue;
                 p.riga(blanchi(44) + campo(conto.Codice) + QLatin1Char(' ') + campo(conto.Nome));

@@ -1041,10 +1041,10 @@ EsitoInterrogazione CaricaMovimentiFiltrati(Modulo &m, const FiltriInterrogazion
     if (!m.RecuperaAggiornamentoInterrotto()) return e;
     (void)m.CaricaTabellaConti();  // unreadable: the table in memory is walked
 
-    const QString gruppo = trovaFiltro(m.TabGruppi, m.NumGruppi, f.gruppo, [](const DatiGruppo &g) { return g.Descrizione.trim(); });
+    const QString gruppo = trovaFiltro(m.TabGruppi.elementi(), m.NumGruppi(), f.gruppo, [](const DatiGruppo &g) { return g.Descrizione.trim(); });
     const QString categoria =
-        trovaFiltro(m.TabCategorie, m.NumCategorie, f.categoria, [](const DatiCategoria &c) { return c.Descrizione.trim(); });
-    const QString causale = trovaFiltro(m.TabCausali, m.NumCausali, f.causale, [](const DatiCausale &c) { return c.Codice.trim(); });
+        trovaFiltro(m.TabCategorie.elementi(), m.NumCategorie(), f.categoria, [](const DatiCategoria &c) { return c.Descrizione.trim(); });
+    const QString causale = trovaFiltro(m.TabCausali.elementi(), m.NumCausali(), f.causale, [](const DatiCausale &c) { return c.Codice.trim(); });
     const bool tuttiGruppi = SenzaBlanchiFinali(f.gruppo) == FiltroTutte;
     const bool tutteCategorie = SenzaBlanchiFinali(f.categoria) == FiltroTutte;
     const bool tutteCausali = SenzaBlanchiFinali(f.causale) == FiltroTutte;
@@ -1053,14 +1053,14 @@ EsitoInterrogazione CaricaMovimentiFiltrati(Modulo &m, const FiltriInterrogazion
     RigheInterrogazione::Dati &d = righe.dati();
     // The last causale with the movement's 5-character code gives the description, its first 12 columns.
     TabellaCausali causali;
-    for (int i = 1; i <= m.NumCausali && i < int(m.TabCausali.size()) && i < int(d.causali.size()); ++i) {
+    for (int i = 1; i <= m.NumCausali() && i < int(m.TabCausali.size()) && i < int(d.causali.size()); ++i) {
         causali.metti(chiaveCausale(m.TabCausali[size_t(i)].Codice), uint32_t(i));
         campoFisso(d.causali[size_t(i)].data(), m.TabCausali[size_t(i)].Descrizione.byte.data(), 25, LarghezzaCausale);
     }
 
     {
         RipristinoContoAperto ripristino(m);
-        const int conti = std::min<int>(m.NumConti, int(m.TabConti.size()) - 1);
+        const int conti = std::min<int>(m.NumConti(), int(m.TabConti.size()) - 1);
         const int perConto = int(m.TabMovimenti.size()) - 1;
         // Room for every movement the walk can meet: pages are taken only as entries fill them.
         d.riserva(size_t(std::max(conti, 1)) * size_t(std::max(perConto, 1)));
@@ -1166,7 +1166,7 @@ DettaglioMovimento LeggiDettaglioMovimento(Modulo &m, const QString &rigaScelta)
         numero = numero * 10 + rigaScelta.at(i).digitValue();
     d.conto = codice;
     bool nellaTabella = false;
-    for (int i = 1; i <= m.NumConti && i < int(m.TabConti.size()); ++i)
+    for (int i = 1; i <= m.NumConti() && i < int(m.TabConti.size()); ++i)
         if (m.TabConti[size_t(i)].Codice.trim() == codice) {
             d.descconto = m.TabConti[size_t(i)].Nome.trim();
             nellaTabella = true;
@@ -1188,7 +1188,7 @@ DettaglioMovimento LeggiDettaglioMovimento(Modulo &m, const QString &rigaScelta)
     d.impo = FormattaImporto(std::isfinite(mv.Importo) ? mv.Importo : 0.0, QStringLiteral("#,###,###.00"));
     d.descr = mv.Descrizione.testo();
     const QString cau = mv.Causale.trim();
-    for (int i = 1; i <= m.NumCausali && i < int(m.TabCausali.size()); ++i)
+    for (int i = 1; i <= m.NumCausali() && i < int(m.TabCausali.size()); ++i)
         if (m.TabCausali[size_t(i)].Codice.trim() == cau) {
             d.dcau = m.TabCausali[size_t(i)].Descrizione.testo();
             break;

@@ -105,7 +105,7 @@ bool passaFiltroStampa(const QString &filtro, const DatiConto &c) {
     return filtro.left(6) == TestiRiepilogo::Tutte || f == c.Categoria.trim();
 }
 
-int contiInTabella(const Modulo &m) { return std::min<int>(m.NumConti, int(m.TabConti.size()) - 1); }
+int contiInTabella(const Modulo &m) { return std::min<int>(m.NumConti(), int(m.TabConti.size()) - 1); }
 
 // The walk of a view: tables reloaded, the open account set aside, FlagOperazione at 1; at its end,
 // whichever way, the open account is read back and recomputed, then FlagOperazione is 0.
@@ -268,7 +268,7 @@ Riepilogo RiepilogoCategorie(Modulo &m) {
     return vista(m, false, [&](Riepilogo &r, GiroSaldi &giro) {
         int64_t totale = 0;
         const int n = contiInTabella(m);
-        const int nc = std::min<int>(m.NumCategorie, int(m.TabCategorie.size()) - 1);
+        const int nc = std::min<int>(m.NumCategorie(), int(m.TabCategorie.size()) - 1);
         for (int k = 1; k <= nc; ++k) {
             const QString descr = m.TabCategorie[k].Descrizione.trim();
             int64_t somma = 0;
@@ -290,8 +290,8 @@ Riepilogo RiepilogoGruppi(Modulo &m) {
     return vista(m, true, [&](Riepilogo &r, GiroSaldi &giro) {
         int64_t totale = 0;
         const int n = contiInTabella(m);
-        const int nc = std::min<int>(m.NumCategorie, int(m.TabCategorie.size()) - 1);
-        const int ng = std::min<int>(m.NumGruppi, int(m.TabGruppi.size()) - 1);
+        const int nc = std::min<int>(m.NumCategorie(), int(m.TabCategorie.size()) - 1);
+        const int ng = std::min<int>(m.NumGruppi(), int(m.TabGruppi.size()) - 1);
         QStringList categorie;
         for (int i = 1; i <= n; ++i) categorie << m.TabConti[i].Categoria.trim();
         for (int g = 1; g <= ng; ++g) {
@@ -357,7 +357,7 @@ static void righeVoci(Modulo &m, GiroSaldi &giro, Impaginazione &p, ErroreRiepil
 
 ErroreRiepilogo StampaRiepilogoCategorie(Modulo &m, Stampante &s, const QString &dataVis) {
     QStringList categorie;
-    const int nc = std::min<int>(m.NumCategorie, int(m.TabCategorie.size()) - 1);
+    const int nc = std::min<int>(m.NumCategorie(), int(m.TabCategorie.size()) - 1);
     for (int k = 1; k <= nc; ++k) categorie << m.TabCategorie[k].Descrizione.trim();
     return stampa(m, s, ValoriPagina{56, false, 49, {}},
                   [dataVis](Stampante &st) { IntestazioneRiepCategorie(st, dataVis); },
@@ -368,7 +368,7 @@ ErroreRiepilogo StampaRiepilogoCategorie(Modulo &m, Stampante &s, const QString 
 
 ErroreRiepilogo StampaRiepilogoGruppi(Modulo &m, Stampante &s, const QString &dataVis) {
     QStringList gruppi;
-    const int ng = std::min<int>(m.NumGruppi, int(m.TabGruppi.size()) - 1);
+    const int ng = std::min<int>(m.NumGruppi(), int(m.TabGruppi.size()) - 1);
     for (int g = 1; g <= ng; ++g) gruppi << m.TabGruppi[g].Descrizione.trim();
     return stampa(m, s, ValoriPagina{55, false, 49, {}},
                   [dataVis](Stampante &st) { IntestazioneRiepGruppi(st, dataVis); },

@@ -39,7 +39,7 @@ struct Apertura : ::testing::Test {
         CartellaTemp::scrivi(dati + "RecCausa.CAP", QByteArray("\x01\x00", 2));
         m.CaricaTabellaConti();
         m.CaricaTabellaCausali();
-        ASSERT_EQ(m.NumConti, 7);
+        ASSERT_EQ(m.NumConti(), 7);
         ASSERT_TRUE(m.ApriConto("OK1"));
     }
     QStringList elenco() const { return tutteLeVoci(radice.percorso()); }

@@ -54,7 +54,7 @@ TEST_F(Causali, MostraCausaleDaRiga) {
 
 TEST_F(Causali, AggiuntaInCoda) {
     EXPECT_EQ(ConfermaCausale(m, "7", "Interessi", "A"), EsitoCausale::Aggiunta);
-    EXPECT_EQ(m.NumCausali, 6);
+    EXPECT_EQ(m.NumCausali(), 6);
     EXPECT_EQ(m.PosCausale, 0);
     EXPECT_EQ(conteggioSuFile("RecCausa.CAP"), 6);
     const auto f = suFile();
@@ -86,7 +86,7 @@ TEST_F(Causali, CodiceGiaPresenteRifiutato) {
             continue;
         }
         EXPECT_EQ(e, EsitoCausale::CodicePresente);
-        EXPECT_EQ(m.NumCausali, 5);
+        EXPECT_EQ(m.NumCausali(), 5);
         EXPECT_EQ(conteggioSuFile("RecCausa.CAP"), 5);
         EXPECT_EQ(d.leggiByte("Causali.CAP"), prima);
         ASSERT_EQ(dialoghi.boxes.size(), 1u);
@@ -106,7 +106,7 @@ TEST_F(Causali, ArchivioPienoRifiutato) {
     causali(cento);
     const QByteArray prima = d.leggiByte("Causali.CAP");
     EXPECT_EQ(ConfermaCausale(m, "NUOVA", "Nuova", "A"), EsitoCausale::ArchivioPieno);
-    EXPECT_EQ(m.NumCausali, Limiti::Causali);
+    EXPECT_EQ(m.NumCausali(), Limiti::Causali);
     EXPECT_EQ(conteggioSuFile("RecCausa.CAP"), Limiti::Causali);
     EXPECT_EQ(d.leggiByte("Causali.CAP"), prima);
     ASSERT_NE(dialoghi.ultimo(), nullptr);
@@ -130,7 +130,7 @@ TEST_F(Causali, SalvataAlSuoPosto) {
     ASSERT_EQ(MostraCausale(m, RigaElencoCausali(c3)), 3);
     EXPECT_EQ(ConfermaCausale(m, "13", "Giroconto interno", "D"), EsitoCausale::Salvata);
     EXPECT_EQ(m.PosCausale, 0);
-    EXPECT_EQ(m.NumCausali, 5);
+    EXPECT_EQ(m.NumCausali(), 5);
     const auto f = suFile();
     ASSERT_EQ(f.size(), 5u);
     EXPECT_EQ(f[2].Numero, 3);
@@ -165,7 +165,7 @@ TEST_F(Causali, CampiObbligatori) {
         EXPECT_EQ(dialoghi.eventi, QStringList({"beep", "Campo codice e descrizione obbligatori"}));
         EXPECT_EQ(dialoghi.boxes[0].stile, 48);
         EXPECT_EQ(dialoghi.boxes[0].titolo, QStringLiteral("ERRORE"));
-        EXPECT_EQ(m.NumCausali, 5);
+        EXPECT_EQ(m.NumCausali(), 5);
         EXPECT_EQ(m.PosCausale, 2) << "the refusal stops before anything else";
     }
     EXPECT_EQ(d.leggiByte("Causali.CAP"), prima);
@@ -225,7 +225,7 @@ TEST_F(Causali, CancellazioneRifiutataSeInUso) {
     EXPECT_EQ(dialoghi.boxes[0].stile, 0);
     EXPECT_EQ(dialoghi.boxes[0].titolo, QStringLiteral("Corvalda"));
     EXPECT_EQ(m.PosCausale, 4) << "the causale stays chosen";
-    EXPECT_EQ(m.NumCausali, 5);
+    EXPECT_EQ(m.NumCausali(), 5);
     EXPECT_EQ(d.leggiByte("Causali.CAP"), prima);
     EXPECT_EQ(m.CodiceContoAttivo, codice);
 }
@@ -242,7 +242,7 @@ TEST_F(Causali, CancellazioneAnnullata) {
     EXPECT_EQ(dialoghi.boxes[0].stile, 305);
     EXPECT_EQ(dialoghi.boxes[0].titolo, QStringLiteral("AVVERTIMENTO!"));
     EXPECT_EQ(m.PosCausale, 2);
-    EXPECT_EQ(m.NumCausali, 5);
+    EXPECT_EQ(m.NumCausali(), 5);
     EXPECT_EQ(d.leggiByte("Causali.CAP"), prima);
     EXPECT_EQ(conteggioSuFile("RecCausa.CAP"), 5);
 }
@@ -253,7 +253,7 @@ TEST_F(Causali, CancellazioneConfermata) {
     dialoghi.rispondi(Risposta::Ok);
     EXPECT_EQ(CancellaCausale(m), EsitoCancellazione::Cancellata);
     EXPECT_EQ(m.PosCausale, 0);
-    EXPECT_EQ(m.NumCausali, 4);
+    EXPECT_EQ(m.NumCausali(), 4);
     EXPECT_EQ(conteggioSuFile("RecCausa.CAP"), 4);
     EXPECT_EQ(d.lunghezza("Causali.CAP"), 5 * DatiCausale::Lunghezza) << "the file keeps its length";
     const auto f = suFile();

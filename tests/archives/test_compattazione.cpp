@@ -71,7 +71,7 @@ const std::vector<Tabella> &tabelle() {
              f.m.PosConto = 2;
              (void)EliminaConto(f.m);
          },
-         [](const ContoFixture &f) { return voci(f.m.TabConti, 1, f.m.NumConti); },
+         [](const ContoFixture &f) { return voci(f.m.TabConti.elementi(), 1, f.m.NumConti()); },
          [](const ContoFixture &f) { return vociSuFile<DatiConto>(f.d, "Conti.con"); },
          {"1 A", "2 C", "3 D", "4 E", "5 E"}},
         {"causali", "Causali.CAP", "RecCausa.CAP",
@@ -84,7 +84,7 @@ const std::vector<Tabella> &tabelle() {
              f.dialoghi.rispondi(Risposta::Ok);
              (void)CancellaCausale(f.m);
          },
-         [](const ContoFixture &f) { return voci(f.m.TabCausali, 1, f.m.NumCausali); },
+         [](const ContoFixture &f) { return voci(f.m.TabCausali.elementi(), 1, f.m.NumCausali()); },
          [](const ContoFixture &f) { return vociSuFile<DatiCausale>(f.d, "Causali.CAP"); },
          {"1 C1", "2 C3", "3 C4", "4 C5", "5 C5"}},
         {"gruppi", "Gruppi.con", "RecGruppi.con",
@@ -95,7 +95,7 @@ const std::vector<Tabella> &tabelle() {
              f.m.CaricaTabellaGruppi();
          },
          [](ContoFixture &f) { (void)CancellaGruppo(f.m, 2); },
-         [](const ContoFixture &f) { return voci(f.m.TabGruppi, 1, f.m.NumGruppi); },
+         [](const ContoFixture &f) { return voci(f.m.TabGruppi.elementi(), 1, f.m.NumGruppi()); },
          [](const ContoFixture &f) { return vociSuFile<DatiGruppo>(f.d, "Gruppi.con"); },
          {"1 G1", "2 G3", "3 G4", "4 G5", "5 G5"}},
         {"categorie", "Tipo.con", "RecTipo.con",
@@ -107,7 +107,7 @@ const std::vector<Tabella> &tabelle() {
              f.m.CaricaTabellaCategorie();
          },
          [](ContoFixture &f) { (void)CancellaCategoria(f.m, 2); },
-         [](const ContoFixture &f) { return voci(f.m.TabCategorie, 1, f.m.NumCategorie); },
+         [](const ContoFixture &f) { return voci(f.m.TabCategorie.elementi(), 1, f.m.NumCategorie()); },
          [](const ContoFixture &f) { return vociSuFile<DatiCategoria>(f.d, "Tipo.con"); },
          {"1 K1", "2 K3", "3 K4", "4 K5", "5 K5"}},
         {"movimenti", "BANCA.moc", "BANCA.mor",

@@ -144,7 +144,7 @@ TEST(Conti, EliminareUnoDiDueContiCheCondividonoIFileLiLascia) {
     f.m.CaricaTabellaConti();
     f.m.PosConto = 2;
     ASSERT_EQ(EliminaConto(f.m), 0);
-    EXPECT_EQ(f.m.NumConti, 1);
+    EXPECT_EQ(f.m.NumConti(), 1);
     EXPECT_EQ(f.d.leggiByte("AB.moc"), "movimenti");
     f.m.PosConto = 1;
     ASSERT_EQ(EliminaConto(f.m), 0);
@@ -167,6 +167,6 @@ TEST(Conti, EliminaIlSecondoDiCinqueConISuoiFile) {
     EXPECT_EQ(QDir(f.d.percorso()).entryList(QDir::Files, QDir::Name),
               (QStringList{"A.moc", "AB", "AB.C.moc", "ABC.moc", "Conti.con", "RecConti.con", "XAB.moc"}));
     // The compaction itself: test_compattazione.cpp.
-    EXPECT_EQ(f.m.NumConti, 4);
+    EXPECT_EQ(f.m.NumConti(), 4);
 }
 

@@ -558,13 +558,13 @@ QStringList righeDiRiferimento(const Modulo &m, VarianteElenco v, const FiltroEl
     const bool tutte = causale == QLatin1String(" TUTTE");
     QString codice;
     if (v == Periodo && !tutte)
-        for (int i = 1; i <= m.NumCausali; ++i)
+        for (int i = 1; i <= m.NumCausali(); ++i)
             if (m.TabCausali[i].Descrizione.trim() == causale) {
                 codice = m.TabCausali[i].Codice.trim();
                 break;
             }
     auto descrizione = [&](const Testo<5> &c) {
-        for (int i = 1; i <= m.NumCausali; ++i)
+        for (int i = 1; i <= m.NumCausali(); ++i)
             if (m.TabCausali[i].Codice == c) return m.TabCausali[i].Descrizione.testo();
         return QString();
     };
@@ -614,9 +614,9 @@ TEST(ElencoRighe, DaiByteComeDaiTestiOrdinati) {
     OrologioFisso orologio{QDate(2024, 3, 15)};
     for (int giro = 0; giro < 300; ++giro) {
         Modulo m{file, dialoghi, orologio};
-        m.NumCausali = int16_t(caso() % 6);
+        m.TabCausali.impostaNumero(caso() % 6);
         const char *codici[] = {"ENT", "USC", "ent", "", "ENT\x00X", "\xA0U"};
-        for (int i = 1; i <= m.NumCausali; ++i) {
+        for (int i = 1; i <= m.NumCausali(); ++i) {
             DatiCausale &c = m.TabCausali[i];
             c.Codice = QString::fromLatin1(codici[caso() % 6]);
             if (caso() % 5 == 0) byteCasuali(c.Codice.byte, caso, testi);

@@ -105,7 +105,7 @@ TEST(GruppiScrittura, AggiuntaInCodaConIlConteggio) {
     Archivio<> a;
     a.cinqueGruppi();
     ASSERT_EQ(ScriviNuovoGruppo(a.m, "6", "Sesto"), EsitoScrittura::Fatto);
-    EXPECT_EQ(a.m.NumGruppi, 6);
+    EXPECT_EQ(a.m.NumGruppi(), 6);
     EXPECT_EQ(a.conteggio("RecGruppi.con"), 6);
     const auto g = a.suFile<DatiGruppo>("Gruppi.con");
     ASSERT_EQ(g.size(), 6u);
@@ -136,7 +136,7 @@ TEST(GruppiScrittura, CodiceGiaMemorizzatoRifiutatoSenzaScrivere) {
         a.cinqueGruppi();
         const QByteArray prima = a.d.leggiByte("Gruppi.con");
         EXPECT_EQ(ScriviNuovoGruppo(a.m, digitato, "Doppio"), EsitoScrittura::CodicePresente) << digitato;
-        EXPECT_EQ(a.m.NumGruppi, 5);
+        EXPECT_EQ(a.m.NumGruppi(), 5);
         EXPECT_EQ(a.conteggio("RecGruppi.con"), 5);
         EXPECT_EQ(a.d.leggiByte("Gruppi.con"), prima);
     }
@@ -157,8 +157,8 @@ TEST(GruppiScrittura, ArchivioPienoRifiutatoSenzaScrivere) {
     const qint64 lg = a.d.lunghezza("Gruppi.con"), lc = a.d.lunghezza("Tipo.con");
     EXPECT_EQ(ScriviNuovoGruppo(a.m, "X", "Nuovo"), EsitoScrittura::ArchivioPieno);
     EXPECT_EQ(ScriviNuovaCategoria(a.m, "X", "Nuova", ""), EsitoScrittura::ArchivioPieno);
-    EXPECT_EQ(a.m.NumGruppi, Limiti::Gruppi);
-    EXPECT_EQ(a.m.NumCategorie, Limiti::Categorie);
+    EXPECT_EQ(a.m.NumGruppi(), Limiti::Gruppi);
+    EXPECT_EQ(a.m.NumCategorie(), Limiti::Categorie);
     EXPECT_EQ(a.d.lunghezza("Gruppi.con"), lg);
     EXPECT_EQ(a.d.lunghezza("Tipo.con"), lc);
     EXPECT_EQ(a.conteggio("RecGruppi.con"), Limiti::Gruppi);
@@ -181,7 +181,7 @@ TEST(GruppiScrittura, ModificaSulPostoToccaSoloIlSuoRecord) {
     EXPECT_EQ(dopo[1].Stato.testo(), QStringLiteral("S")) << "Stato keeps its value";
     EXPECT_EQ(dopo[1].Stato2.testo(), QStringLiteral("N"));
     for (int i : {0, 2, 3, 4}) EXPECT_EQ(dopo[i], prima[i]) << i;
-    EXPECT_EQ(a.m.NumGruppi, 5);
+    EXPECT_EQ(a.m.NumGruppi(), 5);
     EXPECT_EQ(a.conteggio("RecGruppi.con"), 5);
 }
 
@@ -246,7 +246,7 @@ TEST(GruppiCancellazione, CompattaRinumeraERicarica) {
     a.cinqueGruppi();
     const qint64 lunghezza = a.d.lunghezza("Gruppi.con");
     ASSERT_EQ(CancellaGruppo(a.m, 2), 0);
-    EXPECT_EQ(a.m.NumGruppi, 4);
+    EXPECT_EQ(a.m.NumGruppi(), 4);
     EXPECT_EQ(a.conteggio("RecGruppi.con"), 4);
     EXPECT_EQ(a.d.lunghezza("Gruppi.con"), lunghezza) << "the old last record stays behind the count";
     const auto g = a.suFile<DatiGruppo>("Gruppi.con");

@@ -116,9 +116,8 @@ const std::vector<Caso> &casi() {
         {"cancellazione categoria", {}, [](Banco &b) { (void)CancellaCategoria(b.m, 2); }},
         {"aggiunta conto", {},
          [](Banco &b) {
-             const int n = ++b.m.NumConti;
-             b.m.TabConti[n] = conto(n, "NUOVO", "Nuovo conto");
-             (void)AggiungiConto(b.m);
+             const int n = b.m.NumConti() + 1;
+             (void)AggiungiConto(b.m, conto(n, "NUOVO", "Nuovo conto"));
          }},
         {"modifica conto", {},
          [](Banco &b) {
@@ -191,7 +190,7 @@ void nuovoAvvio(const CartellaTemp &d) {
     m.PercorsoDati = d.percorso();
     m.AvvioArchivi();
     EXPECT_TRUE(dialoghi.boxes.empty()) << dialoghi.eventi.join(" | ").toStdString();
-    for (int i = 1; i <= m.NumConti; ++i) {
+    for (int i = 1; i <= m.NumConti(); ++i) {
         m.CodiceContoAttivo = m.TabConti[i].Codice.trim();
         m.PosConto = int16_t(i);
         m.CaricaDatiConto();
@@ -204,17 +203,17 @@ void nuovoAvvio(const CartellaTemp &d) {
 void memoriaComeIFile(const Banco &b, const char *nome, int k) {
     const Modulo &m = b.m;
     auto conteggio = [&](const char *f) { return b.conteggioSuFile(QString::fromUtf8(f)); };
-    EXPECT_EQ(m.NumConti, conteggio("RecConti.con")) << nome << " " << k;
-    EXPECT_EQ(m.NumCausali, conteggio("RecCausa.CAP")) << nome << " " << k;
-    EXPECT_EQ(m.NumGruppi, conteggio("RecGruppi.con")) << nome << " " << k;
-    EXPECT_EQ(m.NumCategorie, conteggio("RecTipo.con")) << nome << " " << k;
+    EXPECT_EQ(m.NumConti(), conteggio("RecConti.con")) << nome << " " << k;
+    EXPECT_EQ(m.NumCausali(), conteggio("RecCausa.CAP")) << nome << " " << k;
+    EXPECT_EQ(m.NumGruppi(), conteggio("RecGruppi.con")) << nome << " " << k;
+    EXPECT_EQ(m.NumCategorie(), conteggio("RecTipo.con")) << nome << " " << k;
     EXPECT_EQ(m.ContatoreRegistrazioni, conteggio("records.rer")) << nome << " " << k;
     const auto conti = b.d.leggiRecords<DatiConto>("Conti.con");
-    for (int i = 1; i <= m.NumConti; ++i) EXPECT_TRUE(m.TabConti[i] == conti.at(i - 1)) << nome << " " << k;
+    for (int i = 1; i <= m.NumConti(); ++i) EXPECT_TRUE(m.TabConti[i] == conti.at(i - 1)) << nome << " " << k;
     const auto causali = b.d.leggiRecords<DatiCausale>("Causali.CAP");
-    for (int i = 1; i <= m.NumCausali; ++i) EXPECT_TRUE(m.TabCausali[i] == causali.at(i - 1)) << nome << " " << k;
+    for (int i = 1; i <= m.NumCausali(); ++i) EXPECT_TRUE(m.TabCausali[i] == causali.at(i - 1)) << nome << " " << k;
     const auto categorie = b.d.leggiRecords<DatiCategoria>("Tipo.con");
-    for (int i = 1; i <= m.NumCategorie; ++i) EXPECT_TRUE(m.TabCategorie[i] == categorie.at(i - 1)) << nome << " " << k;
+    for (int i = 1; i <= m.NumCategorie(); ++i) EXPECT_TRUE(m.TabCategorie[i] == categorie.at(i - 1)) << nome << " " << k;
     if (!m.CodiceContoAttivo.isEmpty() && !m.MovimentiNonLetti) {
         EXPECT_EQ(m.NumMovimenti, b.conteggioSuFile(b.codice + ".mor")) << nome << " " << k;
         const auto mov = b.movimentiSuFile();
@@ -327,18 +326,17 @@ TEST(Integrita, AggiuntaAlleTabelleFallitaNonCambiaNulla) {
     };
     const Tabella tabelle[] = {
         {"Causali.CAP", [](Banco &b) { return AggiungiCausale(b.m, "NEW", "Nuova", "A") == EsitoCausale::Aggiunta; },
-         [](const Banco &b) { return int(b.m.NumCausali); }, 3, "la causale non è stata salvata."},
+         [](const Banco &b) { return int(b.m.NumCausali()); }, 3, "la causale non è stata salvata."},
         {"Gruppi.con", [](Banco &b) { return ScriviNuovoGruppo(b.m, "G3", "Tre") == EsitoScrittura::Fatto; },
-         [](const Banco &b) { return int(b.m.NumGruppi); }, 2, "il gruppo non è stato salvato."},
+         [](const Banco &b) { return int(b.m.NumGruppi()); }, 2, "il gruppo non è stato salvato."},
         {"Tipo.con", [](Banco &b) { return ScriviNuovaCategoria(b.m, "K3", "Tre", "Gruppo uno") == EsitoScrittura::Fatto; },
-         [](const Banco &b) { return int(b.m.NumCategorie); }, 2, "la categoria non è stata salvata."},
+         [](const Banco &b) { return int(b.m.NumCategorie()); }, 2, "la categoria non è stata salvata."},
         {"Conti.con",
          [](Banco &b) {
-             const int n = ++b.m.NumConti;
-             b.m.TabConti[n] = conto(n, "NUOVO", "Nuovo");
-             return AggiungiConto(b.m) == 0;
+             const int n = b.m.NumConti() + 1;
+             return AggiungiConto(b.m, conto(n, "NUOVO", "Nuovo")) == 0;
          },
-         [](const Banco &b) { return int(b.m.NumConti); }, 3, "il conto non è stato salvato."},
+         [](const Banco &b) { return int(b.m.NumConti()); }, 3, "il conto non è stato salvato."},
     };
     for (const Tabella &t : tabelle) {
         Banco b;
@@ -459,7 +457,7 @@ TEST(Integrita, OperazioniACasoConGuastiACasoSeguonoIlModello) {
                 EXPECT_TRUE(e != EsitoCausale::Aggiunta) << passo;
             }
             fatto = e == EsitoCausale::Aggiunta;
-            if (fatto) dopo.causali.push_back(b.m.TabCausali[b.m.NumCausali]);
+            if (fatto) dopo.causali.push_back(b.m.TabCausali[b.m.NumCausali()]);
             if (fatto) {
                 EXPECT_EQ(dopo.causali.back().Codice.trim(), cod);
             }
@@ -495,10 +493,10 @@ TEST(Integrita, OperazioniACasoConGuastiACasoSeguonoIlModello) {
         case 4: {  // group or category appended
             if (tipo == 3) {
                 fatto = ScriviNuovoGruppo(b.m, cod, "Gruppo " + cod) == EsitoScrittura::Fatto;
-                if (fatto) dopo.gruppi.push_back(b.m.TabGruppi[b.m.NumGruppi]);
+                if (fatto) dopo.gruppi.push_back(b.m.TabGruppi[b.m.NumGruppi()]);
             } else {
                 fatto = ScriviNuovaCategoria(b.m, cod, "Categoria " + cod, "Gruppo uno") == EsitoScrittura::Fatto;
-                if (fatto) dopo.categorie.push_back(b.m.TabCategorie[b.m.NumCategorie]);
+                if (fatto) dopo.categorie.push_back(b.m.TabCategorie[b.m.NumCategorie()]);
             }
             break;
         }
@@ -534,9 +532,8 @@ TEST(Integrita, OperazioniACasoConGuastiACasoSeguonoIlModello) {
         case 7: {  // an account appended, or one without movements deleted
             if (tra(0, 1) || atteso.conti.size() <= 3) {
                 if (atteso.conti.size() >= 30) continue;
-                const int n = ++b.m.NumConti;
-                b.m.TabConti[n] = conto(n, QStringLiteral("X%1").arg(++nuovoCodice), "Conto nuovo");
-                fatto = AggiungiConto(b.m) == 0;
+                const int n = b.m.NumConti() + 1;
+                fatto = AggiungiConto(b.m, conto(n, QStringLiteral("X%1").arg(++nuovoCodice), "Conto nuovo")) == 0;
                 if (fatto) dopo.conti.push_back(b.m.TabConti[n]);
             } else {
                 const int p = tra(4, int(atteso.conti.size()));

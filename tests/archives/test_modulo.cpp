@@ -31,10 +31,10 @@ TEST(Caricatori, CartellaVuotaDaTabelleVuoteEFileVuoti) {
     Ambiente a;
     a.m.AvvioArchivi();
     a.m.CaricaTabellaGruppi();
-    EXPECT_EQ(a.m.NumConti, 0);
-    EXPECT_EQ(a.m.NumCausali, 0);
-    EXPECT_EQ(a.m.NumCategorie, 0);
-    EXPECT_EQ(a.m.NumGruppi, 0);
+    EXPECT_EQ(a.m.NumConti(), 0);
+    EXPECT_EQ(a.m.NumCausali(), 0);
+    EXPECT_EQ(a.m.NumCategorie(), 0);
+    EXPECT_EQ(a.m.NumGruppi(), 0);
     EXPECT_EQ(a.m.ContatoreRegistrazioni, 0);
     for (const char *n : {"RecTipo.con", "RecCausa.CAP", "RecConti.CON", "records.rer", "CONTI.CON", "Causali.CAP",
                           "Tipo.con"}) {
@@ -54,9 +54,9 @@ TEST(Caricatori, AltreGrafieDeiNomi) {
     a.d.scriviRecords("gruppi.con", std::vector<DatiGruppo>{g});
     a.m.CaricaTabellaConti();
     a.m.CaricaTabellaGruppi();
-    EXPECT_EQ(a.m.NumConti, 5);
+    EXPECT_EQ(a.m.NumConti(), 5);
     EXPECT_EQ(a.m.TabConti[5].Codice.trim(), QStringLiteral("C5"));
-    EXPECT_EQ(a.m.NumGruppi, 1);
+    EXPECT_EQ(a.m.NumGruppi(), 1);
     EXPECT_EQ(a.m.TabGruppi[1].Descrizione.trim(), QStringLiteral("Liquidità"));
 }
 
@@ -70,14 +70,14 @@ TEST(Caricatori, IlConteggioDecideQuantiRecordLeggere) {
         a.d.scriviRecords("Conti.con", cinqueConti());
         a.d.scriviConteggio("RecConti.con", c.conteggio);
         a.m.CaricaTabellaConti();
-        EXPECT_EQ(a.m.NumConti, c.attesi) << c.conteggio;
+        EXPECT_EQ(a.m.NumConti(), c.attesi) << c.conteggio;
         if (c.attesi >= 5) {
             EXPECT_EQ(a.m.TabConti[5].Nome.trim(), QStringLiteral("Conto 5"));
         }
         if (c.attesi > 5) {
             // Missing records read as zero bytes.
             EXPECT_EQ(a.m.TabConti[6].Numero, 0);
-            EXPECT_TRUE(a.m.TabConti[a.m.NumConti].Codice.vuoto());
+            EXPECT_TRUE(a.m.TabConti[a.m.NumConti()].Codice.vuoto());
         }
     }
     // Elements beyond the count keep what they held and are not read.
@@ -94,7 +94,7 @@ TEST(Caricatori, UnRecordTroncatoSiLeggeConZeri) {
     a.d.scriviByte("Conti.con", b);
     a.d.scriviConteggio("RecConti.con", 2);
     a.m.CaricaTabellaConti();
-    ASSERT_EQ(a.m.NumConti, 2);
+    ASSERT_EQ(a.m.NumConti(), 2);
     EXPECT_EQ(a.m.TabConti[2].Codice.trim(), QStringLiteral("B"));
     EXPECT_EQ(a.m.TabConti[2].Nome.trim(), QStringLiteral("Second")) << "cut where the file ends";
     EXPECT_TRUE(a.m.TabConti[2].Indirizzo.vuoto());
@@ -108,7 +108,7 @@ TEST(Caricatori, UnFileIlleggibileLasciaLaTabellaVuota) {
     a.file.falliscoSu = QStringLiteral("RecCausa");
     a.file.errore = ErroreFile::IO;
     EXPECT_EQ(a.m.CaricaTabellaCausali(), ErroreFile::IO);
-    EXPECT_EQ(a.m.NumCausali, 0);
+    EXPECT_EQ(a.m.NumCausali(), 0);
 }
 
 TEST(RigaConti, TreLayoutELettori) {

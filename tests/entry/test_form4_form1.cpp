@@ -166,7 +166,7 @@ TEST_F(GruppiCategorie, AperturaDelleCategorie) {
     EXPECT_EQ(c->itemText(2), QStringLiteral("Liquidità").leftJustified(25));
     EXPECT_EQ(c->currentIndex(), -1);
     EXPECT_EQ(c->currentText(), QString());
-    EXPECT_EQ(p->m.NumGruppi, 3) << "the load step reads the groups too";
+    EXPECT_EQ(p->m.NumGruppi(), 3) << "the load step reads the groups too";
 }
 
 TEST_F(GruppiCategorie, AggiuntaDaTastiera) {
@@ -195,12 +195,12 @@ TEST_F(GruppiCategorie, AggiuntaDaTastiera) {
             EXPECT_EQ(g[3].Numero, 4);
             EXPECT_EQ(g[3].Codice.trim(), QStringLiteral("3"));
             EXPECT_EQ(g[3].Descrizione.trim(), QStringLiteral("Crediti"));
-            EXPECT_EQ(p->m.NumGruppi, 4);
+            EXPECT_EQ(p->m.NumGruppi(), 4);
         } else {
             const auto c = suFile<DatiCategoria>(v.file);
             EXPECT_EQ(c[3].Gruppo.trim(), QStringLiteral("Beni"));
             EXPECT_EQ(c[3].Stato.testo(), QStringLiteral("N"));
-            EXPECT_EQ(p->m.NumCategorie, 4);
+            EXPECT_EQ(p->m.NumCategorie(), 4);
         }
         chiudiConEsci();
     }
@@ -239,7 +239,7 @@ TEST_F(GruppiCategorie, CodiceGiaPresenteRifiutato) {
             EXPECT_EQ(dialoghi.beeps, 0);
             EXPECT_EQ(bytes(v.file), prima);
             EXPECT_EQ(conteggioSuFile(v.conteggio), 3);
-            EXPECT_EQ(t == Tipo::Gruppi ? p->m.NumGruppi : p->m.NumCategorie, 3);
+            EXPECT_EQ(t == Tipo::Gruppi ? p->m.NumGruppi() : p->m.NumCategorie(), 3);
             EXPECT_EQ(righe().size(), 3);
             EXPECT_EQ(v.cod->text(), QString());
             EXPECT_EQ(v.desc->text(), QString());
@@ -450,7 +450,7 @@ TEST_F(GruppiCategorie, CancellazioneConfermataDelGruppo) {
     EXPECT_EQ(g[0].Codice.trim(), QStringLiteral("1"));
     EXPECT_EQ(g[1].Codice.trim(), QStringLiteral("2"));
     EXPECT_EQ(g[1].Numero, 2);
-    EXPECT_EQ(p->m.NumGruppi, 2);
+    EXPECT_EQ(p->m.NumGruppi(), 2);
     EXPECT_EQ(righe(), (QStringList{riga("1", "Liquidità"), riga("2", "Beni")}));
     EXPECT_EQ(*v.pos, 0);
     EXPECT_FALSE(v.del->isEnabled());
@@ -470,7 +470,7 @@ TEST_F(GruppiCategorie, CancellazioneConfermataDellaCategoria) {
     EXPECT_EQ(conteggioSuFile(v.conteggio), 2);
     EXPECT_EQ(c[1].Descrizione.trim(), QStringLiteral("Prestiti"));
     EXPECT_EQ(c[1].Numero, 2);
-    EXPECT_EQ(p->m.NumCategorie, 2);
+    EXPECT_EQ(p->m.NumCategorie(), 2);
     EXPECT_EQ(righe(), (QStringList{riga("1", "Banche"), riga("10", "Prestiti")}));
     EXPECT_EQ(f1()->Combo1->currentIndex(), 0);
     EXPECT_EQ(f1()->Combo1->currentText(), QStringLiteral("Beni").leftJustified(25)) << "its first group";

@@ -146,7 +146,7 @@ TEST_F(CausaliFinestra, CodiceGiaPresente) {
     ASSERT_NE(dialoghi.ultimo(), nullptr);
     EXPECT_EQ(dialoghi.ultimo()->testo, QStringLiteral("Nr di causale già presente"));
     EXPECT_EQ(dialoghi.beeps, 0);
-    EXPECT_EQ(p->m.NumCausali, 3);
+    EXPECT_EQ(p->m.NumCausali(), 3);
     EXPECT_EQ(fileCausali(), prima);
     EXPECT_EQ(f.ElencoCausali->count(), 3);
     EXPECT_EQ(f.CodCausale->text(), QString());

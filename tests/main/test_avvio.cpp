@@ -134,7 +134,7 @@ TEST(Avvio, DatiIllegibiliOCartellaImpossibile) {
         f.close();
         MDIForm1 &mdi = a.avvia();
         EXPECT_TRUE(mdi.isVisible());
-        EXPECT_EQ(a.p->m.NumConti, 0);
+        EXPECT_EQ(a.p->m.NumConti(), 0);
         EXPECT_EQ(mdi.Combo1->count(), 0);
         EXPECT_EQ(mdi.Perc->text(), a.dati());
     }
@@ -148,8 +148,8 @@ TEST(Avvio, DatiIllegibiliOCartellaImpossibile) {
         a.file.falliscoSu = QStringLiteral("Causali");
         a.file.errore = ErroreFile::IO;
         a.avvia();
-        EXPECT_EQ(a.p->m.NumConti, Limiti::Conti);
-        EXPECT_EQ(a.p->m.NumCausali, 0);
+        EXPECT_EQ(a.p->m.NumConti(), Limiti::Conti);
+        EXPECT_EQ(a.p->m.NumCausali(), 0);
         EXPECT_EQ(a.p->mdi()->Combo1->count(), Limiti::Conti);
     }
 }
@@ -245,7 +245,7 @@ TEST(Avvio, UnaCartellaNuovaPresaDaUnAltraCopiaMentreLaSiCrea) {
     EXPECT_EQ(a.dialoghi.boxes[0].testo, TestoCartellaInUso.arg(a.dati().chopped(1)));
     // Nothing read, so no file made, in the other copy's folder.
     EXPECT_EQ(QDir(a.dati()).entryList(QDir::Files), QStringList{});
-    EXPECT_EQ(p.m.NumConti, 0);
+    EXPECT_EQ(p.m.NumConti(), 0);
 }
 
 TEST(Avvio, SenzaBloccoPossibileLAvvioVaAvantiComePrima) {

@@ -45,14 +45,14 @@ TEST(Archivio, CaricaContiRecuperaPrimaUnAggiornamentoInterrotto) {
     f.m.PercorsoDati = vuota.percorso();
     EXPECT_TRUE(CaricaConti(f.m, righe));
     EXPECT_TRUE(righe.isEmpty());
-    EXPECT_EQ(f.m.NumConti, 0);
+    EXPECT_EQ(f.m.NumConti(), 0);
     EXPECT_TRUE(f.dialoghi.boxes.empty());
 }
 
 TEST(Archivio, CaricaContiIlleggibileNonMostraIContiDiPrima) {
     ContoFixture f;
     f.conti();
-    ASSERT_EQ(f.m.NumConti, 1);
+    ASSERT_EQ(f.m.NumConti(), 1);
     f.file.falliscoSu = "Conti.con";
     f.file.errore = ErroreFile::IO;
     QStringList righe;
@@ -63,7 +63,7 @@ TEST(Archivio, CaricaContiIlleggibileNonMostraIContiDiPrima) {
     EXPECT_EQ(f.dialoghi.boxes[0].testo, "Errore di I/O di periferica");
     EXPECT_EQ(f.dialoghi.boxes[1].testo, "Errore di I/O di periferica");
     EXPECT_EQ(f.dialoghi.boxes[2].testo, "Errore irrecuperabile");
-    EXPECT_EQ(f.m.NumConti, 0);
+    EXPECT_EQ(f.m.NumConti(), 0);
     EXPECT_TRUE(righe.isEmpty());
 }
 

@@ -130,7 +130,7 @@ TEST(StampeElenchi, UnGuastoSaltaIlPassoELaStampaProsegue) {
         DialoghiScriptati dialoghi;
         OrologioFisso orologio(QDate(2024, 1, 1));
         Modulo m(file, dialoghi, orologio);
-        m.NumGruppi = 1;
+        m.TabGruppi.impostaNumero(1);
         StampaPianoConti(t, m, Oggi);
         EXPECT_TRUE(t.righe.isEmpty());
     }
@@ -144,18 +144,21 @@ struct Piano {
     OrologioFisso orologio{QDate(2024, 3, 15)};
     Modulo m{file, dialoghi, orologio};
     void gruppo(const QString &codice, const QString &descrizione) {
-        DatiGruppo &g = m.TabGruppi[++m.NumGruppi];
+        m.TabGruppi.impostaNumero(m.NumGruppi() + 1);
+        DatiGruppo &g = m.TabGruppi[m.NumGruppi()];
         g.Codice = codice;
         g.Descrizione = descrizione;
     }
     void categoria(const QString &codice, const QString &descrizione, const QString &gruppo) {
-        DatiCategoria &c = m.TabCategorie[++m.NumCategorie];
+        m.TabCategorie.impostaNumero(m.NumCategorie() + 1);
+        DatiCategoria &c = m.TabCategorie[m.NumCategorie()];
         c.Codice = codice;
         c.Descrizione = descrizione;
         c.Gruppo = gruppo;
     }
     void conto(const QString &codice, const QString &nome, const QString &categoria) {
-        DatiConto &c = m.TabConti[++m.NumConti];
+        m.TabConti.impostaNumero(m.NumConti() + 1);
+        DatiConto &c = m.TabConti[m.NumConti()];
         c.Codice = codice;
         c.Nome = nome;
         c.Categoria = categoria;
@@ -311,5 +314,5 @@ TEST(ListeStampa, OgniCaricamentoRileggeIFile) {
 
     d.scriviConteggio("RecConti.con", 1);
     EXPECT_EQ(CaricaListeStampa(m).listaconti, QStringList{RigaListaConti(conto(1, "Z", "Zeta"))});
-    EXPECT_EQ(m.NumConti, 1);
+    EXPECT_EQ(m.NumConti(), 1);
 }

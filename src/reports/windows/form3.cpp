@@ -156,7 +156,7 @@ void Form3::gruppoScelto() {
     const QString gruppo = Combo3->currentText().trimmed();
     QStringList voci;
     const Modulo &m = p_.m;
-    for (int i = 1; i <= m.NumCategorie && i < int(m.TabCategorie.size()); ++i)
+    for (int i = 1; i <= m.NumCategorie() && i < int(m.TabCategorie.size()); ++i)
         if (m.TabCategorie[size_t(i)].Gruppo.trim() == gruppo) voci << m.TabCategorie[size_t(i)].Descrizione.testo();
     if (Combo3->currentText() == FiltroTutte) voci += categorie_;
     voci.sort();

@@ -121,7 +121,7 @@ TEST_F(Stampe, OgniAperturaRileggeGliArchivi) {
     CartellaTemp::scrivi(dati + "RecCausa.CAP", conteggio(2));
     conForm21([&](Form21 &f) { terza = Form21::righe(f.ListaCausali); });
     EXPECT_EQ(terza, (QStringList{" 0     - Prima                           A", " 9     - Ultima                          D"}));
-    EXPECT_EQ(p->m.NumCausali, 2);
+    EXPECT_EQ(p->m.NumCausali(), 2);
 }
 
 TEST_F(Stampe, ImpostaStampanteDallaFinestra) {
