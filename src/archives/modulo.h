@@ -193,13 +193,13 @@ public:
     void AggiornaSaldi(const QString &data, int32_t importo, const QString &dareAvere);
     void StornaMovimentoSaldi(const QString &data, int32_t importo, const QString &dareAvere);
     void RicalcolaSaldi();
-    // RicalcolaSaldi for one account of a walk over all accounts (the summaries), which holds no
+    // RicalcolaSaldi for the account `codice` of a walk over all accounts (the summaries), which holds no
     // table between its accounts: the movements are summed straight from the bytes read and not kept
     // in TabMovimenti (the walk's put-back reads the open account's again), `giro` carries the latest
     // date of those last read, as RicalcolaSaldi would find it in the table, and the balance record
     // is written only when its bytes change. A file error, or 0; `registrato` tells that the balance
-    // file now holds SaldoConto.
-    int RicalcolaSaldiNelGiro(GiroSaldi &giro, bool &registrato);
+    // file now holds SaldoConto. No caption changes, whatever FlagOperazione holds.
+    int RicalcolaSaldiNelGiro(const QString &codice, GiroSaldi &giro, bool &registrato);
     void UltimaDataMovimento();
     // The balance record RicalcolaSaldi keeps once the account holds tab[1..n] and `riporto`, with
     // the list starting at `inizioElenco`: worked out ahead, so that an update that changes the
@@ -234,6 +234,7 @@ private:
     void mostraSaldo(int indice, const QString &testo);
     // The balance record SaldoConto to its file; the write's error, or 0 (also when nothing is written).
     int scriviSaldoConto();
+    int scriviSaldoConto(const QString &codice);
     int32_t limita(int64_t v);
     // The balance record AggiornaSaldi will keep for this movement, with the list's start date given;
     // computed ahead so that it joins the update of the movement.

@@ -49,14 +49,16 @@ void Modulo::mostraSaldo(int indice, const QString &testo) {
     if (finestre) finestre->principale().impostaSaldo(indice, testo);
 }
 
-int Modulo::scriviSaldoConto() {
+int Modulo::scriviSaldoConto() { return scriviSaldoConto(CodiceContoAttivo); }
+
+int Modulo::scriviSaldoConto(const QString &codice) {
     if (saldoGiaScritto_) return 0;
     // No account, or a code that may not name a file: nothing to keep.
-    if (!CodiceContoUsabile(CodiceContoAttivo)) return 0;
+    if (!CodiceContoUsabile(codice)) return 0;
     // One small record that every opening recomputes: written in place, without a journal or a
     // flush, so that a walk over a thousand accounts stays quick. A failure is said once until
     // a write succeeds again.
-    const int e = file.scrivi(fileContoAttivo(Estensioni::Saldo), DatiSaldo::Lunghezza, 1, codifica(SaldoConto));
+    const int e = file.scrivi(fileConto(codice, Estensioni::Saldo), DatiSaldo::Lunghezza, 1, codifica(SaldoConto));
     if (e && !erroreSaldoDetto_)
         MostraErroreScrittura(dialoghi, e, QStringLiteral("il saldo del conto non è stato aggiornato."));
     erroreSaldoDetto_ = e != 0;
@@ -412,10 +414,9 @@ EsamiRicordati &esamiRicordati() {
     return e;
 }
 
-// Step 6 of a recomputation and the record it keeps: the captions, unless FlagOperazione is set, and
-// SaldoConto.
-void tieniRicalcolati(Modulo &m, const Saldi &s) {
-    if (m.FlagOperazione == 0 && m.finestre) {
+// Step 6 of a recomputation and the record it keeps: the captions when `mostra`, and SaldoConto.
+void tieniRicalcolati(Modulo &m, const Saldi &s, bool mostra) {
+    if (mostra && m.finestre) {
         VistaPrincipale &v = m.finestre->principale();
         v.impostaSaldo(1, FormattaImporto(s.adOggi, m.FormatoImporti));
         v.impostaSaldo(4, FormattaImporto(s.totale, m.FormatoImporti));
@@ -454,24 +455,24 @@ void Modulo::ricalcolaSaldi(Rilettura r) {
     if (r == Rilettura::Sempre || MovimentiNonLetti) {
         if (LeggiMovimentiConto()) return;
     }
-    tieniRicalcolati(*this, saldiDi(TabMovimenti, NumMovimenti, oggi, TabRiporti[1]));
+    tieniRicalcolati(*this, saldiDi(TabMovimenti, NumMovimenti, oggi, TabRiporti[1]), FlagOperazione == 0);
     scriviSaldoConto();
 }
 
-int Modulo::RicalcolaSaldiNelGiro(GiroSaldi &giro, bool &registrato) {
+int Modulo::RicalcolaSaldiNelGiro(const QString &codice, GiroSaldi &giro, bool &registrato) {
     registrato = false;
     // The movements "in memory" are those the walk read last, whose latest date it carries.
     DataUltimoMovimento = giro.ultimaLetta ? *giro.ultimaLetta : ultimaData(TabMovimenti, NumMovimenti);
     const int32_t oggi = NumeroGiornoOggi();
-    const bool usabile = CodiceContoUsabile(CodiceContoAttivo);
+    const bool usabile = CodiceContoUsabile(codice);
     EsamiRicordati::Esame esame{};
     if (usabile) {
         // As LeggiMovimentiConto reads them; an error leaves everything as it was.
         if (const int e = RecuperaGiornaleDati()) return e;
         int16_t conteggio = 0;
-        if (const int e = leggiConteggio(file, fileContoAttivo(Estensioni::Conteggio), conteggio)) return e;
+        if (const int e = leggiConteggio(file, fileConto(codice, Estensioni::Conteggio), conteggio)) return e;
         const int n = std::min<int>(conteggioSicuro(conteggio, Limiti::Movimenti), int(TabMovimenti.size()) - 1);
-        const QString percorso = fileContoAttivo(Estensioni::Movimenti);
+        const QString percorso = fileConto(codice, Estensioni::Movimenti);
         const timespec inizio = EsamiRicordati::adesso();
         std::optional<EsamiRicordati::Esame> ricordato;
         if (const std::optional<Identita> id = identitaDi(file, percorso))
@@ -490,17 +491,18 @@ int Modulo::RicalcolaSaldiNelGiro(GiroSaldi &giro, bool &registrato) {
         esame.ultima = UltimaData().testo();
     }
     giro.ultimaLetta = esame.ultima;
-    tieniRicalcolati(*this, esame.somme.saldi(TabRiporti[1].Importo));
+    // A walk shows no caption.
+    tieniRicalcolati(*this, esame.somme.saldi(TabRiporti[1].Importo), false);
     if (!usabile || saldoGiaScritto_) return 0;
     // Written only when its bytes change; a longer file keeps its tail either way.
     const QByteArray nuovo = codifica(SaldoConto);
     QByteArray attuale;
-    const bool letto = file.leggiTutto(fileContoAttivo(Estensioni::Saldo), attuale, 4096) == 0;
+    const bool letto = file.leggiTutto(fileConto(codice, Estensioni::Saldo), attuale, 4096) == 0;
     if (letto && attuale.startsWith(nuovo)) {
         registrato = true;
         return 0;
     }
-    registrato = scriviSaldoConto() == 0 && letto;
+    registrato = scriviSaldoConto(codice) == 0 && letto;
     return 0;
 }
 

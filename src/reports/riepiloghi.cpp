@@ -58,15 +58,16 @@ int passoConto(Modulo &m, GiroSaldi &giro, const DatiConto &c, int64_t &saldo, E
     if (esatto) *esatto = 0;
     const QString codice = c.Codice.trim();
     if (codice.isEmpty() || !CodiceContoUsabile(codice) || !MotivoCodiceContoNonValido(c.Codice).isEmpty()) return 0;
+    // Each account is current in its turn, as the walk has always left it; the reads below name it.
     m.CodiceContoAttivo = codice;
-    int e = leggiRecord(m.file, m.fileContoAttivo(Estensioni::Riporto), 1, m.TabRiporti[1]);
+    int e = leggiRecord(m.file, m.fileConto(codice, Estensioni::Riporto), 1, m.TabRiporti[1]);
     bool registrato = false;
     // Movements that could not be read leave the old balance record: no balance to show.
-    if (!e) e = m.RicalcolaSaldiNelGiro(giro, registrato);
+    if (!e) e = m.RicalcolaSaldiNelGiro(codice, giro, registrato);
     if (!e) {
         // The record is read back unless the file is known to hold it.
         DatiSaldo s = m.SaldoConto;
-        if (!registrato) e = leggiRecord(m.file, m.fileContoAttivo(Estensioni::Saldo), 1, s);
+        if (!registrato) e = leggiRecord(m.file, m.fileConto(codice, Estensioni::Saldo), 1, s);
         if (!e) {
             saldo = centesimi(s.SaldoAdOggi);
             if (esatto) *esatto = s.SaldoAdOggi;
