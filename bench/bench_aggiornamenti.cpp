@@ -138,5 +138,3 @@ void BM_EliminaContoTraMille(benchmark::State &s) {
 BENCHMARK(BM_EliminaContoTraMille)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -129,5 +129,3 @@ void BM_LetturaMilleConti(benchmark::State &s) {
 BENCHMARK(BM_LetturaMilleConti)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
