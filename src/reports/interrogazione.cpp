@@ -27,6 +27,7 @@
 #include <unordered_map>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace corvalda {
 
@@ -138,7 +139,9 @@ const std::array<uint32_t, 65536> &codiciNumero() {
 bool centesimiRapidi(double x, int32_t &c) {
     if (!(std::fabs(x) < 1e7)) return false;
     const double r = x * 100.0;
-    const double k = std::nearbyint(r);
+    // Rounded to the nearest integer, ties to even, as nearbyint does: |r| < 1e9 lies far below 2^51.
+    constexpr double Magico = 6755399441055744.0;  // 1.5 x 2^52
+    const double k = (r + Magico) - Magico;
     // The mask rounds the amount's 15 significant digits: they lie within 1e-5 of r here.
     if (std::fabs(r - k) >= 0.499) return false;
     c = int32_t(k);
@@ -164,9 +167,15 @@ int scriviCentesimi(int64_t c, char *out) {
 }
 
 int lunghezzaCentesimi(int64_t c) {
-    uint64_t intera = (c < 0 ? 0 - uint64_t(c) : uint64_t(c)) / 100;
-    int n = 1;
-    while (intera >= 10) intera /= 10, ++n;
+    static constexpr uint64_t Potenze[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
+                                           100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL,
+                                           1000000000000ULL, 10000000000000ULL, 100000000000000ULL,
+                                           1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL,
+                                           1000000000000000000ULL, 10000000000000000000ULL};
+    const uint64_t intera = (c < 0 ? 0 - uint64_t(c) : uint64_t(c)) / 100;
+    // The integer part's digits, at least one: guessed from its bit length, at most one too few.
+    const int stima = (std::bit_width(intera | 1) * 1233) >> 12;
+    const int n = std::max(1, stima + int(intera >= Potenze[stima]));
     return int(c < 0) + n + (n - 1) / 3 + 3;
 }
 
@@ -288,12 +297,40 @@ private:
     uint32_t quanti_ = 0;
 };
 
+constexpr unsigned MassimoFiliOrdine = 8;
+
+// Sorts words ascending: a counting pass on the eight highest bits that differ among them, through
+// `appoggio`, then each group on its own. Small and very large sets go straight to a sort.
+void ordinaParole(uint64_t *p, size_t n, int bitBassi, std::vector<uint64_t> &appoggio) {
+    if (n < 256 || n > (size_t(1) << 16)) {
+        std::sort(p, p + n);
+        return;
+    }
+    uint64_t tutti = 0, comuni = ~uint64_t(0);
+    for (size_t k = 0; k < n; ++k) tutti |= p[k], comuni &= p[k];
+    const uint64_t diversi = (tutti ^ comuni) >> bitBassi;
+    if (diversi == 0) {
+        std::sort(p, p + n);
+        return;
+    }
+    const int spostamento = std::max(bitBassi, bitBassi + int(std::bit_width(diversi)) - 8);
+    std::array<uint32_t, 257> inizio{};
+    for (size_t k = 0; k < n; ++k) ++inizio[((p[k] >> spostamento) & 0xFF) + 1];
+    for (size_t b = 1; b < inizio.size(); ++b) inizio[b] += inizio[b - 1];
+    appoggio.resize(n);
+    std::array<uint32_t, 256> prossimo;
+    std::copy(inizio.begin(), inizio.end() - 1, prossimo.begin());
+    for (size_t k = 0; k < n; ++k) appoggio[prossimo[(p[k] >> spostamento) & 0xFF]++] = p[k];
+    for (size_t b = 0; b < 256; ++b) std::sort(appoggio.begin() + inizio[b], appoggio.begin() + inizio[b + 1]);
+    std::copy(appoggio.begin(), appoggio.begin() + ptrdiff_t(n), p);
+}
+
 // Calls f(parte, da, a) on consecutive spans of [confini.front(), confini.back()), cut only at the
 // given bounds, on a few threads when the work is large enough to pay for them.
 template <class F>
 void ParallelamentePerParti(const std::vector<size_t> &confini, F &&f) {
     const size_t totale = confini.back() - confini.front();
-    const unsigned fili = totale < 50000 ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    const unsigned fili = totale < 50000 ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, MassimoFiliOrdine);
     std::vector<std::pair<size_t, size_t>> parti;  // spans of whole buckets
     size_t da = 0;
     for (size_t k = 1; k < confini.size(); ++k) {
@@ -322,6 +359,12 @@ public:
     Riserva &operator=(const Riserva &) = delete;
     ~Riserva() { libera(); }
     T *dati() const { return p_; }
+    // The pages beyond the first `byte` given back; they read as zeros when touched again.
+    void lasciaDopo(size_t byte) {
+        const size_t pagina = size_t(::sysconf(_SC_PAGESIZE));
+        const size_t da = (byte + pagina - 1) / pagina * pagina;
+        if (p_ && da < capacita_ * sizeof(T)) (void)::madvise(reinterpret_cast<char *>(p_) + da, capacita_ * sizeof(T) - da, MADV_DONTNEED);
+    }
     void riserva(size_t n) {
         if (n <= capacita_) return;
         libera();
@@ -362,7 +405,7 @@ struct RigheInterrogazione::Dati {
     Riserva<Voce> riservaVoci;
     Voce *voci = nullptr;
     size_t numVoci = 0;
-    Riserva<uint32_t> ordine;
+    Riserva<uint64_t> ordine;  // the sort's words, then the places packed at its start
     bool ordinate = false;
     // What the entries point to, copied at the query so the lines never change after it.
     std::vector<std::array<char, LarghezzaCodice>> codici;  // by account
@@ -448,7 +491,7 @@ struct RigheInterrogazione::Dati {
     }
     // The k-th movement line in the list's order.
     int byteMovimento(size_t k, char *out) const {
-        return int(scriviMovimento(voci[ordinate ? ordine.dati()[k] : k], out) - out);
+        return int(scriviMovimento(voci[ordinate ? posto(k) : k], out) - out);
     }
 
     // Two movements of the same day number in the order of their lines, column by column.
@@ -485,67 +528,62 @@ struct RigheInterrogazione::Dati {
     // A key that orders a day's movements as their lines up to the amount, when all are real days
     // and every amount takes at most 12 columns: the number's place, the blanks before the
     // amount, its sign, its cents.
-    static bool chiaveEsatta(const Voce &v) {
-        return !irregolare(v) && !grande(v) && lunghezzaCentesimi(v.importo) <= 12;
-    }
-    static uint64_t chiave(const Voce &v) {
+    static uint64_t chiave(const Voce &v, int lunghezza, const uint32_t *codiceNumero) {
         const int64_t c = v.importo;
-        const uint64_t blanchi = uint64_t(31 - blanchiImporto(dareDi(v), lunghezzaCentesimi(c)));
-        return uint64_t(codiciNumero()[uint16_t(numeroDi(v))]) << 36 | blanchi << 31 | uint64_t(c >= 0) << 30 |
+        const uint64_t blanchi = uint64_t(31 - blanchiImporto(dareDi(v), lunghezza));
+        return uint64_t(codiceNumero[uint16_t(numeroDi(v))]) << 36 | blanchi << 31 | uint64_t(c >= 0) << 30 |
                uint64_t(c < 0 ? -c : c);
     }
+    static uint64_t chiave(const Voce &v) { return chiave(v, lunghezzaCentesimi(v.importo), codiciNumero().data()); }
 
-    struct Appoggio {
-        std::vector<std::pair<uint64_t, uint32_t>> chiavi;
-    };
-    void ordinaGiorno(uint32_t *indici, size_t n, Appoggio &a) const;
+    // The sort's word for an entry: its key's leading part (the number's place, the blanks before
+    // the amount, its sign), the cents' bit length and the seven bits after their leading one, then
+    // its place. A day with a word that stands for no key is sorted by whole lines.
+    static constexpr int BitPosto = 24;
+    static constexpr uint64_t MascheraPosto = (uint64_t(1) << BitPosto) - 1;
+    static_assert(uint64_t(Limiti::Conti) * Limiti::Movimenti <= MascheraPosto + 1);
+    static constexpr uint64_t SenzaChiave = (uint64_t(1) << (64 - BitPosto)) - 1;  // above every key's
+    static uint64_t parola(const Voce &v, uint32_t i, const uint32_t *codiceNumero) {
+        const int lunghezza = lunghezzaCentesimi(v.importo);
+        if (irregolare(v) || grande(v) || lunghezza > 12) return SenzaChiave << BitPosto | i;
+        const uint64_t k = chiave(v, lunghezza, codiceNumero);
+        const uint32_t c = uint32_t(k) & ((1u << 30) - 1);
+        const int l = 32 - std::countl_zero(c);
+        const uint32_t cifre = (l > 8 ? c >> (l - 8) : c << (8 - l)) & 0x7F;
+        return ((k >> 30) << 12 | uint64_t(l) << 7 | cifre) << BitPosto | i;
+    }
+    // The k-th entry in the lines' order, once the words are sorted and packed down to places.
+    uint32_t posto(size_t k) const {
+        uint32_t i;
+        std::memcpy(&i, reinterpret_cast<const char *>(ordine.dati()) + k * sizeof(uint32_t), sizeof i);
+        return i;
+    }
+    void ordinaGiorno(uint64_t *parole, size_t n, std::vector<uint64_t> &appoggio) const;
     void ordinaVoci();
     void ordinaTesti();
 };
 
-void RigheInterrogazione::Dati::ordinaGiorno(uint32_t *indici, size_t n, Appoggio &a) const {
+void RigheInterrogazione::Dati::ordinaGiorno(uint64_t *parole, size_t n, std::vector<uint64_t> &appoggio) const {
     if (n < 2) return;
-    const auto prima = [this](uint32_t x, uint32_t y) { return confronta(voci[x], voci[y]) < 0; };
-    // A day's entries lie all over the array: each is fetched a few steps ahead of its use. (Written
-    // out in place: a helper doing only that has no effect the compiler sees, and is dropped.)
-    constexpr size_t Avanti = 16;
-    const auto voce = [&](size_t k) { return reinterpret_cast<const char *>(voci + indici[k]); };
-    for (size_t k = 0; k < std::min(n, Avanti); ++k)
-        __builtin_prefetch(voce(k)), __builtin_prefetch(voce(k) + offsetof(Voce, importo) + sizeof(int32_t) - 1);
-    // A very large day is sorted in place rather than through keys as large.
-    bool esatta = true;
-    const bool vasto = n > (size_t(1) << 16);
-    if (!vasto) a.chiavi.resize(n);
-    for (size_t k = 0; k < n && esatta; ++k) {
-        if (k + Avanti < n)
-            __builtin_prefetch(voce(k + Avanti)),
-                __builtin_prefetch(voce(k + Avanti) + offsetof(Voce, importo) + sizeof(int32_t) - 1);
-        const Voce &v = voci[indici[k]];
-        esatta = chiaveEsatta(v);
-        if (esatta && !vasto) a.chiavi[k] = {chiave(v), indici[k]};
-    }
-    if (!esatta) {
-        std::sort(indici, indici + n, prima);
+    const auto voce = [this](uint64_t w) -> const Voce & { return voci[w & MascheraPosto]; };
+    if (std::any_of(parole, parole + n, [](uint64_t w) { return w >> BitPosto == SenzaChiave; })) {
+        for (size_t k = 0; k < n; ++k) parole[k] &= MascheraPosto;
+        std::sort(parole, parole + n, [&](uint64_t x, uint64_t y) { return confronta(voce(x), voce(y)) < 0; });
         return;
     }
-    if (vasto) {
-        std::sort(indici, indici + n, [&](uint32_t x, uint32_t y) {
-            const uint64_t cx = chiave(voci[x]), cy = chiave(voci[y]);
-            return cx != cy ? cx < cy : prima(x, y);
-        });
-        return;
-    }
-    std::sort(a.chiavi.begin(), a.chiavi.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
-    // Equal keys, the rest of the line decides.
+    ordinaParole(parole, n, BitPosto, appoggio);
+    // Equal leading parts: the whole key, then the rest of the line decides.
     for (size_t i = 0; i < n;) {
         size_t j = i + 1;
-        while (j < n && a.chiavi[j].first == a.chiavi[i].first) ++j;
+        while (j < n && parole[j] >> BitPosto == parole[i] >> BitPosto) ++j;
         if (j - i > 1)
-            std::sort(a.chiavi.begin() + ptrdiff_t(i), a.chiavi.begin() + ptrdiff_t(j),
-                      [&](const auto &x, const auto &y) { return prima(x.second, y.second); });
+            std::sort(parole + i, parole + j, [&](uint64_t x, uint64_t y) {
+                const Voce &a = voce(x), &b = voce(y);
+                const uint64_t ca = chiave(a), cb = chiave(b);
+                return ca != cb ? ca < cb : confronta(a, b) < 0;
+            });
         i = j;
     }
-    for (size_t k = 0; k < n; ++k) indici[k] = a.chiavi[k].second;
 }
 
 // Long: one counting sort by day, whose steps share the counts and each thread's slice of the entries.
@@ -572,8 +610,8 @@ void RigheInterrogazione::Dati::ordinaVoci() {
     // in the order of their day's text. The entries stay where they are: their places are
     // counted and dealt out by day, a slice of the entries to each thread, then each day sorted.
     ordine.riserva(n);
-    uint32_t *const posti = ordine.dati();
-    const unsigned fili = n < 50000 ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    uint64_t *const parole = ordine.dati();
+    const unsigned fili = n < 50000 ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, MassimoFiliOrdine);
     const auto taglio = [&](unsigned t) { return n * t / fili; };
     std::vector<std::pair<int32_t, int32_t>> estremi(fili);
     suFili(fili, [&](unsigned t) {
@@ -637,12 +675,49 @@ void RigheInterrogazione::Dati::ordinaVoci() {
         }
         confini.push_back(posizione);
     }
+    // Each thread deals its words out through a line's worth of room for each day, so the memory
+    // is written a whole line at a time rather than a word here and there.
+    constexpr size_t Riga = 8;
+    const bool aRighe = giorni.size() <= 16384;
+    std::vector<uint32_t> ordinale;  // place in `giorni` by dense index
+    if (aRighe && denso) {
+        ordinale.assign(size_t(ampiezza), 0);
+        for (size_t b = 0; b < giorni.size(); ++b) ordinale[indice(giorni[b])] = uint32_t(b);
+    }
+    const uint32_t *const codiceNumero = codiciNumero().data();
     suFili(fili, [&](unsigned t) {
         std::vector<uint32_t> &prossimo = conteggi[t];
-        for (size_t i = taglio(t); i < taglio(t + 1); ++i) posti[prossimo[indice(giorno(voci[i]))]++] = uint32_t(i);
+        if (!aRighe) {
+            for (size_t i = taglio(t); i < taglio(t + 1); ++i)
+                parole[prossimo[indice(giorno(voci[i]))]++] = parola(voci[i], uint32_t(i), codiceNumero);
+            return;
+        }
+        std::vector<std::array<uint64_t, Riga>> righe(giorni.size());
+        std::vector<uint8_t> pieni(giorni.size(), 0);
+        for (size_t i = taglio(t); i < taglio(t + 1); ++i) {
+            const size_t k = indice(giorno(voci[i]));
+            const size_t b = denso ? ordinale[k] : k;
+            righe[b][pieni[b]] = parola(voci[i], uint32_t(i), codiceNumero);
+            if (++pieni[b] == Riga) {
+                std::memcpy(parole + prossimo[k], righe[b].data(), sizeof righe[b]);
+                prossimo[k] += Riga;
+                pieni[b] = 0;
+            }
+        }
+        for (size_t b = 0; b < giorni.size(); ++b)
+            if (pieni[b]) std::memcpy(parole + prossimo[indice(giorni[b])], righe[b].data(), pieni[b] * sizeof(uint64_t));
     });
-    std::vector<Appoggio> appoggi(4);
-    ParallelamentePerParti(confini, [&](size_t parte, size_t da, size_t a) { ordinaGiorno(posti + da, a - da, appoggi[parte]); });
+    std::array<std::vector<uint64_t>, MassimoFiliOrdine> appoggi;
+    ParallelamentePerParti(confini, [&](size_t parte, size_t da, size_t a) { ordinaGiorno(parole + da, a - da, appoggi[parte]); });
+    // The places packed down over the words, front to back: each lands where its word was read.
+    char *const base = reinterpret_cast<char *>(parole);
+    for (size_t k = 0; k < n; ++k) {
+        uint64_t w;
+        std::memcpy(&w, base + k * sizeof w, sizeof w);
+        const uint32_t i = uint32_t(w & MascheraPosto);
+        std::memcpy(base + k * sizeof i, &i, sizeof i);
+    }
+    ordine.lasciaDopo(n * sizeof(uint32_t));
     ordinate = true;
 }
 
@@ -754,11 +829,6 @@ bool RigaDiMovimento(const QString &riga) {
 
 namespace {
 
-uint64_t chiaveCausale(const Testo<5> &c) {
-    uint64_t k = 0;
-    std::memcpy(&k, c.byte.data(), 5);
-    return k;
-}
 
 // The first entry whose trimmed description equals the filter's text without its trailing blanks.
 template <class T, class F>
@@ -795,75 +865,161 @@ template <class C> constexpr int scostamento(C DatiMovimento::*campo) {
     return trovato;
 }
 constexpr int InizioData = scostamento(&DatiMovimento::Data), InizioCausale = scostamento(&DatiMovimento::Causale),
-              InizioImporto = scostamento(&DatiMovimento::Importo), InizioDareAvere = scostamento(&DatiMovimento::DareAvere);
+              InizioImporto = scostamento(&DatiMovimento::Importo), InizioDareAvere = scostamento(&DatiMovimento::DareAvere),
+              InizioNumero = scostamento(&DatiMovimento::Numero), InizioDocumento = scostamento(&DatiMovimento::NumDocumento),
+              InizioDescrizione = scostamento(&DatiMovimento::Descrizione);
 
-// An account's movement records as read, and the runs of them that pass the filters.
-struct ContoLetto {
-    QByteArray byte;
-    uint32_t posto = 0;                      // in the lines' account codes
-    std::vector<std::pair<int, int>> corse;  // records [da, a), from 0
+// A causale's five code bytes as a number. A record has bytes enough after its code for a whole
+// word to be read at once: a narrower copy, read back as a word, stalls the processor.
+uint64_t chiaveCausale(const char *codice) {
+    uint64_t k = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        static_assert(InizioCausale + 8 <= DatiMovimento::Lunghezza);
+        std::memcpy(&k, codice, 8);
+        return k & 0xFFFFFFFFFFULL;
+    }
+    std::memcpy(&k, codice, 5);
+    return k;
+}
+uint64_t chiaveCausale(const Testo<5> &c) {
+    char codice[8] = {};
+    std::memcpy(codice, c.byte.data(), 5);
+    return chiaveCausale(codice);
+}
+
+// What the walk asks of a movement: its period, and its causale unless every one passes.
+struct FiltroMovimenti {
+    int32_t dal, al;
+    bool tutteCausali;
+    QString causale;
 };
 
-// The movements that pass of a few accounts, handed from the walk to the threads that make their entries.
+// An account handed from the walk to the threads: its movement file opened, how many records to
+// read, and where its entries go (room for every record).
+struct ContoDaLeggere {
+    LetturaDifferita file;
+    int quanti = 0;
+    uint32_t posto = 0;  // in the lines' account codes
+    size_t base = 0;
+    size_t scritte = 0;  // entries made, by the thread
+};
+
+// A few accounts' work. The thread reads them and makes the entries of the movements that pass;
+// their amounts come back for the walk to add in the accounts' order, so the totals never depend
+// on the threads.
 struct Lavoro {
-    std::vector<ContoLetto> conti;
-    size_t movimenti = 0;  // that pass
-    size_t base = 0;       // where the entries go
+    std::vector<ContoDaLeggere> conti;
+    size_t movimenti = 0;  // records to read
+    std::vector<double> dare, avere;
+    bool fatto = false;
 };
 
-void scriviVoci(const Lavoro &l, const TabellaCausali &causali, RigheInterrogazione::Dati &d, uint32_t filo) {
-    Dizionario &dizionario = d.descrizioni[filo];
-    Voce *out = d.voci + l.base;
-    size_t k = 0;
-    for (const ContoLetto &cl : l.conti)
-    for (const auto &[da, a] : cl.corse)
-    for (int r = da; r < a; ++r, ++k) {
-        const DatiMovimento mv = decodifica<DatiMovimento>(cl.byte.constData() + qsizetype(r) * DatiMovimento::Lunghezza);
-        const uint32_t conto = cl.posto;
-        Voce v{};
-        uint64_t campi;
-        if (const int32_t g = giornoReale(mv.Data); g >= 0) {
-            campi = uint64_t(g);
+// True when none of the eight bytes at p is zero.
+bool senzaZeri(const char *p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return ((w - 0x0101010101010101ULL) & ~w & 0x8080808080808080ULL) == 0;
+}
+
+// The description's and the document's columns, read as campoFisso reads them: straight from the
+// record's bytes when they hold no zero byte (the common case), else into `appoggio`.
+const char *colonnaDescrizione(const char *record, char *appoggio) {
+    const char *p = record + InizioDescrizione;
+    if (senzaZeri(p) && senzaZeri(p + 8) && senzaZeri(p + LarghezzaDescrizione - 8)) return p;
+    campoFisso(appoggio, p, Testo<30>::Larghezza, LarghezzaDescrizione);
+    return appoggio;
+}
+uint64_t colonnaDocumento(const char *record) {
+    uint64_t w;
+    const char *p = record + InizioDocumento;
+    if (senzaZeri(p)) std::memcpy(&w, p, 8);
+    else campoFisso(reinterpret_cast<char *>(&w), p, Testo<8>::Larghezza, LarghezzaDocumento);
+    return w;
+}
+
+// The entry of a movement that passed, from its record's bytes; `g` is its date's day number when
+// the date is a real day, else -1.
+Voce faiVoce(const char *record, const Testo<10> &data, int32_t g, double importo, uint32_t conto,
+             const TabellaCausali &causali, RigheInterrogazione::Dati &d, Dizionario &dizionario, uint32_t filo) {
+    static_assert(Testo<8>::Larghezza == LarghezzaDocumento && Testo<30>::Larghezza >= LarghezzaDescrizione);
+    Voce v{};
+    uint64_t campi;
+    if (g >= 0) {
+        campi = uint64_t(g);
+    } else {
+        DataIrregolare di{NumeroGiornoRapido(data), {}};
+        campoFisso(di.testo.data(), data.byte.data(), LarghezzaData, LarghezzaData);
+        std::lock_guard lk(d.rari);
+        campi = uint64_t(d.dateIrregolari.size()) | uint64_t(1) << Bit::Irregolare;
+        d.dateIrregolari.push_back(di);
+    }
+    campi |= uint64_t(qFromLittleEndian<uint16_t>(record + InizioNumero)) << Bit::Numero;
+    campi |= uint64_t(conto) << Bit::Conto;
+    campi |= uint64_t(causali.indice(chiaveCausale(record + InizioCausale))) << Bit::Causale;
+    if (record[InizioDareAvere] == 'D') campi |= uint64_t(1) << Bit::Dare;
+    if (!centesimiRapidi(importo, v.importo)) {
+        const int64_t c = CentesimiImporto(importo);
+        if (c >= std::numeric_limits<int32_t>::min() && c <= std::numeric_limits<int32_t>::max()) {
+            v.importo = int32_t(c);
         } else {
-            DataIrregolare di{NumeroGiornoRapido(mv.Data), {}};
-            campoFisso(di.testo.data(), mv.Data.byte.data(), LarghezzaData, LarghezzaData);
             std::lock_guard lk(d.rari);
-            campi = uint64_t(d.dateIrregolari.size()) | uint64_t(1) << Bit::Irregolare;
-            d.dateIrregolari.push_back(di);
+            v.importo = int32_t(d.importiGrandi.size());
+            d.importiGrandi.push_back(importo);
+            campi |= uint64_t(1) << Bit::Grande;
         }
-        campi |= uint64_t(uint16_t(mv.Numero)) << Bit::Numero;
-        campi |= uint64_t(conto) << Bit::Conto;
-        campi |= uint64_t(causali.indice(chiaveCausale(mv.Causale))) << Bit::Causale;
-        if (mv.DareAvere.byte[0] == 'D') campi |= uint64_t(1) << Bit::Dare;
-        const double importo = std::isfinite(mv.Importo) ? mv.Importo : 0.0;
-        if (!centesimiRapidi(importo, v.importo)) {
-            const int64_t c = CentesimiImporto(importo);
-            if (c >= std::numeric_limits<int32_t>::min() && c <= std::numeric_limits<int32_t>::max()) {
-                v.importo = int32_t(c);
-            } else {
-                std::lock_guard lk(d.rari);
-                v.importo = int32_t(d.importiGrandi.size());
-                d.importiGrandi.push_back(importo);
-                campi |= uint64_t(1) << Bit::Grande;
+    }
+    v.campi = campi;
+    v.documento = colonnaDocumento(record);
+    char appoggio[LarghezzaDescrizione];
+    v.descrizione = filo << Bit::Filo | dizionario.indice(colonnaDescrizione(record, appoggio));
+    return v;
+}
+
+// A thread's share: each account of `l` read into `byte`, the movements that pass its entries.
+// An account whose file cannot be read lists nothing.
+void elabora(Lavoro &l, const FiltroMovimenti &f, const TabellaCausali &causali, RigheInterrogazione::Dati &d, uint32_t filo,
+             std::vector<char> &byte) {
+    Dizionario &dizionario = d.descrizioni[filo];
+    l.dare.clear();
+    l.avere.clear();
+    for (ContoDaLeggere &c : l.conti) {
+        c.scritte = 0;
+        byte.resize(size_t(c.quanti) * DatiMovimento::Lunghezza);
+        const int errore = c.file.leggi(DatiMovimento::Lunghezza, 1, c.quanti, byte.data());
+        c.file = LetturaDifferita();
+        if (errore) continue;
+        Voce *out = d.voci + c.base;
+        const char *record = byte.data();
+        for (int n = 0; n < c.quanti; ++n, record += DatiMovimento::Lunghezza) {
+            Testo<10> data;
+            std::memcpy(data.byte.data(), record + InizioData, size_t(Testo<10>::Larghezza));
+            const int32_t reale = giornoReale(data);
+            // A real day's number is the one NumeroGiornoRapido gives.
+            const int32_t g = reale >= 0 ? reale : NumeroGiornoRapido(data);
+            bool passa = g >= f.dal && g <= f.al;
+            if (passa && !f.tutteCausali) {
+                Testo<5> causale;
+                std::memcpy(causale.byte.data(), record + InizioCausale, size_t(Testo<5>::Larghezza));
+                passa = causale.trim() == f.causale;
             }
+            if (!passa) continue;
+            const double letto = qFromLittleEndian<double>(record + InizioImporto);
+            const double importo = std::isfinite(letto) ? letto : 0.0;
+            (record[InizioDareAvere] == 'D' ? l.dare : l.avere).push_back(importo);
+            out[c.scritte++] = faiVoce(record, data, reale, importo, c.posto, causali, d, dizionario, filo);
         }
-        v.campi = campi;
-        campoFisso(reinterpret_cast<char *>(&v.documento), mv.NumDocumento.byte.data(), 8, LarghezzaDocumento);
-        char descrizione[LarghezzaDescrizione];
-        campoFisso(descrizione, mv.Descrizione.byte.data(), 30, LarghezzaDescrizione);
-        v.descrizione = filo << Bit::Filo | dizionario.indice(descrizione);
-        out[k] = v;
     }
 }
 
-// A few threads make the entries of the accounts the walk hands them, while the walk reads on.
-// When every one is busy the walk makes an account's entries itself rather than wait for them.
+// The threads that read the accounts the walk hands them and make their entries. The walk takes
+// back the finished work in the order it handed it: it adds the amounts to the totals and moves
+// the entries down over the room of the movements that did not pass, so they lie together.
 class Scrittori {
 public:
-    Scrittori(const TabellaCausali &c, RigheInterrogazione::Dati &d) : c_(c), d_(d) {
-        quanti_ = uint32_t(std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 3));
-        // One dictionary for each thread, the walk's the last.
-        if (d.descrizioni.size() < quanti_ + 1) d.descrizioni.resize(quanti_ + 1);
+    Scrittori(const FiltroMovimenti &f, const TabellaCausali &c, RigheInterrogazione::Dati &d, EsitoInterrogazione &e)
+        : f_(f), c_(c), d_(d), e_(e) {
+        quanti_ = uint32_t(std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, MassimoFili));
+        if (d.descrizioni.size() < quanti_) d.descrizioni.resize(quanti_);
         for (uint32_t i = 0; i < 2 * quanti_ + 2; ++i) liberi_.push_back(tutti_.emplace_back(std::make_unique<Lavoro>()).get());
         for (uint32_t i = 0; i < quanti_; ++i) fili_.emplace_back([this, i] { lavora(i); });
     }
@@ -871,34 +1027,65 @@ public:
     Scrittori(const Scrittori &) = delete;
     Scrittori &operator=(const Scrittori &) = delete;
 
+    // A free piece of work, emptied; waits for one when every piece is out.
     Lavoro &prendi() {
-        std::lock_guard lk(mx_);
-        if (liberi_.empty()) return proprio_;
+        std::unique_lock lk(mx_);
+        for (;;) {
+            riprendi(lk);
+            if (!liberi_.empty()) break;
+            ++walkInAttesa_;
+            cvFatto_.wait(lk, [this] { return consegnati_.front()->fatto; });
+            --walkInAttesa_;
+        }
         Lavoro *l = liberi_.back();
         liberi_.pop_back();
+        l->conti.clear();
+        l->movimenti = 0;
+        l->fatto = false;
         return *l;
     }
     void consegna(Lavoro &l) {
-        if (&l == &proprio_) {
-            scriviVoci(l, c_, d_, quanti_);
-            return;
-        }
         bool sveglia;
         {
             std::lock_guard lk(mx_);
             coda_.push_back(&l);
+            consegnati_.push_back(&l);
             sveglia = inAttesa_ > 0;
         }
         // A thread that is busy takes the work when it is done: no call to the system for it.
         if (sveglia) cv_.notify_one();
     }
-    // Waits for every entry; a thread's failure comes out here.
-    void finisci() {
+    // Waits for every piece and takes it back; gives how many entries there are. A thread's
+    // failure comes out here.
+    size_t finisci() {
         ferma();
+        std::unique_lock lk(mx_);
+        riprendi(lk);
         if (errore_) std::rethrow_exception(errore_);
+        return inFila_;
     }
 
+    static constexpr int MassimoFili = 1 << (32 - Bit::Filo);
+
 private:
+    // The finished pieces at the front of the handed ones, in order.
+    void riprendi(std::unique_lock<std::mutex> &lk) {
+        while (!consegnati_.empty() && consegnati_.front()->fatto) {
+            Lavoro *l = consegnati_.front();
+            consegnati_.pop_front();
+            lk.unlock();
+            for (const double x : l->dare) e_.totaleDare += x;
+            for (const double x : l->avere) e_.totaleAvere += x;
+            e_.movimenti += int(l->dare.size() + l->avere.size());
+            for (const ContoDaLeggere &c : l->conti) {
+                // Every entry before this account's is in its place: nothing being written lies here.
+                if (c.base != inFila_ && c.scritte) std::memmove(d_.voci + inFila_, d_.voci + c.base, c.scritte * sizeof(Voce));
+                inFila_ += c.scritte;
+            }
+            lk.lock();
+            liberi_.push_back(l);
+        }
+    }
     void ferma() {
         {
             std::lock_guard lk(mx_);
@@ -909,6 +1096,7 @@ private:
         fili_.clear();
     }
     void lavora(uint32_t filo) {
+        std::vector<char> byte;
         for (;;) {
             Lavoro *l = nullptr;
             bool fallito = false;
@@ -923,79 +1111,47 @@ private:
                 fallito = errore_ != nullptr;
             }
             try {
-                if (!fallito) scriviVoci(*l, c_, d_, filo);
+                if (!fallito) elabora(*l, f_, c_, d_, filo, byte);
             } catch (...) {
                 std::lock_guard lk(mx_);
                 errore_ = std::current_exception();
             }
-            std::lock_guard lk(mx_);
-            liberi_.push_back(l);
+            bool sveglia;
+            {
+                std::lock_guard lk(mx_);
+                if (errore_) l->dare.clear(), l->avere.clear();
+                l->fatto = true;
+                sveglia = walkInAttesa_ > 0;
+            }
+            if (sveglia) cvFatto_.notify_one();
         }
     }
 
+    const FiltroMovimenti &f_;
     const TabellaCausali &c_;
     RigheInterrogazione::Dati &d_;
+    EsitoInterrogazione &e_;
     uint32_t quanti_ = 1;
-    Lavoro proprio_;
     std::vector<std::unique_ptr<Lavoro>> tutti_;
     std::vector<Lavoro *> liberi_;
-    std::deque<Lavoro *> coda_;
+    std::deque<Lavoro *> coda_;        // waiting for a thread
+    std::deque<Lavoro *> consegnati_;  // handed and not yet taken back, in the walk's order
+    size_t inFila_ = 0;                // entries taken back, lying together from the first
     std::mutex mx_;
-    std::condition_variable cv_;
-    int inAttesa_ = 0;
+    std::condition_variable cv_, cvFatto_;
+    int inAttesa_ = 0, walkInAttesa_ = 0;
     bool chiuso_ = false;
     std::exception_ptr errore_;
     std::vector<std::thread> fili_;
 };
 
-// What the walk asks of a movement: its period, and its causale unless every one passes.
-struct FiltroMovimenti {
-    int32_t dal, al;
-    bool tutteCausali;
-    QString causale;
-};
-
-// Finds the runs of an account's records that pass into `cl`, adding them to the totals and count;
-// gives how many pass. Summed here, in the accounts' order, so the totals never depend on the threads.
-size_t passano(const QByteArray &byte, int quanti, const FiltroMovimenti &f, ContoLetto &cl, EsitoInterrogazione &e) {
-    size_t quante = 0;
-    int corsa = -1;
-    const auto chiudi = [&](int fino) {
-        if (corsa >= 0) cl.corse.emplace_back(corsa, fino), quante += size_t(fino - corsa);
-        corsa = -1;
-    };
-    const char *record = byte.constData();
-    for (int n = 0; n < quanti; ++n, record += DatiMovimento::Lunghezza) {
-        Testo<10> data;
-        std::memcpy(data.byte.data(), record + InizioData, size_t(Testo<10>::Larghezza));
-        const int32_t g = NumeroGiornoRapido(data);
-        bool passa = g >= f.dal && g <= f.al;
-        if (passa && !f.tutteCausali) {
-            Testo<5> c;
-            std::memcpy(c.byte.data(), record + InizioCausale, size_t(Testo<5>::Larghezza));
-            passa = c.trim() == f.causale;
-        }
-        if (!passa) {
-            chiudi(n);
-            continue;
-        }
-        const double letto = qFromLittleEndian<double>(record + InizioImporto);
-        const double importo = std::isfinite(letto) ? letto : 0.0;
-        (record[InizioDareAvere] == 'D' ? e.totaleDare : e.totaleAvere) += importo;
-        if (corsa < 0) corsa = n;
-        ++e.movimenti;
-    }
-    chiudi(quanti);
-    return quante;
-}
-
 // An account's files read as making it the open account reads them (the same checks, the same
-// files created, the same errors), its movements kept as the file's bytes: `codice` comes back
-// empty, with no movements, for a code that names no file. `primi` gives each code's first account.
-int leggiConto(Modulo &m, const QString &codiceConto, const QHash<QString, int> &primi, QString &codice, QByteArray &byte,
-               int &quanti) {
+// files created, the same errors), its movement file opened for a thread to read: `codice` comes
+// back empty, with no movements, for a code that names no file. `primi` gives each code's first account.
+int leggiConto(Modulo &m, const QString &codiceConto, const QHash<QString, int> &primi, QString &codice,
+               LetturaDifferita &movimenti, int &quanti) {
     codice = codiceConto.trimmed();
-    byte.clear();
+    movimenti = LetturaDifferita();
     quanti = 0;
     const bool usabile = CodiceContoUsabile(codice);
     const int pos = usabile ? primi.value(codice, 0) : 0;
@@ -1008,8 +1164,7 @@ int leggiConto(Modulo &m, const QString &codiceConto, const QHash<QString, int> 
     if (const int e = leggiConteggio(m.file, m.fileConto(codice, Estensioni::Conteggio), n)) return e;
     if (const int e = m.RecuperaGiornaleDati()) return e;
     const int letti = std::clamp<int>(conteggioSicuro(n, Limiti::Movimenti), 0, int(m.TabMovimenti.size()) - 1);
-    if (const int e = m.file.leggi(m.fileConto(codice, Estensioni::Movimenti), DatiMovimento::Lunghezza, 1, letti, byte))
-        return e;
+    if (const int e = m.file.apriPerLeggere(m.fileConto(codice, Estensioni::Movimenti), letti, movimenti)) return e;
     quanti = letti;
     DatiRiporto riporto;
     return leggiRecord(m.file, m.fileConto(codice, Estensioni::Riporto), 1, riporto);
@@ -1064,48 +1219,43 @@ EsitoInterrogazione CaricaMovimentiFiltrati(Modulo &m, const FiltriInterrogazion
         const int perConto = int(m.TabMovimenti.size()) - 1;
         // Room for every movement the walk can meet: pages are taken only as entries fill them.
         d.riserva(size_t(std::max(conti, 1)) * size_t(std::max(perConto, 1)));
-        Scrittori scrittori(causali, d);
+        // Each code's first account, as the account lookup finds it.
+        QHash<QString, int> primi;
+        primi.reserve(conti);
+        for (int i = conti; i >= 1; --i) primi.insert(m.TabConti[size_t(i)].Codice.trim(), i);
+        const FiltroMovimenti filtro{dal, al, tutteCausali, causale};
+        Scrittori scrittori(filtro, causali, d, e);
         size_t assegnate = 0;
         Lavoro *l = nullptr;
         const auto consegna = [&] {
             if (l) scrittori.consegna(*l);
             l = nullptr;
         };
-        // Each code's first account, as the account lookup finds it.
-        QHash<QString, int> primi;
-        primi.reserve(conti);
-        for (int i = conti; i >= 1; --i) primi.insert(m.TabConti[size_t(i)].Codice.trim(), i);
-        const FiltroMovimenti filtro{dal, al, tutteCausali, causale};
         QString codice;
-        QByteArray byte;
+        LetturaDifferita movimenti;
         for (int i = 1; i <= conti; ++i) {
             const DatiConto &conto = m.TabConti[size_t(i)];
             if (!tuttiGruppi && conto.Gruppo.trim() != gruppo) continue;
             if (!tutteCategorie && conto.Categoria.trim() != categoria) continue;
             int quanti = 0;
             // A missing file reads as an empty account; one that cannot be read lists nothing.
-            if (leggiConto(m, conto.Codice.trim(), primi, codice, byte, quanti) != 0) continue;
-            if (!l) {
-                l = &scrittori.prendi();
-                l->conti.clear();
-                l->movimenti = 0;
-                l->base = assegnate;
-            }
-            ContoLetto &cl = l->conti.emplace_back();
-            cl.posto = uint32_t(d.codici.size());
+            if (leggiConto(m, conto.Codice.trim(), primi, codice, movimenti, quanti) != 0) continue;
+            if (!l) l = &scrittori.prendi();
+            ContoDaLeggere &c = l->conti.emplace_back();
+            c.file = std::move(movimenti);
+            c.quanti = std::min<int>(quanti, perConto);
+            c.posto = uint32_t(d.codici.size());
+            c.base = assegnate;
+            assegnate += size_t(c.quanti);
+            l->movimenti += size_t(c.quanti);
             const QByteArray codiceByte = codificaCp1252(codice).left(15).leftJustified(15, ' ');
             std::memcpy(d.codici.emplace_back().data(), codiceByte.constData(), LarghezzaCodice);
-            quanti = std::min<int>(quanti, perConto);
-            l->movimenti += passano(byte, quanti, filtro, cl, e);
-            // The bytes go with the work only when some movement passed.
-            if (!cl.corse.empty()) cl.byte = std::move(byte);
-            assegnate = l->base + l->movimenti;
-            // Small accounts go together: a hand-over is worth a few thousand movements.
-            if (l->movimenti >= 4096) consegna();
+            // Small accounts go together: a hand-over is worth a few thousand movements, and holds
+            // a few files open at most.
+            if (l->movimenti >= 4096 || l->conti.size() >= 16) consegna();
         }
         consegna();
-        scrittori.finisci();
-        d.numVoci = assegnate;
+        d.numVoci = scrittori.finisci();
     }  // the open account is put back here
 
     aggiungiTotali(righe, e);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -234,28 +235,58 @@ bool FileDati::esisteFile(const QString &percorso) {
 int FileDati::leggi(const QString &percorso, int lunghezza, int primo, int quanti, QByteArray &dati, bool crea) {
     // Only the bytes no read fills are zeroed: a whole movement file is not written twice.
     dati = QByteArray(qint64(std::max(quanti, 0)) * lunghezza, Qt::Uninitialized);
-    const auto zeri = [&dati](qint64 da) { std::memset(dati.data() + da, 0, size_t(dati.size() - da)); };
-    if (int g = guasto(Operazione::Leggi, percorso)) return zeri(0), g;
-    if (quanti <= 0 && !crea) return zeri(0), 0;
+    LetturaDifferita l;
+    if (const int e = apriPerLeggere(percorso, quanti, l, crea)) {
+        std::memset(dati.data(), 0, size_t(dati.size()));
+        return e;
+    }
+    return l.leggi(lunghezza, primo, quanti, dati.data());
+}
+
+int FileDati::apriPerLeggere(const QString &percorso, int quanti, LetturaDifferita &lettura, bool crea) {
+    lettura = LetturaDifferita();
+    if (int g = guasto(Operazione::Leggi, percorso)) return g;
+    if (quanti <= 0 && !crea) return 0;
     Visto visto;
     const QString p = risolvi(percorso, &visto);
     bool nuovo = false;
     const int fd = apriFile(nativo(p), O_RDONLY | (crea ? O_CREAT : 0), &nuovo, &visto);
     if (fd < 0) {
         const int e = errno;
-        zeri(0);
         if (e == ENOENT && !crea) return 0;  // nothing to read is no failure
         return erroreDaErrno(e);
     }
     Descrittore d(fd);
     if (nuovo) annotaCreato(p);
     if (quanti <= 0) return 0;
-    qint64 letti = 0;
-    if (int e = leggiFino(fd, dati.data(), dati.size(), qint64(std::max(primo, 1) - 1) * lunghezza, letti)) {
-        zeri(0);
-        return erroreDaErrno(e);
+    std::swap(lettura.fd_, d.fd);
+    return 0;
+}
+
+LetturaDifferita::LetturaDifferita(LetturaDifferita &&altra) noexcept : fd_(std::exchange(altra.fd_, -1)) {}
+
+LetturaDifferita &LetturaDifferita::operator=(LetturaDifferita &&altra) noexcept {
+    if (this != &altra) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(altra.fd_, -1);
     }
-    zeri(letti);
+    return *this;
+}
+
+LetturaDifferita::~LetturaDifferita() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+int LetturaDifferita::leggi(int lunghezza, int primo, int quanti, char *dati) const {
+    const qint64 n = qint64(std::max(quanti, 0)) * lunghezza;
+    qint64 letti = 0;
+    if (fd_ >= 0 && n > 0) {
+        if (const int e = leggiFino(fd_, dati, n, qint64(std::max(primo, 1) - 1) * lunghezza, letti)) {
+            std::memset(dati, 0, size_t(n));
+            return erroreDaErrno(e);
+        }
+    }
+    std::memset(dati + letti, 0, size_t(n - letti));
     return 0;
 }
 

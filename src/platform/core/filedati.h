@@ -1,7 +1,7 @@
 #pragma once
 // The file layer: random-access fixed-length records, whole-file rewrites that
 // either happen whole or not at all, removals, folder tests.
-// Every call opens, works and closes; no descriptor outlives it.
+// Every call opens, works and closes; no descriptor outlives it, but a LetturaDifferita's.
 // Names are found under any spelling of upper and lower case.
 // Only regular files are opened: a symbolic link is never followed and a pipe, a device
 // or a folder in a file's place is refused (a data folder may come from elsewhere).
@@ -48,6 +48,23 @@ inline const QString SuffissoTemporaneo = QStringLiteral(".corvalda-tmp");
 // Maps a system error (errno) to the program's numbers.
 int erroreDaErrno(int e);
 
+// A file found, checked and opened now, read later and perhaps on another thread: what a walk
+// over many files hands to the threads that read them. Its descriptor closes when it goes.
+class LetturaDifferita {
+public:
+    LetturaDifferita() = default;
+    LetturaDifferita(LetturaDifferita &&altra) noexcept;
+    LetturaDifferita &operator=(LetturaDifferita &&altra) noexcept;
+    ~LetturaDifferita();
+    // As FileDati::leggi, into `dati` (quanti x lunghezza bytes): past the end, and with no file,
+    // zeros. On a failure the bytes are zeros and the error comes back.
+    int leggi(int lunghezza, int primo, int quanti, char *dati) const;
+
+private:
+    friend class FileDati;
+    int fd_ = -1;
+};
+
 class FileDati {
 public:
     enum class Operazione {
@@ -69,6 +86,9 @@ public:
     // Whatever lies past the end reads as zero bytes. A missing file is created
     // empty when `crea` is set.
     int leggi(const QString &percorso, int lunghezza, int primo, int quanti, QByteArray &dati, bool crea = true);
+    // The opening half of leggi(), with the same checks, creation and errors, for `quanti`
+    // records to be read later through `lettura`.
+    int apriPerLeggere(const QString &percorso, int quanti, LetturaDifferita &lettura, bool crea = true);
     // Writes `dati` (whole records) from record `primo`, in place; with `sincronizza`
     // the bytes are on the disk when it returns.
     // the bytes are on the disk when it returns. `toccato`, when given, tells whether a
