@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <climits>
 
 namespace corvalda {
 
@@ -11,7 +12,6 @@ ElencoUniforme::ElencoUniforme(QWidget *padre) : QAbstractItemView(padre) {
     // What a QListView starts with: one row chosen at a time, scrolled a row at a time.
     setSelectionMode(SingleSelection);
     setVerticalScrollMode(ScrollPerItem);
-    setHorizontalScrollMode(ScrollPerItem);
 }
 
 void ElencoUniforme::setModel(QAbstractItemModel *modello) {
