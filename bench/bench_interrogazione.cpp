@@ -6,13 +6,13 @@
 #include "archives/filerecord.h"
 #include "archives/modulo.h"
 #include "generatore.h"
+#include "platform/gui/elencouniforme.h"
 #include "reports/interrogazione.h"
 #include "reports/windows/form3.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QListView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -161,13 +161,12 @@ void BM_LimiteInterrogazioneSoloLettura(benchmark::State &s) { InterrogazioneSol
 BENCHMARK(BM_InterrogazioneSoloLettura)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LimiteInterrogazioneSoloLettura)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The window's list, offscreen: a view over the query's model.
+// The window's list, offscreen: the window's view over the query's model.
 struct Lista {
-    QListView vista;
+    ElencoUniforme vista;
     ModelloInterrogazione modello;
     Lista() {
         vista.setModel(&modello);
-        vista.setUniformItemSizes(true);
         vista.resize(800, 600);
         vista.show();
         QApplication::processEvents();

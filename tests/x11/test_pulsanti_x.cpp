@@ -8,6 +8,7 @@
 #include "maintenance/windows/form18.h"
 #include "maintenance/windows/form19.h"
 #include "platform/gui/dialoghiqt.h"
+#include "platform/gui/elencouniforme.h"
 #include "reports/windows/form21.h"
 #include "reports/windows/form22.h"
 #include "reports/windows/form3.h"
@@ -17,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
-#include <QListView>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -429,7 +429,7 @@ TEST_F(PulsantiX, InterrogazioneDataErrataEDettaglio) {
              return QRect(zona->mapToGlobal(QPoint(0, 0)), zona->size()).contains(d->frameGeometry());
          },
          [q] {
-             QListView *l = q()->lista;
+             ElencoUniforme *l = q()->lista;
              return clic(l->viewport(), 2, l->visualRect(q()->modello->index(1)).center());
          }},
         {"Escape on the detail", tasti({"Escape"}), [this, q] { return !p->form71SeEsiste() && finestraAttiva(q()); }},

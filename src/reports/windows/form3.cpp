@@ -6,13 +6,13 @@
 #include "platform/gui/aspetto.h"
 #include "platform/gui/attivazione.h"
 #include "platform/gui/clessidra.h"
+#include "platform/gui/elencouniforme.h"
 #include "platform/gui/pulsanti.h"
 #include "platform/gui/tasti.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QToolButton>
 
 namespace corvalda {
@@ -94,10 +94,10 @@ Form3::Form3(Programma &p) : QWidget(nullptr), p_(p) {
     posiziona(intestazioni, 45, 1140, 10400, 255);
 
     modello = new ModelloInterrogazione(this);
-    lista = new QListView(this);
+    // Rows of one height: ten million lines cost the list nothing per line.
+    lista = new ElencoUniforme(this);
     lista->setObjectName(QStringLiteral("lista"));
     lista->setModel(modello);
-    lista->setUniformItemSizes(true);
     lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lista->setFont(carattere(QStringLiteral("Courier New"), 8.25));
     lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -130,7 +130,7 @@ void Form3::collega() {
         if (parentWidget()) parentWidget()->close();
         else close();
     });
-    connect(lista, &QListView::doubleClicked, this, &Form3::sceltaDoppia);
+    connect(lista, &ElencoUniforme::doubleClicked, this, &Form3::sceltaDoppia);
 }
 
 void Form3::caricamento() {

@@ -10,11 +10,11 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QToolButton;
 
 namespace corvalda {
 
+class ElencoUniforme;
 class Programma;
 
 // The list's lines as they come from the engine, sorted once; the view asks only for the rows it shows.
@@ -44,7 +44,7 @@ public:
 
     QLineEdit *dal = nullptr, *al = nullptr;
     QComboBox *Combo1 = nullptr, *Combo2 = nullptr, *Combo3 = nullptr;
-    QListView *lista = nullptr;
+    ElencoUniforme *lista = nullptr;
     ModelloInterrogazione *modello = nullptr;
     QToolButton *saldi = nullptr, *PulStampe = nullptr, *Stampa = nullptr, *esci = nullptr;
 

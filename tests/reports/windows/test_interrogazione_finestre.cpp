@@ -5,10 +5,10 @@
 #include "reports/windows/form3.h"
 #include "reports/windows/form71.h"
 #include "platform/core/twips.h"
+#include "platform/gui/elencouniforme.h"
 #include "support/programmafixture.h"
 
 #include <QLineEdit>
-#include <QListView>
 #include <QMdiSubWindow>
 #include <QToolButton>
 #include <gtest/gtest.h>
