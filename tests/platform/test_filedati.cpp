@@ -4,7 +4,9 @@
 #include "support/cartellatemp.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,4 +110,33 @@ TEST(FileDati, IlNomeCreatoAltroveVieneTrovato) {
     struct timespec t[2] = {{::time(nullptr) + 10, 0}, {::time(nullptr) + 10, 0}};
     ::utimensat(AT_FDCWD, d.percorso().toLocal8Bit(), t, 0);  // a later change of the folder
     EXPECT_EQ(f.risolvi(d.file("rip.rip")), d.file("RIP.RIP"));
+}
+
+// A file opened by the walk and read later on another thread: it reads the file that was opened,
+// even after its name is taken by a link; a link in its place is refused at the opening, as a read
+// refuses it; with nothing to read no file stays open.
+TEST(FileDati, LetturaDifferitaLeggeIlFileAperto) {
+    CartellaTemp d;
+    d.scriviByte("C1.moc", "abcdef");
+    d.scriviByte("altro", "zzzzzz");
+    FileDati f;
+    LetturaDifferita l;
+    ASSERT_EQ(f.apriPerLeggere(d.file("c1.MOC"), 2, l), 0);
+    ASSERT_EQ(::unlink(QFile::encodeName(d.file("C1.moc")).constData()), 0);
+    ASSERT_EQ(::symlink("altro", QFile::encodeName(d.file("C1.moc")).constData()), 0);
+    char letti[8];
+    int esito = -1;
+    std::thread([&] { esito = l.leggi(4, 1, 2, letti); }).join();
+    EXPECT_EQ(esito, 0);
+    EXPECT_EQ(QByteArray(letti, 8), QByteArray("abcdef\0\0", 8));
+
+    LetturaDifferita collegamento;
+    EXPECT_EQ(f.apriPerLeggere(d.file("C1.moc"), 2, collegamento), ErroreFile::NonUnFile);
+    EXPECT_EQ(collegamento.leggi(4, 1, 2, letti), 0);
+    EXPECT_EQ(QByteArray(letti, 8), QByteArray(8, '\0'));
+
+    LetturaDifferita vuota;
+    EXPECT_EQ(f.apriPerLeggere(d.file("C2.moc"), 0, vuota), 0);
+    EXPECT_TRUE(d.esiste("C2.moc")) << "created as a read would create it";
+    EXPECT_EQ(vuota.leggi(4, 1, 0, letti), 0);
 }
