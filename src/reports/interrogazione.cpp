@@ -297,6 +297,7 @@ private:
     uint32_t quanti_ = 0;
 };
 
+// The sort's steps share out their work among up to this many threads.
 constexpr unsigned MassimoFiliOrdine = 8;
 
 // Sorts words ascending: a counting pass on the eight highest bits that differ among them, through
@@ -829,7 +830,6 @@ bool RigaDiMovimento(const QString &riga) {
 
 namespace {
 
-
 // The first entry whose trimmed description equals the filter's text without its trailing blanks.
 template <class T, class F>
 QString trovaFiltro(const std::vector<T> &tab, int quanti, const QString &testo, F &&valore) {
@@ -1065,6 +1065,7 @@ public:
         return inFila_;
     }
 
+    // Each thread has a dictionary of its own, named in the high bits of an entry's description.
     static constexpr int MassimoFili = 1 << (32 - Bit::Filo);
 
 private:
