@@ -81,19 +81,7 @@ QByteArrayView RigheElenco::byte(qsizetype i) const {
     return QByteArrayView(d_->testo.get() + v.inizio, qsizetype(v.lunghezza));
 }
 
-QString RigheElenco::riga(qsizetype i) const {
-    // The code page as a table: a line is decoded each time the list shows it.
-    static const auto caratteri = [] {
-        std::array<char16_t, 256> t{};
-        for (int b = 0; b < 256; ++b) t[size_t(b)] = daCp1252(uchar(b)).unicode();
-        return t;
-    }();
-    const QByteArrayView b = byte(i);
-    QString r(b.size(), Qt::Uninitialized);
-    char16_t *t = reinterpret_cast<char16_t *>(r.data());
-    for (qsizetype k = 0; k < b.size(); ++k) t[k] = caratteri[uchar(b[k])];
-    return r;
-}
+QString RigheElenco::riga(qsizetype i) const { return decodificaCp1252(byte(i)); }
 
 QStringList RigheElenco::tutte() const {
     QStringList r;

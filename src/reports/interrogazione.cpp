@@ -778,10 +778,7 @@ QString RigheInterrogazione::riga(qsizetype i) const {
         b = riga;
         n = d.byteMovimento(size_t(i) - j, riga);
     }
-    QString r(n, Qt::Uninitialized);
-    QChar *c = r.data();
-    for (int k = 0; k < n; ++k) c[k] = daCp1252(uchar(b[k]));
-    return r;
+    return decodificaCp1252(QByteArrayView(b, n));
 }
 
 QStringList RigheInterrogazione::tutte() const {

@@ -57,9 +57,16 @@ QByteArray codificaCp1252(const QString &testo) {
     return b;
 }
 
-QString decodificaCp1252(const QByteArray &b) {
+QString decodificaCp1252(QByteArrayView b) {
+    // The code page as a table: long lists decode a line each time they show it.
+    static const auto caratteri = [] {
+        std::array<char16_t, 256> t{};
+        for (int c = 0; c < 256; ++c) t[size_t(c)] = daCp1252(static_cast<unsigned char>(c)).unicode();
+        return t;
+    }();
     QString s(b.size(), Qt::Uninitialized);
-    for (int i = 0; i < b.size(); ++i) s[i] = daCp1252(static_cast<unsigned char>(b[i]));
+    char16_t *t = reinterpret_cast<char16_t *>(s.data());
+    for (qsizetype i = 0; i < b.size(); ++i) t[i] = caratteri[static_cast<unsigned char>(b[i])];
     return s;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Windows-1252, the one code page of the data files. Conversion happens only here.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace corvalda {
@@ -15,6 +16,6 @@ void scriviTestoFisso(char *dest, int larghezza, const QString &testo);
 QString leggiTestoFisso(const char *src, int larghezza);
 
 QByteArray codificaCp1252(const QString &testo);
-QString decodificaCp1252(const QByteArray &b);
+QString decodificaCp1252(QByteArrayView b);
 
 }  // namespace corvalda
