@@ -549,3 +549,45 @@ INSTANTIATE_TEST_SUITE_P(Casi, CopieGuaste,
                          ::testing::Values(CasoGuasto{0, Risposta::Abort}, CasoGuasto{0, Risposta::Retry},
                                            CasoGuasto{0, Risposta::Ignore}, CasoGuasto{1, Risposta::Abort},
                                            CasoGuasto{1, Risposta::Retry}, CasoGuasto{1, Risposta::Ignore}));
+
+TEST(Copie, NessunaScritturaRaggiungeUnFileFuoriAttraversoUnCollegamento) {
+    // A file of either folder that is a second name (a hard link) of a file outside: the copy writes
+    // a file of the folder's own, the one outside keeps its bytes.
+    struct Caso {
+        const char *nome;
+        bool nelleCopie;  // the linked file's folder
+        const char *file;
+        int modo;
+    };
+    const Caso casi[] = {
+        {"il ripristino di un giornale nella cartella delle copie", true, "A.MOR", 1},
+        {"una copia sopra la copia precedente", true, "A.moc", 0},
+        {"un ripristino sopra i dati", false, "A.moc", 1},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        CopieFixture f;
+        ASSERT_TRUE(f.esegui(0));
+        f.copie.scriviByte("A.moc", f.copie.leggiByte("A.moc") + "copia");
+        f.d.scriviByte("A.moc", f.d.leggiByte("A.moc") + "dati");
+        if (c.modo == 1 && c.nelleCopie)
+            f.copie.scriviByte(NomeGiornale, giornalePiantato({{"A.MOR", true, 2, 0, QByteArray("\x01\x00", 2)}}));
+        const CartellaTemp &cartella = c.nelleCopie ? f.copie : f.d;
+        const QString nome = QString::fromUtf8(c.file);
+        const QByteArray vecchi = cartella.leggiByte(nome);
+        CartellaTemp fuori;
+        ASSERT_EQ(::link(QFile::encodeName(cartella.file(nome)).constData(),
+                         QFile::encodeName(fuori.file("vittima")).constData()),
+                  0);
+        f.dialoghi.azzera();
+        if (c.modo == 1) f.dialoghi.rispondi(Risposta::Ok);
+
+        EXPECT_TRUE(f.esegui(c.modo));
+
+        EXPECT_EQ(fuori.leggiByte("vittima"), vecchi);
+        EXPECT_NE(cartella.leggiByte(nome), vecchi);
+        struct stat st;
+        ASSERT_EQ(::lstat(QFile::encodeName(cartella.file(nome)).constData(), &st), 0);
+        EXPECT_EQ(st.st_nlink, 1u);
+    }
+}

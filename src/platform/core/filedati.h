@@ -4,7 +4,8 @@
 // Every call opens, works and closes; no descriptor outlives it, but a LetturaDifferita's.
 // Names are found under any spelling of upper and lower case.
 // Only regular files are opened: a symbolic link is never followed and a pipe, a device
-// or a folder in a file's place is refused (a data folder may come from elsewhere).
+// or a folder in a file's place is refused (a data folder may come from elsewhere). Nothing is
+// written into a file that has other names too: a hard link may reach a file outside the folder.
 // Errors come back as the program's file-error numbers (0 = done).
 #include <QByteArray>
 #include <QHash>
@@ -90,9 +91,9 @@ public:
     // records to be read later through `lettura`.
     int apriPerLeggere(const QString &percorso, int quanti, LetturaDifferita &lettura, bool crea = true);
     // Writes `dati` (whole records) from record `primo`, in place; with `sincronizza`
-    // the bytes are on the disk when it returns.
     // the bytes are on the disk when it returns. `toccato`, when given, tells whether a
-    // failure may have changed the file.
+    // failure may have changed the file. A file that has other names too (hard links, which
+    // may lie outside the folder) is rewritten as a file of its own instead, as riscrivi() does.
     [[nodiscard]] int scrivi(const QString &percorso, int lunghezza, int primo, const QByteArray &dati,
                              bool sincronizza = false, bool *toccato = nullptr);
     // Replaces the whole file through a temporary file and a rename: a failure
@@ -119,7 +120,8 @@ private:
     // Only the journal writes these: each changes a file outside any update.
     friend class Giornale;
     // Puts old bytes back: writes `vecchi` at byte `da` of the exact path (created if
-    // missing), cuts the file to `lunghezza` bytes and flushes it.
+    // missing), cuts the file to `lunghezza` bytes and flushes it. A file with other names
+    // is rewritten as a file of its own, as scrivi() does.
     [[nodiscard]] int ripristina(const QString &percorsoEsatto, qint64 lunghezza, qint64 da, const QByteArray &vecchi);
     // Removes the exact path; a missing file is no error.
     [[nodiscard]] int rimuovi(const QString &percorsoEsatto);
@@ -129,6 +131,12 @@ private:
     // Makes the folder's entries (creations, renames, removals) durable.
     [[nodiscard]] int sincronizzaCartella(const QString &cartella);
 
+    // The temporary-file-and-rename half of riscrivi(), on the exact path `p`.
+    [[nodiscard]] int sostituisci(const QString &p, const QByteArray &contenuto, const QString &perGuasto);
+    // Writes `dati` at byte `da` of the file open on `fd`, one with other names (hard links) too,
+    // and cuts the result to `lunghezza` bytes when that is not negative: the bytes go into a new
+    // file renamed over `p`, so the other names keep the old file.
+    [[nodiscard]] int scriviDaSolo(int fd, const QString &p, qint64 da, const QByteArray &dati, qint64 lunghezza);
 
     struct Elenco {
         qint64 sec = -1, nsec = -1;
