@@ -76,7 +76,7 @@ EsitoCausale AggiungiCausale(Modulo &m, const QString &codice, const QString &de
     compila(c, n, codice, descrizione, dareAvere);
     c.Stato = QStringLiteral("N");
     if (const int e = m.TabCausali.aggiungi(m.file, m.PercorsoDati, c)) {
-        MostraErroreScrittura(m.dialoghi, e, QStringLiteral("la causale non è stata salvata."));
+        MostraErroreScrittura(m, e, QStringLiteral("la causale non è stata salvata."));
         return EsitoCausale::ErroreScrittura;
     }
     return EsitoCausale::Aggiunta;
@@ -91,7 +91,7 @@ EsitoCausale SalvaCausaleModificata(Modulo &m, const QString &codice, const QStr
     DatiCausale c = m.TabCausali[p];
     compila(c, p, codice, descrizione, dareAvere);
     if (const int e = m.TabCausali.salva(m.file, m.PercorsoDati, p, c)) {
-        MostraErroreScrittura(m.dialoghi, e, QStringLiteral("la causale non è stata salvata."));
+        MostraErroreScrittura(m, e, QStringLiteral("la causale non è stata salvata."));
         return EsitoCausale::ErroreScrittura;
     }
     return EsitoCausale::Salvata;
@@ -155,7 +155,7 @@ EsitoCancellazione CancellaCausale(Modulo &m) {
     if (m.dialoghi.messaggio(TestiCausali::Conferma, stile, TestiCausali::TitoloConferma) != Risposta::Ok)
         return EsitoCancellazione::Annullata;
     if (const int e = m.TabCausali.cancella(m.file, m.PercorsoDati, p)) {
-        MostraErroreScrittura(m.dialoghi, e, QStringLiteral("la causale non è stata cancellata."));
+        MostraErroreScrittura(m, e, QStringLiteral("la causale non è stata cancellata."));
         return EsitoCancellazione::ErroreScrittura;
     }
     m.CaricaTabellaCausali();

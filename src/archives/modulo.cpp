@@ -1,5 +1,6 @@
 #include "archives/modulo.h"
 
+#include "archives/errorifile.h"
 #include "archives/filerecord.h"
 
 namespace corvalda {
@@ -30,10 +31,21 @@ int Modulo::CaricaContatoreRegistrazioni() {
 
 int Modulo::RecuperaGiornaleDati() {
     QString messoDaParte;
-    const int e = RecuperaGiornale(file, PercorsoDati, &messoDaParte);
+    const int e = RecuperaGiornale(file, PercorsoDati, NomeDiFileDelProgramma, &messoDaParte);
     if (!messoDaParte.isEmpty())
         dialoghi.messaggio(TestoGiornaleMessoDaParte.arg(messoDaParte), Stile::Esclamativo, QStringLiteral("ERRORE"));
     return e;
+}
+
+QString Modulo::TestoRifiutoGiornale(int numero) const {
+    return numero == ErroreFile::GiornaleTroppoGrande ? TestoAggiornamentoTroppoGrande : QString();
+}
+
+void MostraErroreScrittura(Modulo &m, int numero, const QString &esito) {
+    const QString rifiuto = m.TestoRifiutoGiornale(numero);
+    if (rifiuto.isEmpty()) return MostraErroreScrittura(m.dialoghi, numero, esito);
+    m.dialoghi.messaggio(TestoErroreScrittura(numero, esito) + QStringLiteral("\n\n") + rifiuto, Stile::Esclamativo,
+                         QStringLiteral("ERRORE"));
 }
 
 bool Modulo::RecuperaAggiornamentoInterrotto() {

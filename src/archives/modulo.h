@@ -65,6 +65,11 @@ enum class LayoutRigaConto {
     Ricaricato,   // padded code, the trimmed name right after it
 };
 
+// An update that would need a larger journal than the program ever writes.
+inline const QString TestoAggiornamentoTroppoGrande =
+    QStringLiteral("L'operazione riguarda file più grandi di quelli che il programma scrive e non è stata "
+                   "eseguita: nessun file è stato cambiato.");
+
 // Said once when a journal found in the data folder could not be trusted and was put aside.
 inline const QString TestoGiornaleMessoDaParte =
     QStringLiteral("Nella cartella dei dati c'era un aggiornamento interrotto che non può essere annullato con "
@@ -150,13 +155,16 @@ public:
     void AvvioArchivi();
 
     // An update of data-folder files, carried out whole by its esegui().
-    Transazione aggiornamento() const { return Transazione(file, PercorsoDati); }
+    Transazione aggiornamento() const { return Transazione(file, PercorsoDati, NomeDiFileDelProgramma); }
     // Puts back an update that a stop of the program left half done in the data folder. Every
     // update that plans from the files, and every walk over the accounts, calls it before reading.
     // Says so in one box when it cannot (false then), or when the journal was put aside.
     bool RecuperaAggiornamentoInterrotto();
     // The same with no box for a failure: its file-error number, for a caller that reports it.
     int RecuperaGiornaleDati();
+    // The message for an update that the journal refused (GiornaleTroppoGrande); empty for any
+    // other error.
+    QString TestoRifiutoGiornale(int numero) const;
 
     // True when the folder (a path ending in the separator) exists; every error gives false.
     bool EsisteCartella(const QString &percorso);
@@ -275,6 +283,10 @@ private:
     Modulo &m_;
     QString codice_;
 };
+
+// A failed update of the data folder in one box, as MostraErroreScrittura (errorifile.h) says it;
+// one the journal refused says why, with what to do.
+void MostraErroreScrittura(Modulo &m, int numero, const QString &esito);
 
 QString RigaElencoConti(const DatiConto &conto, LayoutRigaConto layout = LayoutRigaConto::Memorizzato);
 QString RigaElencoConti(const QString &codice, const QString &nome, LayoutRigaConto layout);

@@ -73,7 +73,7 @@ bool Modulo::AggiungiMovimento() {
                  saldoDopo(mv.Data.testo(), importo, mv.DareAvere.trim(), inizioElencoCon(TabMovimenti, n)));
     if (const int e = t.esegui()) {
         NumMovimenti = int16_t(n - 1);
-        MostraErroreScrittura(dialoghi, e, QStringLiteral("il movimento non è stato salvato."));
+        MostraErroreScrittura(*this, e, QStringLiteral("il movimento non è stato salvato."));
         return false;
     }
     ContatoreRegistrazioni = int16_t(ContatoreRegistrazioni + 1);
@@ -151,7 +151,7 @@ bool Modulo::SalvaMovimentoModificato() {
     if (const int e = t.esegui()) {
         // The movement stays loaded and out of the balances: the user can try again or give up.
         mv = prima;
-        MostraErroreScrittura(dialoghi, e, QStringLiteral("il movimento non è stato salvato."));
+        MostraErroreScrittura(*this, e, QStringLiteral("il movimento non è stato salvato."));
         return false;
     }
     SaldoNellAggiornamento saldo(*this);
@@ -191,9 +191,9 @@ bool Modulo::CancellaMovimento() {
         if (cancellato) {
             const int l = leggiRecords(file, fileContoAttivo(Estensioni::Movimenti), NumMovimenti, TabMovimenti);
             riletti = l == 0;
-            if (l) MostraErroreScrittura(dialoghi, l, QStringLiteral("i movimenti non sono stati riletti."));
+            if (l) MostraErroreScrittura(*this, l, QStringLiteral("i movimenti non sono stati riletti."));
         } else {
-            MostraErroreScrittura(dialoghi, e, QStringLiteral("il movimento non è stato cancellato."));
+            MostraErroreScrittura(*this, e, QStringLiteral("il movimento non è stato cancellato."));
         }
     }
     v.abilitaCancella(false);

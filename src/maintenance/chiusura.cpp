@@ -122,8 +122,13 @@ bool copieDellaChiusura(const DatiChiusura &chi, const DatiRiporto &riportoAttua
 }
 
 // A file error, as the closing and the restore report it: the error's own box, then the
-// message for the user's answer (none for a retry, which is not made).
+// message for the user's answer (none for a retry, which is not made). An update the journal
+// refused is said with its reason.
 void erroreFile(Modulo &m, int numero) {
+    if (const QString rifiuto = m.TestoRifiutoGiornale(numero); !rifiuto.isEmpty()) {
+        m.dialoghi.messaggio(rifiuto, Stile::Esclamativo, QStringLiteral("ERRORE"));
+        return;
+    }
     const int16_t esito = ErroriFile(m.dialoghi, numero);
     if (esito != ErroreRiprova) MostraEsitoErrore(m.dialoghi, esito);
 }
@@ -477,11 +482,13 @@ QByteArray saldoRipristinato(Modulo &m, const QByteArray (&copie)[4], const Dati
 int scriviRipristino(Modulo &m, const QStringList &suoi, const QString (&destinazioni)[4], const QByteArray (&copie)[4],
                      const QByteArray &saldo, const QByteArray &riporto) {
     Transazione t = m.aggiornamento();
+    QStringList daTogliere;
     for (const QString &nome : suoi) {
         bool rimpiazzato = false;
         for (const QString &d : destinazioni) rimpiazzato |= nomeDi(d).compare(nome, Qt::CaseInsensitive) == 0;
-        if (!rimpiazzato) t.cancella(m.fileDati(nome));
+        if (!rimpiazzato) daTogliere << nome;
     }
+    CancellaFileDelConto(t, m.PercorsoDati, daTogliere);
     for (int i = 0; i < 2; ++i) t.riscrivi(destinazioni[i], copie[i]);
     t.riscrivi(destinazioni[2], saldo);
     t.riscrivi(destinazioni[3], riporto);

@@ -16,6 +16,9 @@ namespace {
 using Dopo = DopoErrore;
 Dopo dopoErrore(Modulo &m, int numero) { return ChiediDopoErrore(m, numero); }
 
+// The refusal of an update by its journal, with its reason; empty for any other error.
+QString rifiutoGiornale(Modulo &m, int numero, const QString &) { return m.TestoRifiutoGiornale(numero); }
+
 QString percorsoPulito(const QString &p) {
     const QFileInfo fi(p);
     const QString canonico = fi.canonicalFilePath();
@@ -98,12 +101,18 @@ QString elencoCodici(const QStringList &codici) {
 // How a step that may fail on a file ends once the user has answered each error.
 enum class Fine { Fatto, Saltato, Fermato };
 
-// Runs `passo` (a file error, 0 when done) again for as long as the user asks to try again.
+// Runs `passo` (a file error, 0 when done) again for as long as the user asks to try again. An
+// update of `cartella` that its journal refused is said and not tried again: one too large is
+// passed over.
 template <class Passo>
-Fine finoAllaFine(Modulo &m, Passo passo) {
+Fine finoAllaFine(Modulo &m, Passo passo, const QString &cartella = {}) {
     for (;;) {
         const int e = passo();
         if (!e) return Fine::Fatto;
+        if (const QString rifiuto = rifiutoGiornale(m, e, cartella); !rifiuto.isEmpty()) {
+            m.dialoghi.messaggio(rifiuto, Stile::Esclamativo, QStringLiteral("ERRORE"));
+            return e == ErroreFile::GiornaleTroppoGrande ? Fine::Saltato : Fine::Fermato;
+        }
         const Dopo d = dopoErrore(m, e);
         if (d == Dopo::Riprova) continue;
         return d == Dopo::Ferma ? Fine::Fermato : Fine::Saltato;
@@ -131,7 +140,7 @@ bool recuperaCartelle(Modulo &m, const QString &dest) {
     // is restored from files of two different backups.
     return finoAllaFine(m, [&] {
                QString messoDaParte;
-               const int e = RecuperaGiornale(m.file, dest, &messoDaParte);
+               const int e = RecuperaGiornale(m.file, dest, NomeDiFileDelProgramma, &messoDaParte);
                if (!messoDaParte.isEmpty())
                    m.dialoghi.messaggio(TestoGiornaleCopieMessoDaParte.arg(messoDaParte), Stile::Esclamativo,
                                         QStringLiteral("ERRORE"));
@@ -159,14 +168,17 @@ EsitoConto copiaConto(Modulo &m, const QString &da, const QString &a, const QStr
     case Lettura::NonValido:
     case Lettura::Saltato: return EsitoConto::Lasciato;
     }
-    const Fine f = finoAllaFine(m, [&] {
-        Transazione t(m.file, a);
-        for (const auto &[nome, byte] : conto.letti) t.riscrivi(a + nome, byte);
-        // What the account lacks on the side read goes on the side written too, or an old
-        // carry-over would be left beside other movements.
-        for (const QString &nome : conto.mancanti) t.cancella(a + nome);
-        return t.esegui();
-    });
+    const Fine f = finoAllaFine(
+        m,
+        [&] {
+            Transazione t(m.file, a, NomeDiFileDelProgramma);
+            for (const auto &[nome, byte] : conto.letti) t.riscrivi(a + nome, byte);
+            // What the account lacks on the side read goes on the side written too, or an old
+            // carry-over would be left beside other movements.
+            for (const QString &nome : conto.mancanti) t.cancella(a + nome);
+            return t.esegui();
+        },
+        a);
     return f == Fine::Fatto ? EsitoConto::Copiato : f == Fine::Saltato ? EsitoConto::Saltato : EsitoConto::Fermato;
 }
 

@@ -33,7 +33,6 @@ inline const QString TestoGiornaleCopieMessoDaParte =
     QStringLiteral("Nella cartella delle copie c'era una copia interrotta che non può essere annullata con "
                    "sicurezza: è stata lasciata com'era e il file che la descrive è stato messo da parte come "
                    "\"%1\".\nLe copie del conto che si stava copiando potrebbero non essere coerenti.");
-
 // A folder as a destination: its path with one "/" at the end.
 QString DestinazioneCopie(const QString &cartella);
 

@@ -1,4 +1,5 @@
-// The update journal as the data folder meets it: files with other names outside.
+// The update journal as the data folder meets it: updates far larger than the program makes,
+// stops while an account's files go, files with other names outside.
 #include "archives/conti.h"
 #include "archives/causali.h"
 #include "archives/errorifile.h"
@@ -37,7 +38,118 @@ struct Cartella : ContoFixture {
     }
 };
 
+std::map<QString, QByteArray> senza(std::map<QString, QByteArray> f, const QString &nome) {
+    f.erase(nome);
+    return f;
+}
+
 }  // namespace
+
+namespace {
+
+// The two commands that remove every file named by the open account's code.
+struct Rimozione {
+    const char *nome;
+    std::function<void(Cartella &)> esegui;
+    const char *esito;  // how a refusal ends its message
+};
+
+const Rimozione rimozioni[] = {
+    {"Cancella movimenti",
+     [](Cartella &c) {
+         c.dialoghi.rispondi(Risposta::Ok);
+         c.dialoghi.rispondi(Risposta::Ok);
+         CancellaMovimenti(c.m);
+     },
+     "i movimenti del conto non sono stati cancellati."},
+    {"cancellazione del conto",
+     [](Cartella &c) {
+         c.m.PosConto = 1;
+         (void)EliminaConto(c.m);
+     },
+     "il conto non è stato cancellato."},
+};
+
+// The files whose bytes the account's state is: its own and the accounts table with its count.
+std::map<QString, QByteArray> propri(const std::map<QString, QByteArray> &tutti) {
+    std::map<QString, QByteArray> r;
+    for (const auto &[n, b] : tutti)
+        if (NomeDiFileDelProgramma(n)) r.insert({n, b});
+    return r;
+}
+
+}  // namespace
+
+TEST(Giornale, UnArrestoMentreSiTolgonoIFileDelContoLoLasciaIntero) {
+    // Five files of a megabyte beside the account's own, that only share its code. A stop at each
+    // file operation of the command: the next start trusts the program's own journal (none is set
+    // aside), and the account's own files are all as before or all as after; each other file is
+    // whole or gone. Run to its end, the command removes them all.
+    const QByteArray mega(1000 * 1000, 'x');
+    for (const Rimozione &r : rimozioni) {
+        SCOPED_TRACE(r.nome);
+        std::map<QString, QByteArray> prima, dopo;
+        int provati = 0;
+        for (int k = 1;; ++k) {
+            Cartella c;
+            c.d.scriviByte("BANCA.chi", QByteArray(29, 'c'));
+            for (const char *e : {"a", "b", "c", "d", "e"}) c.d.scriviByte(QStringLiteral("BANCA.%1").arg(e), mega);
+            c.avvio();
+            if (k == 1) prima = propri(fotografia(c.d.percorso()));
+            c.file.sano();
+            c.file.arrestoDa = k;
+            r.esegui(c);
+            if (c.file.operazioni < k) {
+                // Not stopped: the whole command.
+                for (const char *e : {"a", "b", "c", "d", "e"}) EXPECT_FALSE(c.d.esiste(QStringLiteral("BANCA.%1").arg(e)));
+                for (const auto &box : c.dialoghi.boxes) EXPECT_NE(box.titolo, "ERRORE") << box.testo.toStdString();
+                break;
+            }
+            if (dopo.empty()) {
+                Cartella pulita;
+                pulita.avvio();
+                r.esegui(pulita);
+                dopo = propri(fotografia(pulita.d.percorso()));
+            }
+            FileDati sano;
+            QString messoDaParte;
+            ASSERT_EQ(RecuperaGiornale(sano, c.d.percorso(), NomeDiFileDelProgramma, &messoDaParte), 0) << k;
+            EXPECT_TRUE(messoDaParte.isEmpty()) << "stop at " << k;
+            EXPECT_FALSE(c.d.esiste(NomeGiornale));
+            const auto ora = fotografia(c.d.percorso());
+            // Reads after the update create the files they open, empty, then the balance record.
+            bool comeDopo = true;
+            for (const auto &[n, b] : propri(ora)) comeDopo = comeDopo && dopo.count(n) && (dopo.at(n) == b || b.isEmpty());
+            EXPECT_TRUE(propri(ora) == prima || comeDopo) << "stop at " << k;
+            for (const char *e : {"a", "b", "c", "d", "e"}) {
+                const auto it = ora.find(QStringLiteral("BANCA.%1").arg(e));
+                EXPECT_TRUE(it == ora.end() || it->second == mega) << "stop at " << k;
+            }
+            ++provati;
+        }
+        EXPECT_GT(provati, 10);
+    }
+}
+
+TEST(Giornale, UnAggiornamentoPiuGrandeDiQuantoIlProgrammaScriveSiRifiutaPrimaDiCominciare) {
+    // The account's movement file under five spellings of a megabyte each: removing them would take a
+    // journal larger than any the program writes. Refused before anything changes, and said.
+    const QByteArray mega(1000 * 1000, 'm');
+    for (const Rimozione &r : rimozioni) {
+        SCOPED_TRACE(r.nome);
+        Cartella c;
+        for (const char *n : {"BANCA.MOC", "banca.moc", "Banca.moc", "bANCA.moc", "BaNCA.moc"}) c.d.scriviByte(n, mega);
+        c.avvio();
+        const auto prima = senza(fotografia(c.d.percorso()), "BANCA.toc");
+        c.dialoghi.azzera();
+        r.esegui(c);
+        EXPECT_EQ(senza(fotografia(c.d.percorso()), "BANCA.toc"), prima);
+        ASSERT_NE(c.dialoghi.ultimo(), nullptr);
+        EXPECT_EQ(c.dialoghi.ultimo()->testo, TestoErroreScrittura(ErroreFile::GiornaleTroppoGrande, r.esito) +
+                                                  "\n\n" + TestoAggiornamentoTroppoGrande);
+        EXPECT_EQ(c.m.NumMovimenti, 3);
+    }
+}
 
 TEST(Giornale, NessunaScritturaRaggiungeUnFileFuoriAttraversoUnCollegamento) {
     // A file of the folder that is a second name (a hard link) of a file outside it: whatever the

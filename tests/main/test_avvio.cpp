@@ -194,6 +194,52 @@ TEST(Avvio, UnGiornalePiantatoSiMetteDaParteConUnSoloAvviso) {
     EXPECT_EQ(conteggioDi(CartellaTemp::leggi(a.dati() + "RecCausa.CAP")), 1);
 }
 
+TEST(Avvio, UnGiornaleCheNominaUnFileCheIlProgrammaNonScriveSiMetteDaParte) {
+    // A journal with a valid checksum whose entry names a file that no update of the program could
+    // write: a name longer than the system allows, a file that is not the program's, one that only
+    // shares an account's code, the lock that keeps other copies out. The start sets it aside once
+    // and says so, touches nothing it names and keeps the folder locked; the next start reads and saves.
+    struct Caso {
+        const char *nome;
+        QByteArray file;
+        bool esisteva;
+    };
+    const Caso casi[] = {
+        {"un nome di 300 caratteri", QByteArray(296, 'C') + ".moc", true},
+        {"un file che non è del programma", "leggimi.txt", true},
+        {"un file che ha solo il codice di un conto", "C1.bak", true},
+        {"il file di blocco", NomeBlocco.toUtf8(), false},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Avvio a;
+        ASSERT_TRUE(QDir().mkpath(a.dati()));
+        CartellaTemp::scrivi(a.dati() + "leggimi.txt", "nuovo");
+        CartellaTemp::scrivi(a.dati() + "C1.bak", "nuovo");
+        CartellaTemp::scrivi(a.dati() + NomeGiornale,
+                             giornalePiantato({{c.file, c.esisteva, c.esisteva ? 6 : 0, 0, c.esisteva ? "vecchi" : ""}}));
+
+        a.avvia();
+        ASSERT_FALSE(a.p->avvioRifiutato());
+        QStringList testi;
+        for (const auto &box : a.dialoghi.boxes) testi << box.testo;
+        EXPECT_EQ(testi, QStringList{TestoGiornaleMessoDaParte.arg(NomeGiornale + SuffissoGiornaleDanneggiato)});
+        EXPECT_FALSE(QFileInfo::exists(a.dati() + NomeGiornale));
+        EXPECT_EQ(CartellaTemp::leggi(a.dati() + "leggimi.txt"), "nuovo");
+        EXPECT_EQ(CartellaTemp::leggi(a.dati() + "C1.bak"), "nuovo");
+        EXPECT_FALSE(libera(a.dati())) << "the lock is still held";
+
+        a.p.reset();
+        a.dialoghi.azzera();
+        a.avvia();
+        EXPECT_TRUE(a.dialoghi.boxes.empty()) << a.dialoghi.eventi.join(" | ").toStdString();
+        EXPECT_EQ(AggiungiCausale(a.p->m, "C1", "Prima", "A"), EsitoCausale::Aggiunta);
+        EXPECT_TRUE(a.dialoghi.boxes.empty()) << a.dialoghi.eventi.join(" | ").toStdString();
+        a.p->m.AvvioArchivi();
+        EXPECT_EQ(a.p->m.NumCausali(), 1);
+    }
+}
+
 TEST(Avvio, UnaSecondaCopiaSullaStessaCartellaSiFermaSenzaToccarla) {
     Avvio a;
     a.avvia();

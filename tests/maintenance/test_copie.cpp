@@ -1,6 +1,7 @@
 // Backup copies and their restore: which files, which folders, and what a failure at any step leaves.
 #include "archives/errorifile.h"
 #include "maintenance/copie.h"
+#include "platform/core/blocco.h"
 #include "support/contofixture.h"
 
 #include <QDir>
@@ -265,7 +266,7 @@ TEST(Copie, RipristinoDaUnBackupInterrottoUsaLaCopiaPrecedente) {
     // A later backup of A stopped halfway: its journal is still in the backup folder.
     {
         FileDatiGuasto file;
-        Transazione t(file, f.dest);
+        Transazione t(file, f.dest, NomeDiFileDelProgramma);
         t.riscrivi(f.dest + "A.moc", "nuovo");
         t.riscrivi(f.dest + "A.MOR", "nu");
         file.arrestoDa = 8;  // after A.moc, before A.MOR
@@ -549,6 +550,48 @@ INSTANTIATE_TEST_SUITE_P(Casi, CopieGuaste,
                          ::testing::Values(CasoGuasto{0, Risposta::Abort}, CasoGuasto{0, Risposta::Retry},
                                            CasoGuasto{0, Risposta::Ignore}, CasoGuasto{1, Risposta::Abort},
                                            CasoGuasto{1, Risposta::Retry}, CasoGuasto{1, Risposta::Ignore}));
+
+TEST(Copie, UnGiornaleCheNominaUnFileCheIlProgrammaNonScriveSiMetteDaParte) {
+    // In the folder of the copies, a journal with a valid checksum whose entry names a file that no
+    // copy could write: a name longer than the system allows, a file that is not the program's, one
+    // that only shares an account's code, the lock. The restore sets it aside once and says so,
+    // touches nothing it names and restores; the next backup there goes with no word.
+    struct Caso {
+        const char *nome;
+        QByteArray file;
+        bool esisteva;
+    };
+    const Caso casi[] = {
+        {"un nome di 300 caratteri", QByteArray(296, 'A') + ".moc", true},
+        {"un file che non è del programma", "leggimi.txt", true},
+        {"un file che ha solo il codice di un conto", "A.bak", true},
+        {"il file di blocco", NomeBlocco.toUtf8(), false},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        CopieFixture f;
+        ASSERT_TRUE(f.esegui(0));
+        for (const char *n : {"leggimi.txt", "A.bak"}) f.copie.scriviByte(n, "nuovo");
+        f.copie.scriviByte(NomeBlocco, QByteArray());
+        f.copie.scriviByte(NomeGiornale,
+                           giornalePiantato({{c.file, c.esisteva, c.esisteva ? 6 : 0, 0, c.esisteva ? "vecchi" : ""}}));
+        f.d.scriviByte("A.moc", f.d.leggiByte("A.moc") + "dopo");
+        f.dialoghi.azzera();
+        f.dialoghi.rispondi(Risposta::Ok);
+
+        EXPECT_TRUE(f.esegui(1));
+        EXPECT_EQ(f.testiBox(), (QStringList{TestoConfermaRipristino, TestoGiornaleCopieMessoDaParte.arg(
+                                                                          NomeGiornale + SuffissoGiornaleDanneggiato)}));
+        EXPECT_FALSE(f.copie.esiste(NomeGiornale));
+        for (const char *n : {"leggimi.txt", "A.bak"}) EXPECT_EQ(f.copie.leggiByte(n), "nuovo") << n;
+        EXPECT_TRUE(f.copie.esiste(NomeBlocco));
+        EXPECT_EQ(f.d.leggiByte("A.moc"), f.copie.leggiByte("A.moc"));
+
+        f.dialoghi.azzera();
+        EXPECT_TRUE(f.esegui(0));
+        EXPECT_TRUE(f.dialoghi.boxes.empty()) << f.testiBox().join('|').toStdString();
+    }
+}
 
 TEST(Copie, NessunaScritturaRaggiungeUnFileFuoriAttraversoUnCollegamento) {
     // A file of either folder that is a second name (a hard link) of a file outside: the copy writes

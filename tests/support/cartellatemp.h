@@ -56,6 +56,9 @@ private:
     QString percorso_;
 };
 
+// Every name: for tests of the journal itself, whose files need not be the program's.
+inline bool ogniNome(const QString &) { return true; }
+
 // One entry of a journal a test plants: the file's name, whether it existed, its old length,
 // where its old bytes start and the old bytes.
 struct VoceGiornale {

@@ -35,6 +35,8 @@ constexpr int PercorsoNonTrovato = 76;
 // regular file (a link, a folder, a pipe, a device) where a file belongs.
 constexpr int FileTroppoGrande = 80;
 constexpr int NonUnFile = 81;
+// The journal's own refusal: the update would need a larger journal than a journal may be.
+constexpr int GiornaleTroppoGrande = 83;
 }  // namespace ErroreFile
 
 // No file of the program is larger: the biggest is an account's movement file at its bound
