@@ -84,6 +84,7 @@ QString MotivoErroreFile(int numero) {
     case 76: return QStringLiteral("percorso non trovato");
     case 80: return QStringLiteral("file troppo grande");
     case 81: return QStringLiteral("non è un file");
+    case 82: return QStringLiteral("aggiornamento interrotto non annullato");
     case 83: return QStringLiteral("file troppo grandi");
     default: return QStringLiteral("errore %1").arg(numero);
     }

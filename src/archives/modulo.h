@@ -65,6 +65,14 @@ enum class LayoutRigaConto {
     Ricaricato,   // padded code, the trimmed name right after it
 };
 
+// Said once in a run when a journal of the data folder cannot be put back for a reason that
+// trying again will not change, and with every update refused then. %1: the file, %2: why.
+inline const QString TestoGiornaleNonRimesso =
+    QStringLiteral("Nella cartella dei dati c'è un aggiornamento interrotto che non può essere annullato: il file "
+                   "\"%1\" non può essere scritto (%2).\n"
+                   "I dati potrebbero non essere completi: si possono consultare, ma nessuna modifica verrà salvata.\n"
+                   "Rendere scrivibile il file e avviare di nuovo il programma: l'aggiornamento interrotto verrà "
+                   "annullato all'avvio.");
 // An update that would need a larger journal than the program ever writes.
 inline const QString TestoAggiornamentoTroppoGrande =
     QStringLiteral("L'operazione riguarda file più grandi di quelli che il programma scrive e non è stata "
@@ -158,13 +166,17 @@ public:
     Transazione aggiornamento() const { return Transazione(file, PercorsoDati, NomeDiFileDelProgramma); }
     // Puts back an update that a stop of the program left half done in the data folder. Every
     // update that plans from the files, and every walk over the accounts, calls it before reading.
-    // Says so in one box when it cannot (false then), or when the journal was put aside.
+    // Says so in one box when it cannot (false then), or when the journal was put aside. A journal
+    // that cannot be put back for a reason trying again will not change is said once in the run
+    // (TestoGiornaleNonRimesso), and reads go on (true) over the folder as it is; every update of
+    // the folder is refused for the rest of the run.
     bool RecuperaAggiornamentoInterrotto();
     // The same with no box for a failure: its file-error number, for a caller that reports it.
     int RecuperaGiornaleDati();
-    // The message for an update that the journal refused (GiornaleTroppoGrande); empty for any
-    // other error.
-    QString TestoRifiutoGiornale(int numero) const;
+    // The message for an update of `cartella` that the journal refused: `nonRimesso` with the file
+    // and why for GiornaleNonRimesso, TestoAggiornamentoTroppoGrande; empty for any other error.
+    QString TestoRifiutoGiornale(int numero, const QString &cartella,
+                                 const QString &nonRimesso = TestoGiornaleNonRimesso) const;
 
     // True when the folder (a path ending in the separator) exists; every error gives false.
     bool EsisteCartella(const QString &percorso);
@@ -253,6 +265,8 @@ private:
     // Set while the balance record already went into the update that the running change belongs to.
     bool saldoGiaScritto_ = false;
     bool erroreSaldoDetto_ = false;
+    // The data folders whose journal that could not be put back has been said.
+    QStringList nonRimessiDetti_;
     friend class SaldoNellAggiornamento;
     friend class RipristinoContoAperto;
 };

@@ -125,7 +125,7 @@ bool copieDellaChiusura(const DatiChiusura &chi, const DatiRiporto &riportoAttua
 // message for the user's answer (none for a retry, which is not made). An update the journal
 // refused is said with its reason.
 void erroreFile(Modulo &m, int numero) {
-    if (const QString rifiuto = m.TestoRifiutoGiornale(numero); !rifiuto.isEmpty()) {
+    if (const QString rifiuto = m.TestoRifiutoGiornale(numero, m.PercorsoDati); !rifiuto.isEmpty()) {
         m.dialoghi.messaggio(rifiuto, Stile::Esclamativo, QStringLiteral("ERRORE"));
         return;
     }
@@ -234,8 +234,13 @@ bool contoChiudibile(Modulo &m, const QString &codice) {
         m.dialoghi.messaggio(TestoContoBak, Stile::Avviso, QStringLiteral("ERRORE"));
         return false;
     }
-    // The copies are read from the files: a half-done update is put back first.
+    // The copies are read from the files: a half-done update is put back first. One that cannot
+    // be put back would refuse the closing's update: nothing is printed then.
     if (!m.RecuperaAggiornamentoInterrotto()) return false;
+    if (m.file.giornaleNonRimesso(m.PercorsoDati)) {
+        erroreFile(m, ErroreFile::GiornaleNonRimesso);
+        return false;
+    }
     // The kept movements are written from memory: it must hold the account's whole ledger.
     return m.MovimentiScrivibili(false);
 }

@@ -16,8 +16,11 @@ namespace {
 using Dopo = DopoErrore;
 Dopo dopoErrore(Modulo &m, int numero) { return ChiediDopoErrore(m, numero); }
 
-// The refusal of an update by its journal, with its reason; empty for any other error.
-QString rifiutoGiornale(Modulo &m, int numero, const QString &) { return m.TestoRifiutoGiornale(numero); }
+// The refusal of an update of `cartella` by its journal, with its reason; empty for any other error.
+QString rifiutoGiornale(Modulo &m, int numero, const QString &cartella) {
+    return m.TestoRifiutoGiornale(numero, cartella,
+                                  cartella == m.PercorsoDati ? TestoGiornaleNonRimesso : TestoGiornaleCopieNonRimesso);
+}
 
 QString percorsoPulito(const QString &p) {
     const QFileInfo fi(p);
@@ -103,7 +106,7 @@ enum class Fine { Fatto, Saltato, Fermato };
 
 // Runs `passo` (a file error, 0 when done) again for as long as the user asks to try again. An
 // update of `cartella` that its journal refused is said and not tried again: one too large is
-// passed over.
+// passed over, and a folder whose journal cannot be put back stops the copy.
 template <class Passo>
 Fine finoAllaFine(Modulo &m, Passo passo, const QString &cartella = {}) {
     for (;;) {
@@ -133,19 +136,32 @@ QStringList contiDaCopiare(const Modulo &m, const QString &aperto, bool soloCont
 }
 
 // Both folders are read or written whole account by account: a half-done update in either is put
-// back first. False when the user stopped.
-bool recuperaCartelle(Modulo &m, const QString &dest) {
+// back first. A folder whose journal cannot be put back for good is read as it is, and said so;
+// nothing is written into it. False when the user stopped, or when the folder to write is so.
+bool recuperaCartelle(Modulo &m, const QString &dest, bool ripristino) {
     if (!m.RecuperaAggiornamentoInterrotto()) return false;
+    if (ripristino && m.file.giornaleNonRimesso(m.PercorsoDati)) {
+        m.dialoghi.messaggio(rifiutoGiornale(m, ErroreFile::GiornaleNonRimesso, m.PercorsoDati), Stile::Esclamativo,
+                             QStringLiteral("ERRORE"));
+        return false;
+    }
     // A backup that a stop left half written is put back to the copy before it, so that no account
     // is restored from files of two different backups.
-    return finoAllaFine(m, [&] {
-               QString messoDaParte;
-               const int e = RecuperaGiornale(m.file, dest, NomeDiFileDelProgramma, &messoDaParte);
-               if (!messoDaParte.isEmpty())
-                   m.dialoghi.messaggio(TestoGiornaleCopieMessoDaParte.arg(messoDaParte), Stile::Esclamativo,
-                                        QStringLiteral("ERRORE"));
-               return e;
-           }) != Fine::Fermato;
+    bool nonRimesso = false;
+    const Fine f = finoAllaFine(m, [&] {
+        QString messoDaParte;
+        const int e = RecuperaGiornale(m.file, dest, NomeDiFileDelProgramma, &messoDaParte);
+        if (!messoDaParte.isEmpty())
+            m.dialoghi.messaggio(TestoGiornaleCopieMessoDaParte.arg(messoDaParte), Stile::Esclamativo,
+                                 QStringLiteral("ERRORE"));
+        nonRimesso = e == ErroreFile::GiornaleNonRimesso;
+        return nonRimesso ? 0 : e;
+    });
+    if (f == Fine::Fermato) return false;
+    if (nonRimesso)
+        m.dialoghi.messaggio(rifiutoGiornale(m, ErroreFile::GiornaleNonRimesso, dest), Stile::Esclamativo,
+                             QStringLiteral("ERRORE"));
+    return !nonRimesso || ripristino;
 }
 
 // What became of one account. Assente: it has no file on the side read, or no code that names files
@@ -245,7 +261,7 @@ bool EseguiCopie(Modulo &m, const QString &destinazione, bool soloContoAttivo) {
 
     const QString aperto = m.CodiceContoAttivo.trimmed();
     const QStringList codici = contiDaCopiare(m, aperto, soloContoAttivo);
-    if (!recuperaCartelle(m, dest)) return false;
+    if (!recuperaCartelle(m, dest, ripristino)) return false;
 
     const QString da = ripristino ? dest : m.PercorsoDati;
     const QString a = ripristino ? m.PercorsoDati : dest;

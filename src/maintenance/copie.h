@@ -33,6 +33,17 @@ inline const QString TestoGiornaleCopieMessoDaParte =
     QStringLiteral("Nella cartella delle copie c'era una copia interrotta che non può essere annullata con "
                    "sicurezza: è stata lasciata com'era e il file che la descrive è stato messo da parte come "
                    "\"%1\".\nLe copie del conto che si stava copiando potrebbero non essere coerenti.");
+// Said when the journal of the folder of the copies cannot be put back for a reason that trying
+// again will not change: once before a restore from it, and as the refusal of a backup into it.
+// %1: the file, %2: why.
+inline const QString TestoGiornaleCopieNonRimesso =
+    QStringLiteral("Nella cartella delle copie c'è una copia interrotta che non può essere annullata: il file "
+                   "\"%1\" non può essere scritto (%2).\n"
+                   "Le copie di questa cartella potrebbero non essere coerenti: si possono ripristinare, ma nessuna "
+                   "copia verrà salvata in questa cartella.\n"
+                   "Rendere scrivibile il file e avviare di nuovo il programma: la copia interrotta verrà annullata "
+                   "alla prossima copia o al prossimo ripristino.");
+
 // A folder as a destination: its path with one "/" at the end.
 QString DestinazioneCopie(const QString &cartella);
 

@@ -1,5 +1,5 @@
-// The update journal as the data folder meets it: updates far larger than the program makes,
-// stops while an account's files go, files with other names outside.
+// The update journal as the data folder meets it: one that cannot be put back, updates far larger
+// than the program makes, stops while an account's files go, files with other names outside.
 #include "archives/conti.h"
 #include "archives/causali.h"
 #include "archives/errorifile.h"
@@ -38,12 +38,74 @@ struct Cartella : ContoFixture {
     }
 };
 
+// A start of the program on the folder with a file layer of its own, as after a restart.
+struct NuovoAvvio {
+    FileDati file;
+    DialoghiScriptati dialoghi;
+    OrologioFisso orologio{QDate(2024, 3, 15)};
+    Modulo m{file, dialoghi, orologio};
+    explicit NuovoAvvio(const CartellaTemp &d) {
+        m.PercorsoDati = d.percorso();
+        m.AvvioArchivi();
+    }
+};
+
 std::map<QString, QByteArray> senza(std::map<QString, QByteArray> f, const QString &nome) {
     f.erase(nome);
     return f;
 }
 
 }  // namespace
+
+TEST(Giornale, UnGiornaleCheNonSiPuoRimettereSiDiceUnaVoltaELeLettureVannoAvanti) {
+    // The journal of an append stopped after its count was written, the count file then made one that
+    // may not be written: putting it back fails for good. One box names the file and why, the account
+    // opens with the movements its files hold and no read brings a box; every save is refused with the
+    // same words and changes nothing; once the file is writable, the next start puts the journal back.
+    Cartella c;
+    c.d.scriviByte(NomeGiornale, giornalePiantato({{"BANCA.mor", true, 2, 0, QByteArray("\x02\x00", 2)}}));
+    FileNonScrivibile bloccato(c.d.file("BANCA.mor"));
+    if (!bloccato.preso) GTEST_SKIP() << "no way to make a file that may not be written here";
+
+    c.avvio();
+    const QString detto = TestoGiornaleNonRimesso.arg(c.d.file("BANCA.mor"), "permesso negato");
+    ASSERT_EQ(c.dialoghi.boxes.size(), 1u) << c.dialoghi.eventi.join(" | ").toStdString();
+    EXPECT_EQ(c.dialoghi.boxes[0].testo, detto);
+    EXPECT_EQ(c.dialoghi.boxes[0].titolo, "ERRORE");
+    EXPECT_EQ(c.m.NumMovimenti, 3);
+    EXPECT_FALSE(c.m.MovimentiNonLetti);
+    for (int i = 0; i < 3; ++i) c.aperto(), c.m.ElencoMovimentiDecimali();
+    EXPECT_EQ(c.m.NumMovimenti, 3);
+    EXPECT_EQ(c.dialoghi.boxes.size(), 1u) << "no box with each read";
+
+    // The balance record is the opening's own, rewritten by each read.
+    const auto prima = senza(fotografia(c.d.percorso()), "BANCA.toc");
+    struct Salvataggio {
+        const char *esito;
+        std::function<bool(Cartella &)> salva;
+    };
+    const Salvataggio salvataggi[] = {
+        {"il movimento non è stato salvato.", [](Cartella &c) { return c.aggiungiMovimento(); }},
+        {"la causale non è stata salvata.",
+         [](Cartella &c) { return AggiungiCausale(c.m, "BON", "Bonifici", "D") == EsitoCausale::Aggiunta; }},
+    };
+    for (const Salvataggio &s : salvataggi) {
+        SCOPED_TRACE(s.esito);
+        c.dialoghi.azzera();
+        EXPECT_FALSE(s.salva(c));
+        EXPECT_EQ(c.dialoghi.eventi,
+                  QStringList{TestoErroreScrittura(ErroreFile::GiornaleNonRimesso, s.esito) + "\n\n" + detto});
+        EXPECT_EQ(senza(fotografia(c.d.percorso()), "BANCA.toc"), prima);
+    }
+    EXPECT_EQ(c.m.NumMovimenti, 3);
+    EXPECT_EQ(c.m.NumCausali(), 2);
+
+    bloccato.libera();
+    NuovoAvvio dopo(c.d);
+    EXPECT_TRUE(dopo.dialoghi.boxes.empty()) << dopo.dialoghi.eventi.join(" | ").toStdString();
+    EXPECT_FALSE(c.d.esiste(NomeGiornale));
+    EXPECT_EQ(c.conteggioSuFile("BANCA.mor"), 2);
+}
 
 namespace {
 

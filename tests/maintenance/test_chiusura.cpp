@@ -271,6 +271,31 @@ TEST(ChiusuraPeriodica, RifiutiSenzaCambiareNulla) {
     }
 }
 
+TEST(ChiusuraPeriodica, UnAggiornamentoInterrottoCheNonSiPuoAnnullareLaFermaPrimaDellaStampa) {
+    // The data folder's journal cannot be put back (the count file may not be written): the closing
+    // could not write, so it prints nothing, says why in the words of the start, and changes nothing.
+    Chiusura f;
+    f.movimenti({{"10/01/2024", "PREL", 100, "D"}, {"10/02/2024", "PREL", 50, "D"}});
+    f.riporto("", 0);
+    f.d.scriviByte(NomeGiornale, giornalePiantato({{"BANCA.mor", true, 2, 0, QByteArray("\x01\x00", 2)}}));
+    FileNonScrivibile bloccato(f.d.file("BANCA.mor"));
+    if (!bloccato.preso) GTEST_SKIP() << "no way to make a file that may not be written here";
+    f.aperto();
+    const QString detto = TestoGiornaleNonRimesso.arg(f.d.file("BANCA.mor"), "permesso negato");
+    ASSERT_EQ(f.dialoghi.boxes.size(), 1u);
+    EXPECT_EQ(f.dialoghi.boxes[0].testo, detto);
+    const auto prima = fotografia(f.d.percorso());
+    f.dialoghi.azzera();
+
+    EXPECT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Annullata);
+    ASSERT_EQ(f.dialoghi.boxes.size(), 2u);
+    EXPECT_EQ(f.dialoghi.boxes[0].testo, TestoAvvisoChiusura);
+    EXPECT_EQ(f.dialoghi.boxes[1].testo, detto);
+    EXPECT_EQ(f.ultimoArchivio, nullptr);
+    EXPECT_EQ(f.ultima, nullptr);
+    EXPECT_EQ(fotografia(f.d.percorso()), prima);
+}
+
 // With no printer installed the archive file is the print: the closing goes ahead on it alone.
 TEST(ChiusuraPeriodica, SenzaStampanteBastaLArchivio) {
     Chiusura f;

@@ -593,6 +593,46 @@ TEST(Copie, UnGiornaleCheNominaUnFileCheIlProgrammaNonScriveSiMetteDaParte) {
     }
 }
 
+TEST(Copie, UnGiornaleCheNonSiPuoRimettereNellaCartellaDelleCopie) {
+    // The journal of a backup stopped after A.MOR was written, then A.MOR made one that may not be
+    // written. A restore from there says once which file and why, and restores the copies as they
+    // are; a backup there is refused with the same words and writes nothing; once the file is
+    // writable, the next start's backup puts the journal back first.
+    CopieFixture f;
+    ASSERT_TRUE(f.esegui(0));
+    f.copie.scriviByte(NomeGiornale, giornalePiantato({{"A.MOR", true, 2, 0, QByteArray("\x01\x00", 2)}}));
+    FileNonScrivibile bloccato(f.copie.file("A.MOR"));
+    if (!bloccato.preso) GTEST_SKIP() << "no way to make a file that may not be written here";
+    const QString detto = TestoGiornaleCopieNonRimesso.arg(f.copie.file("A.MOR"), "permesso negato");
+
+    f.d.scriviByte("B.moc", f.d.leggiByte("B.moc") + "dopo");
+    f.dialoghi.azzera();
+    f.dialoghi.rispondi(Risposta::Ok);
+    EXPECT_TRUE(f.esegui(1));
+    EXPECT_EQ(f.testiBox(), (QStringList{TestoConfermaRipristino, detto}));
+    EXPECT_EQ(f.d.leggiByte("B.moc"), f.copie.leggiByte("B.moc"));
+    EXPECT_EQ(f.m.NumMovimenti, 2);
+
+    const auto copiePrima = istantanea(f.dest);
+    f.d.scriviByte("B.moc", f.d.leggiByte("B.moc") + "ancora");
+    f.dialoghi.azzera();
+    EXPECT_FALSE(f.esegui(0));
+    EXPECT_EQ(f.testiBox(), QStringList{detto});
+    EXPECT_EQ(istantanea(f.dest), copiePrima);
+
+    bloccato.libera();
+    FileDati file;
+    DialoghiScriptati dialoghi;
+    Modulo m(file, dialoghi, f.orologio);
+    m.PercorsoDati = f.d.percorso();
+    m.AvvioArchivi();
+    EXPECT_TRUE(EseguiCopie(m, f.dest, false));
+    EXPECT_TRUE(dialoghi.boxes.empty()) << dialoghi.eventi.join(" | ").toStdString();
+    EXPECT_FALSE(f.copie.esiste(NomeGiornale));
+    EXPECT_EQ(f.copie.leggiByte("B.moc"), f.d.leggiByte("B.moc"));
+    EXPECT_EQ(f.copie.leggiByte("A.MOR"), f.d.leggiByte("A.mor"));
+}
+
 TEST(Copie, NessunaScritturaRaggiungeUnFileFuoriAttraversoUnCollegamento) {
     // A file of either folder that is a second name (a hard link) of a file outside: the copy writes
     // a file of the folder's own, the one outside keeps its bytes.

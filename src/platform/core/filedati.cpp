@@ -423,6 +423,11 @@ int FileDati::scriviDaSolo(int fd, const QString &p, qint64 da, const QByteArray
     return sostituisci(p, contenuto, p);
 }
 
+const GiornaleNonRimesso *FileDati::giornaleNonRimesso(const QString &cartella) const {
+    const auto it = nonRimessi_.constFind(cartella);
+    return it == nonRimessi_.constEnd() ? nullptr : &*it;
+}
+
 int FileDati::ripristina(const QString &percorsoEsatto, qint64 lunghezza, qint64 da, const QByteArray &vecchi) {
     if (int g = guasto(Operazione::Ripristina, percorsoEsatto)) return g;
     struct stat st;

@@ -35,9 +35,20 @@ constexpr int PercorsoNonTrovato = 76;
 // regular file (a link, a folder, a pipe, a device) where a file belongs.
 constexpr int FileTroppoGrande = 80;
 constexpr int NonUnFile = 81;
-// The journal's own refusal: the update would need a larger journal than a journal may be.
+// The journal's own refusals: the folder holds a journal that could not be put back (see
+// GiornaleNonRimesso), or the update would need a larger journal than a journal may be.
+constexpr int GiornaleNonRimesso = 82;
 constexpr int GiornaleTroppoGrande = 83;
 }  // namespace ErroreFile
+
+// A journal found in a folder and trusted, whose putting back failed for a reason that trying
+// again will not change (a file made read-only, a read-only disk): the name in the folder that
+// could not be written and the error. The rest of the run reads the folder as it is and makes
+// no update there; the journal stays for the next start.
+struct GiornaleNonRimesso {
+    QString file;
+    int errore = 0;
+};
 
 // No file of the program is larger: the biggest is an account's movement file at its bound
 // (10,000 records of 87 bytes, 870,000 bytes). A whole-file read refuses anything larger, so a
@@ -114,6 +125,9 @@ public:
     QStringList varianti(const QString &percorso);
     // What is at the exact path: 0 nothing, 1 a regular file, 2 anything else.
     int tipo(const QString &percorsoEsatto, qint64 &byte);
+    // The journal of `cartella` that could not be put back in this run; null when there is none.
+    const GiornaleNonRimesso *giornaleNonRimesso(const QString &cartella) const;
+
 protected:
     // A hook that tests use to fail an operation; returns an error number or 0.
     virtual int guasto(Operazione, const QString &) { return 0; }
@@ -132,6 +146,7 @@ private:
     [[nodiscard]] int rinominaSenzaSostituire(const QString &percorsoEsatto, const QString &nuovo);
     // Makes the folder's entries (creations, renames, removals) durable.
     [[nodiscard]] int sincronizzaCartella(const QString &cartella);
+    void segnaNonRimesso(const QString &cartella, const GiornaleNonRimesso &g) { nonRimessi_.insert(cartella, g); }
 
     // The temporary-file-and-rename half of riscrivi(), on the exact path `p`.
     [[nodiscard]] int sostituisci(const QString &p, const QByteArray &contenuto, const QString &perGuasto);
@@ -151,6 +166,7 @@ private:
     void annotaCreato(const QString &percorso);
     void dimentica(const QString &cartella);
     std::unordered_map<std::string, Elenco> elenchi_;
+    QHash<QString, GiornaleNonRimesso> nonRimessi_;  // by folder
 };
 
 // Folder and name of a path ("a/b/c.moc" -> "a/b/", "c.moc").

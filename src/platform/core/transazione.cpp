@@ -19,6 +19,9 @@ public:
     static int rimuovi(FileDati &f, const QString &p) { return f.rimuovi(p); }
     static int rinomina(FileDati &f, const QString &p, const QString &nuovo) { return f.rinominaSenzaSostituire(p, nuovo); }
     static int sincronizza(FileDati &f, const QString &cartella) { return f.sincronizzaCartella(cartella); }
+    static void nonRimesso(FileDati &f, const QString &cartella, const QString &nome, int errore) {
+        f.segnaNonRimesso(cartella, {nome, errore});
+    }
 };
 
 namespace {
@@ -160,20 +163,26 @@ int mettiDaParte(FileDati &f, const QString &cartella, QString *messoDaParte) {
     return Giornale::sincronizza(f, cartella);
 }
 
-// Puts the first `quante` regions back, the last first. Stops at the first failure.
-int rimetti(FileDati &f, const QString &cartella, const std::vector<Voce> &voci, size_t quante) {
+// Puts the first `quante` regions back, the last first. Stops at the first failure, giving in
+// `fallito` the name it could not write.
+int rimetti(FileDati &f, const QString &cartella, const std::vector<Voce> &voci, size_t quante, QString *fallito) {
     for (auto it = voci.rend() - qsizetype(std::min(quante, voci.size())); it != voci.rend(); ++it) {
         const QString p = cartella + it->nome;
         const int e = it->esisteva ? Giornale::ripristina(f, p, it->lunghezza, it->da, it->vecchi) : Giornale::rimuovi(f, p);
-        if (e) return e;
+        if (e) {
+            if (fallito) *fallito = it->nome;
+            return e;
+        }
     }
     return Giornale::sincronizza(f, cartella);
 }
 
 // Puts the first `quante` regions back (those of the steps that may have changed a file)
 // and, when that worked, removes the journal.
-int annulla(FileDati &f, const QString &cartella, const std::vector<Voce> &voci, size_t quante) {
-    if (int e = rimetti(f, cartella, voci, quante)) return e;
+int annulla(FileDati &f, const QString &cartella, const std::vector<Voce> &voci, size_t quante,
+            QString *fallito = nullptr) {
+    if (int e = rimetti(f, cartella, voci, quante, fallito)) return e;
+    if (fallito) *fallito = NomeGiornale;
     if (int e = Giornale::rimuovi(f, cartella + NomeGiornale)) return e;
     return Giornale::sincronizza(f, cartella);
 }
@@ -313,8 +322,34 @@ void PulisciTemporanei(FileDati &file, const QString &cartella) {
         if (n.startsWith(QLatin1Char('.')) && n.endsWith(SuffissoTemporaneo)) (void)Giornale::rimuovi(file, cartella + n);
 }
 
+bool ErrorePermanente(int numero) {
+    switch (numero) {
+    case ErroreFile::NomeNonValido:
+    case ErroreFile::NomeFileNonValido:
+    case ErroreFile::PermessoNegato:
+    case ErroreFile::AccessoNegato:
+    case ErroreFile::FileTroppoGrande:
+    case ErroreFile::NonUnFile: return true;
+    default: return false;
+    }
+}
+
+namespace {
+
+// A put-back or a setting aside that failed: one that trying again will not change marks the
+// folder for the rest of the run.
+int nonRiuscito(FileDati &file, const QString &cartella, const QString &nome, int errore) {
+    if (!ErrorePermanente(errore)) return errore;
+    Giornale::nonRimesso(file, cartella, nome.isEmpty() ? NomeGiornale : nome, errore);
+    return ErroreFile::GiornaleNonRimesso;
+}
+
+}  // namespace
+
 int RecuperaGiornale(FileDati &file, const QString &cartella, NomeAmmesso ammesso, QString *messoDaParte) {
     if (messoDaParte) messoDaParte->clear();
+    // Tried once in this run: the folder stays as it is until the next start.
+    if (file.giornaleNonRimesso(cartella)) return ErroreFile::GiornaleNonRimesso;
     const QString giornale = cartella + NomeGiornale;
     qint64 lunghezza = 0;
     const int t = file.tipo(giornale, lunghezza);
@@ -330,9 +365,13 @@ int RecuperaGiornale(FileDati &file, const QString &cartella, NomeAmmesso ammess
             return e;
     }
     // Not a journal this program wrote whole, or not one to trust: keep it aside, touch nothing else.
-    if (!buono || !scomponi(b, voci, ammesso) || !attendibile(file, cartella, voci))
-        return mettiDaParte(file, cartella, messoDaParte);
-    return annulla(file, cartella, voci, voci.size());
+    if (!buono || !scomponi(b, voci, ammesso) || !attendibile(file, cartella, voci)) {
+        const int e = mettiDaParte(file, cartella, messoDaParte);
+        return e ? nonRiuscito(file, cartella, NomeGiornale, e) : 0;
+    }
+    QString fallito;
+    const int e = annulla(file, cartella, voci, voci.size(), &fallito);
+    return e ? nonRiuscito(file, cartella, fallito, e) : 0;
 }
 
 }  // namespace corvalda

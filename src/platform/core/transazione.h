@@ -55,7 +55,8 @@ public:
     // Carries the update out. 0: done. Otherwise a file-error number, and the files
     // are as before the update; when even putting them back failed, the journal stays
     // and the next start (or the next update) puts them back. An update that would need a
-    // journal larger than MassimoGiornale is refused (GiornaleTroppoGrande).
+    // journal larger than MassimoGiornale is refused (GiornaleTroppoGrande), and so is every
+    // update of a folder whose journal could not be put back (GiornaleNonRimesso).
     [[nodiscard]] int esegui();
 
 private:
@@ -86,9 +87,15 @@ private:
 // of bounded size, when it names something other than a regular file of the folder, a name
 // longer than the system allows, a name `ammesso` refuses or the lock file, or when it would
 // make a file longer than its own bytes and the file's present size explain.
-// Otherwise a file error: the journal stays for the next try.
+// Otherwise a file error: the journal stays for the next try. When the error is one that trying
+// again will not change, the folder is marked in `file` (FileDati::giornaleNonRimesso) and this,
+// like every update of the folder for the rest of the run, gives GiornaleNonRimesso.
 [[nodiscard]] int RecuperaGiornale(FileDati &file, const QString &cartella, NomeAmmesso ammesso,
                                    QString *messoDaParte = nullptr);
+
+// Whether a file error is one that trying again will not change (a file or disk that may not be
+// written, a name the system refuses, something that is not a file): only the user can.
+bool ErrorePermanente(int numero);
 
 // Removes the temporary files that rewrites left in `cartella` when the program stopped
 // halfway through them. Only at start-up: no rewrite is under way then.
