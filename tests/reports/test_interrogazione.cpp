@@ -147,6 +147,13 @@ TEST(CaricaMovimentiFiltrati, FileNonRegolariEMancanti) {
     EXPECT_TRUE(QFileInfo(f.d.file("C2.moc")).isSymLink());
 }
 
+// A damaged folder whose counts are negative: every account reads as empty, from its first.
+TEST(CaricaMovimentiFiltrati, ConteggiNegativi) {
+    Interrogazione f;
+    for (const char *c : {"C1", "C2", "C3"}) f.d.scriviConteggio(QStringLiteral("%1.mor").arg(c), -1);
+    EXPECT_EQ(f.righe(marzo()), piede("0,00", "0,00", inDare("0,00"), 0));
+}
+
 // A number above 9999 takes five digits and moves the rest of the line one column right.
 TEST(CaricaMovimentiFiltrati, NumeroACinqueCifre) {
     Interrogazione f;
