@@ -384,8 +384,6 @@ EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &dataChiusura
 
     for (int i = 1; i <= conteggio; ++i) m.TabMovimenti[i] = k.movimenti[size_t(i)];
     m.NumMovimenti = conteggio;
-    if (m.TabChiusure.size() < 2) m.TabChiusure.resize(2);
-    m.TabChiusure[1] = chi;
     m.TabRiporti[1] = riporto;
     m.ElencoMovimentiDecimali();
     m.RicalcolaSaldi();
@@ -536,8 +534,6 @@ EsitoChiusura RipristinaUltimaChiusura(Modulo &m, const std::function<void()> &c
 
     SaldoNellAggiornamento saldoScritto(m);
     m.TabRiporti[1] = vecchio;
-    if (m.TabChiusure.size() < 2) m.TabChiusure.resize(2);
-    m.TabChiusure[1] = chi;
     m.CaricaDatiConto();
     m.ElencoMovimentiDecimali();
     return EsitoChiusura::Eseguita;
