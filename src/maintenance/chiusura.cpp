@@ -179,10 +179,12 @@ QString descrizioneCausale(const Modulo &m, const DatiMovimento &mv) {
 
 QString TestoImportoChiusura(double valore) {
     if (!std::isfinite(valore)) return QString::number(valore);
-    const double centesimi = std::round(valore * 100);
-    if (std::fmod(centesimi, 100) != 0) return FormattaImporto(valore, "###,###,###,###,##0.00").trimmed();
+    // From 16 integer digits on, the masks' 15 significant digits hold no cents: a whole amount.
     if (std::fabs(valore) >= 1e15) return QString::number(valore, 'f', 0);
-    QString t = QString::number(qint64(centesimi / 100));
+    // The cents as the masks round them, so the list shows cents exactly when a mask would.
+    const int64_t centesimi = CentesimiImporto(valore);
+    if (centesimi % 100 != 0) return FormattaImporto(valore, "###,###,###,###,##0.00").trimmed();
+    QString t = QString::number(centesimi / 100);
     const qsizetype n = t.size();
     if (n >= 4 && n <= 12) {
         const int punti = n <= 6 ? 1 : n <= 9 ? 2 : 3;
