@@ -2,6 +2,7 @@
 
 #include "archives/conti.h"
 #include "archives/dateimporti.h"
+#include "archives/elenco.h"
 #include "archives/errorifile.h"
 #include "archives/filerecord.h"
 #include "reports/pagina.h"
@@ -299,11 +300,12 @@ Tenuti stampaEliminati(const Modulo &m, int n, Stampante &s, const StampaChiusur
                 saldo -= mv.Importo;
                 k.dare += mv.Importo;
             }
-            const QString importo = TestoImportoChiusura(mv.Importo).rightJustified(13);
+            const QString importo = TestoImportoChiusura(mv.Importo), progressivo = TestoImportoChiusura(saldo);
             QString riga = QStringLiteral(" ") + mv.Data.testo().leftJustified(10);
-            riga += lAvere ? QString(12, QLatin1Char(' ')) + importo
-                           : QStringLiteral(" ") + importo + QString(11, QLatin1Char(' '));
-            riga += TestoImportoChiusura(saldo).rightJustified(13);
+            // An Avere amount's columns touch the balance's.
+            riga += lAvere ? QString(12, QLatin1Char(' ')) + DueImporti(importo, progressivo)
+                           : QStringLiteral(" ") + importo.rightJustified(13) + QString(11, QLatin1Char(' ')) +
+                                 progressivo.rightJustified(13);
             riga += QStringLiteral(" ") + descrizioneCausale(m, mv) + QStringLiteral(" ") + mv.NumDocumento.trim() +
                     QStringLiteral(" ") + mv.Descrizione.testo().leftJustified(30);
             pagine.riga(riga);

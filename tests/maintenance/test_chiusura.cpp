@@ -384,6 +384,38 @@ TEST(ChiusuraPeriodica, CentesimiComeLaMaschera) {
                            QString("2").rightJustified(13) + coda));
 }
 
+// An Avere amount's columns touch the running balance's: while both fit they stay as laid out; once
+// either runs past its 13 columns, a blank stays between them. A Dare amount has blanks after it.
+TEST(ChiusuraPeriodica, ImportoESaldoPiuLarghiDelleColonne) {
+    struct Caso {
+        std::vector<Mov> movimenti;
+        const char *riga;  // the last removed row, after its date
+    };
+    const Caso casi[] = {
+        {{{"10/01/2024", "VERS", 99999999.99, "A"}}, "            99.999.999,9999.999.999,99"},
+        {{{"10/01/2024", "VERS", 1e12, "A"}}, "            10000000000001000000000000"},
+        {{{"10/01/2024", "VERS", 1234567890.12, "A"}}, "            1.234.567.890,12 1.234.567.890,12"},
+        {{{"10/01/2024", "VERS", 1e13, "A"}}, "            10000000000000 10000000000000"},
+        {{{"09/01/2024", "PREL", 1234567890.12, "D"}, {"10/01/2024", "VERS", 12, "A"}},
+         "                       12 -1.234.567.878,12"},
+        {{{"09/01/2024", "VERS", 1234567890.12, "A"}, {"10/01/2024", "VERS", 12, "A"}},
+         "                       12 1.234.567.902,12"},
+        {{{"10/01/2024", "PREL", 1234567890.12, "D"}}, " 1.234.567.890,12           -1.234.567.890,12"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.riga);
+        Chiusura f;
+        f.movimenti(c.movimenti);
+        f.riporto("", 0);
+        f.aperto();
+        ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+        const Mov &ultimo = c.movimenti.back();
+        const QString coda = QString(ultimo.lato) == "A" ? " Versamento  " : " Prelievo  ";
+        EXPECT_TRUE(f.ultimoArchivio->testi().contains(" 10/01/2024" + QString::fromLatin1(c.riga) + coda + QString(30, ' ')))
+            << f.ultimoArchivio->testi().join('\n').toStdString();
+    }
+}
+
 TEST(RipristinoChiusura, ChiusuraERipristinoRidannoIFileDiPrima) {
     Chiusura f;
     f.movimenti({{"10/12/2023", "PREL", 100, "D"}, {"31/12/2023", "VERS", 20.5, "A"}, {"02/01/2024", "VERS", 7, "A"}});
