@@ -193,9 +193,12 @@ void Form3::resizeEvent(QResizeEvent *e) {
         return;
     }
     if (cornice->isMinimized()) return;
-    // 700 twips wider than the window: the list starts left of it, its key zone out of sight.
-    const int altezza = cornice->height() - twips(1700);
-    lista->resize(cornice->width() + twips(700), altezza <= twips(800) ? twips(900) : altezza);
+    // The design took the list from the window's outer size, with another system's frame: 1,700 twips
+    // less high was the list's top plus that caption and bottom border, 700 twips wider the key zone
+    // left of the window less those side borders. Taken from the client area instead, the list ends at
+    // its bottom and right edges whatever the frame: its last row and its scroll bar stay in sight.
+    const int altezza = height() - lista->y();
+    lista->resize(width() - lista->x(), altezza <= twips(800) ? twips(900) : altezza);
 }
 
 bool Form3::controllaCampo(QLineEdit *campo) {
