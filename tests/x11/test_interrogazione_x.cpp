@@ -1,6 +1,6 @@
 // The query window on a real X server, with and without a window manager (run through scripts/xfinestre):
 // at the size it opens with and filled past a page, what the screen shows of its list after End, Down and
-// PageDown: the current row drawn whole, and the scroll bar drawn whole.
+// PageDown: the current row drawn whole, whole lines only, and the scroll bar drawn whole.
 #include "support/programmafixture.h"
 #include "x11/xdotool.h"
 
@@ -72,6 +72,7 @@ TEST(InterrogazioneX, RigaCorrenteEBarraInteriSulloSchermo) {
     QScrollBar *barra = l->verticalScrollBar();
     ASSERT_TRUE(barra->isVisible());
     EXPECT_TRUE(area.contains(globale(barra, barra->rect()))) << "the scroll bar whole";
+    EXPECT_EQ(l->viewport()->height() % l->visualRect(f->modello->index(0)).height(), 0) << "whole lines only";
     // Its lowest pixels, the down arrow's, on the screen as the bar draws them.
     const QImage disegno = barra->grab().toImage();
     const QRect fondo(0, barra->height() - 6, barra->width(), 6);

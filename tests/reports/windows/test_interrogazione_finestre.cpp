@@ -128,8 +128,9 @@ TEST(Form3, IlElencoSegueLaFinestra) {
 }
 
 // At the size it opens with and filled past a page, the list and its scroll bar lie whole in the window's
-// client area; End brings the footer's last row whole into sight, and so do Down and PageDown the row
-// they reach.
+// client area, down to its bottom edge but for less than a line, and show whole lines only; End brings
+// the footer's last row whole into sight, and so do Down and PageDown the row they reach. The same after
+// the window is made lower.
 TEST(Form3, LElencoNellAreaDellaFinestra) {
     ProgrammaFixture pf;
     std::vector<DatiMovimento> v;
@@ -148,29 +149,37 @@ TEST(Form3, LElencoNellAreaDellaFinestra) {
     QApplication::processEvents();
 
     ElencoUniforme *l = f->lista;
-    const QRect area = f->rect();  // the client area
     const auto inArea = [f](QWidget *w, QRect r) { return QRect(w->mapTo(f, r.topLeft()), r.size()); };
-    EXPECT_EQ(l->geometry().bottom(), area.bottom()) << "the list reaches the bottom edge";
-    EXPECT_EQ(l->geometry().right(), area.right()) << "the list reaches the right edge";
-    QScrollBar *barra = l->verticalScrollBar();
-    ASSERT_TRUE(barra->isVisible());
-    EXPECT_TRUE(area.contains(inArea(barra, barra->rect()))) << "the scroll bar whole";
-
-    l->setFocus();
-    const std::pair<Qt::Key, int> tasti[] = {{Qt::Key_Home, 0}, {Qt::Key_PageDown, -1}, {Qt::Key_Down, -1},
-                                             {Qt::Key_End, 303 + 3}};
-    for (const auto &[k, riga] : tasti) {
-        const std::string nome = QKeySequence(k).toString().toStdString();
-        QTest::keyClick(l, k);
+    for (const int altezza : {9000, 7777}) {
+        SCOPED_TRACE(altezza);
+        f->parentWidget()->resize(twips(10600), twips(altezza));
         QApplication::processEvents();
-        if (riga >= 0) {
-            EXPECT_EQ(l->currentIndex().row(), riga) << nome;
+        const QRect area = f->rect();  // the client area
+        const int riga = l->visualRect(f->modello->index(0)).height();
+        EXPECT_LE(l->geometry().bottom(), area.bottom());
+        EXPECT_GT(l->geometry().bottom(), area.bottom() - riga) << "the list down to the bottom edge";
+        EXPECT_EQ(l->viewport()->height() % riga, 0) << "whole lines only";
+        EXPECT_EQ(l->geometry().right(), area.right()) << "the list reaches the right edge";
+        QScrollBar *barra = l->verticalScrollBar();
+        ASSERT_TRUE(barra->isVisible());
+        EXPECT_TRUE(area.contains(inArea(barra, barra->rect()))) << "the scroll bar whole";
+
+        l->setFocus();
+        const std::pair<Qt::Key, int> tasti[] = {{Qt::Key_Home, 0}, {Qt::Key_PageDown, -1}, {Qt::Key_Down, -1},
+                                                 {Qt::Key_End, 303 + 3}};
+        for (const auto &[k, n] : tasti) {
+            const std::string nome = QKeySequence(k).toString().toStdString();
+            QTest::keyClick(l, k);
+            QApplication::processEvents();
+            if (n >= 0) {
+                EXPECT_EQ(l->currentIndex().row(), n) << nome;
+            }
+            const QRect r = l->visualRect(l->currentIndex());
+            EXPECT_TRUE(l->viewport()->rect().contains(r)) << nome;
+            // The row starts left of the window with its key zone: its height is what must be in sight.
+            const QRect g = inArea(l->viewport(), r);
+            EXPECT_TRUE(g.top() >= area.top() && g.bottom() <= area.bottom()) << nome;
         }
-        const QRect r = l->visualRect(l->currentIndex());
-        EXPECT_TRUE(l->viewport()->rect().contains(r)) << nome;
-        // The row starts left of the window with its key zone: its height is what must be in sight.
-        const QRect g = inArea(l->viewport(), r);
-        EXPECT_TRUE(g.top() >= area.top() && g.bottom() <= area.bottom()) << nome;
+        EXPECT_TRUE(f->modello->righe().riga(l->currentIndex().row()).startsWith("999999   Saldo"));
     }
-    EXPECT_TRUE(f->modello->righe().riga(l->currentIndex().row()).startsWith("999999   Saldo"));
 }
