@@ -162,6 +162,14 @@ QString CampoImporto(double valore, const QString &maschera, int larghezza) {
     return FormattaImporto(valore, maschera).rightJustified(larghezza, QLatin1Char(' '));
 }
 
+QString DueImporti(const QString &primo, const QString &secondo, int larghezza) {
+    const QString a = primo.rightJustified(larghezza, QLatin1Char(' '));
+    const QString b = secondo.rightJustified(larghezza, QLatin1Char(' '));
+    const bool oltre = primo.size() > larghezza || secondo.size() > larghezza;
+    const bool toccano = !a.endsWith(QLatin1Char(' ')) && !b.startsWith(QLatin1Char(' '));
+    return oltre && toccano ? a + QLatin1Char(' ') + b : a + b;
+}
+
 bool HaRiporto(const DatiRiporto &r) { return ValoreNumerico(r.Data.testo()) != 0; }
 
 QString InizioRigaMovimento(const DatiMovimento &mv) {
@@ -222,7 +230,7 @@ void aggiungiTotali(ElencoMovimenti &e, const Formati &f) {
     e.saldo = e.fuoriLista + e.totaleAvere - e.totaleDare;
     r.aggiungi(QStringLiteral("99996  ") + Trattini);
     r.aggiungi(QStringLiteral("99997") + QString(6, QLatin1Char(' ')) + f.etichettaTotali +
-               CampoImporto(e.totaleDare, f.totali, 13) + CampoImporto(e.totaleAvere, f.totali, 13));
+               DueImporti(FormattaImporto(e.totaleDare, f.totali), FormattaImporto(e.totaleAvere, f.totali)));
     r.aggiungi(QStringLiteral("99998  ") + Trattini);
     const QString campoFuori = e.fuoriLista > 0 ? tredici + CampoImporto(e.fuoriLista, f.saldo, 12)
                                                 : CampoImporto(std::abs(e.fuoriLista), f.saldo, 12);

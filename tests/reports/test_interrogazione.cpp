@@ -84,6 +84,13 @@ QStringList piede(const char *avere, const char *dare, const QString &saldo, int
             "99997    Totali        " + QString::fromLatin1(avere).rightJustified(13) + QString::fromLatin1(dare).rightJustified(13),
             "99998  " + QString(91, '-'), "999999   Saldo          " + saldo + " Nr. Movimenti: " + QString::number(n)};
 }
+// The two totals side by side: as laid out while both fit; once one runs past its 13 columns, a blank
+// stays between them.
+QString dueTotali(const QString &primo, const QString &secondo) {
+    const QString a = primo.rightJustified(13), b = secondo.rightJustified(13);
+    const bool oltre = primo.size() > 13 || secondo.size() > 13;
+    return a + (oltre && !b.startsWith(QLatin1Char(' ')) ? " " : "") + b;
+}
 QString inAvere(const char *s) { return QString::fromLatin1(s).rightJustified(12) + sp(13); }
 QString inDare(const char *s) { return sp(13) + QString::fromLatin1(s).rightJustified(12); }
 
@@ -295,7 +302,8 @@ TEST(CaricaMovimentiFiltrati, MovimentiDiOgniSorta) {
             }
         const qsizetype movimenti = attese.size();
         const double saldo = avere - dare;
-        attese << "99996  " + QString(91, '-') << "99997    Totali        " + campo(avere, 13) + campo(dare, 13)
+        const auto testo = [](double v) { return FormattaImporto(v, QStringLiteral("##,###,##0.00")); };
+        attese << "99996  " + QString(91, '-') << "99997    Totali        " + dueTotali(testo(avere), testo(dare))
                << "99998  " + QString(91, '-')
                << "999999   Saldo          " + (saldo > 0 ? campo(saldo, 12) + sp(13) : sp(13) + campo(std::abs(saldo), 12)) +
                       " Nr. Movimenti: " + QString::number(movimenti);
@@ -362,6 +370,36 @@ QStringList testata() {
 }
 
 }  // namespace
+
+// Totals that fit keep their columns, even touching; one longer than its columns keeps a blank before
+// the next, whichever of the two runs over, on the list's line and on its printed line alike.
+TEST(CaricaMovimentiFiltrati, TotaliPiuLarghiDelleColonne) {
+    struct Caso {
+        double avere, dare;
+        const char *totali;  // the line after its label
+    };
+    const Caso casi[] = {
+        {99999999.99, 99999999.99, "99.999.999,9999.999.999,99"},
+        {100, 20, "       100,00        20,00"},
+        {1248923042.56, 1251646768.04, "1.248.923.042,56 1.251.646.768,04"},
+        {1248923042.56, 99999999.99, "1.248.923.042,56 99.999.999,99"},
+        {12, 1251646768.04, "        12,00 1.251.646.768,04"},
+        {1248923042.56, 12, "1.248.923.042,56        12,00"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.totali);
+        ContoFixture f;
+        f.conti();
+        f.movimenti({{"01/03/2024", "", c.avere, "A", "", "Avere"}, {"02/03/2024", "", c.dare, "D", "", "Dare"}});
+        const EsitoInterrogazione e = CaricaMovimentiFiltrati(f.m, marzo());
+        const QStringList r = e.righe.tutte();
+        ASSERT_EQ(r.size(), 6);
+        EXPECT_EQ(r[3], "99997    Totali        " + QString::fromLatin1(c.totali));
+        StampanteTrascrizione s;
+        StampaMovimentiFiltrati(s, e.righe, datiStampa());
+        EXPECT_TRUE(s.righe.contains(C("  Totali        " + QString::fromLatin1(c.totali))));
+    }
+}
 
 // 55 lines fill one page; the 56th opens a second page under a new header.
 TEST(StampaMovimentiFiltrati, PagineERighe) {
