@@ -24,6 +24,29 @@ QStringList righeLista(const Form3 &f) { return f.modello->righe().tutte(); }
 
 }  // namespace
 
+// The causali and groups to choose from are those of the files, in their windows' order, whatever
+// order the files keep them in.
+TEST(Form3, FiltriDaiFileInOrdine) {
+    ProgrammaFixture pf;
+    DatiGruppo zeta, alfa;
+    zeta.Numero = 1, zeta.Codice = QStringLiteral("2"), zeta.Descrizione = QStringLiteral("Zeta");
+    alfa.Numero = 2, alfa.Codice = QStringLiteral("1"), alfa.Descrizione = QStringLiteral("Alfa");
+    CartellaTemp::scrivi(pf.dati + "Gruppi.con", codifica(zeta) + codifica(alfa));
+    CartellaTemp::scrivi(pf.dati + "RecGruppi.con", ProgrammaFixture::conteggio(2));
+    MDIForm1 &mdi = pf.avvia();
+    mdi.findChild<QToolButton *>("totMov")->click();
+    QApplication::processEvents();
+    Form3 *f = pf.p->form3SeEsiste();
+    ASSERT_NE(f, nullptr);
+    const auto voci = [](QComboBox *c) {
+        QStringList r;
+        for (int i = 0; i < c->count(); ++i) r << c->itemText(i).trimmed();
+        return r;
+    };
+    EXPECT_EQ(voci(f->Combo2), QStringList({"Tutte", "Bonifico", "Prelievo", "Versamento"}));
+    EXPECT_EQ(voci(f->Combo3), QStringList({"Tutte", "Alfa", "Zeta"}));
+}
+
 TEST(Form3, ConfermaElencaEDettaglio) {
     ProgrammaFixture pf;
     MDIForm1 &mdi = pf.avvia();
