@@ -45,6 +45,10 @@ constexpr uint32_t Nero = 0x000000, Blu = 0x800000, Rosso = 0x0000FF, Azzurro = 
 constexpr int AltezzaEtichetta = 255;
 // The letters of the bar, one a label; J stands with K, W with X and Y.
 const QString LettereBarra = QStringLiteral("ABCDEFGHIJLMNOPQRSTUVWZ");
+// The labels of the bar that are not a single letter, by their index.
+namespace Barra {
+constexpr int JK = 9, WXY = 21, Z = 22, Tutti = 23;
+}
 
 // What "Imposta Stampante" chooses: the printer, where it prints, the page, the copies, colour and sides.
 void copiaScelte(const QPrinter &da, QPrinter &a) {
@@ -184,20 +188,20 @@ void MDIForm1::costruisciPulsanti() {
 }
 
 void MDIForm1::costruisciBarraLettere() {
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < int(Label1.size()); ++i) {
         int left, width = 255;
         QString testo;
         if (i <= 8) {
             left = 5520 + 240 * i;
             testo = LettereBarra.at(i);
-        } else if (i == 9) {
+        } else if (i == Barra::JK) {
             left = 7680, width = 375, testo = QStringLiteral("JK");
         } else if (i <= 20) {
             left = 8040 + 240 * (i - 10);
             testo = LettereBarra.at(i);
-        } else if (i == 21) {
+        } else if (i == Barra::WXY) {
             left = 10680, width = 495, testo = QStringLiteral("WXY");
-        } else if (i == 22) {
+        } else if (i == Barra::Z) {
             left = 11160, testo = QStringLiteral("Z");
         } else {
             left = 11400, width = 495, testo = QStringLiteral("Tutti");
@@ -208,7 +212,7 @@ void MDIForm1::costruisciBarraLettere() {
         l->setAlignment(Qt::AlignCenter);
         l->setFrameStyle(QFrame::Box | QFrame::Plain);
         l->setLineWidth(1);
-        if (i == 23)
+        if (i == Barra::Tutti)
             colori(l, coloreBGR(0x00FF00), coloreBGR(0xC00000));
         else
             colori(l, coloreBGR(Blu), coloreBGR(0xFFFFFF));
@@ -424,11 +428,11 @@ void MDIForm1::BarraLettere(int indice) {
         const QString nome = m.TabConti[i].Nome.testo();
         const QChar c = nome.isEmpty() ? QChar() : nome.at(0);
         bool presa;
-        if (indice == 23)
+        if (indice == Barra::Tutti)
             presa = true;
-        else if (indice == 9)
+        else if (indice == Barra::JK)
             presa = c >= QLatin1Char('J') && c <= QLatin1Char('K');
-        else if (indice == 21)
+        else if (indice == Barra::WXY)
             presa = c >= QLatin1Char('W') && c <= QLatin1Char('Y');
         else
             presa = !nome.isEmpty() && c == LettereBarra.at(indice);
@@ -472,7 +476,7 @@ bool MDIForm1::eventFilter(QObject *o, QEvent *e) {
         return false;
     }
     if (e->type() == QEvent::MouseButtonPress) {
-        for (int i = 0; i < 24; ++i)
+        for (int i = 0; i < int(Label1.size()); ++i)
             if (o == Label1[i]) {
                 BarraLettere(i);
                 return true;
