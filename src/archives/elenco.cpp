@@ -1,6 +1,8 @@
 // Ledger lists: the whole ledger in whole units or with two decimals, and the list of a period and causale.
 #include "archives/elenco.h"
 
+#include "archives/causali.h"
+
 #include "archives/dateimporti.h"
 #include "archives/filerecord.h"
 
@@ -265,13 +267,11 @@ ElencoMovimenti CostruisciElenco(const Modulo &m, VarianteElenco variante, const
     TabellaCausali causali;
     const auto calcola = [&](const Testo<5> &c, VoceCausale &v) {
         v.lunghezza = 0;
-        for (int i = 1; i <= m.NumCausali(); ++i)
-            if (m.TabCausali[i].Codice == c) {
-                const QByteArray d = codificaCp1252(m.TabCausali[i].Descrizione.testo().trimmed().left(18));
-                v.lunghezza = int(d.size());
-                std::memcpy(v.descrizione, d.constData(), size_t(d.size()));
-                break;
-            }
+        if (const int i = PosizioneCausale(m, c)) {
+            const QByteArray d = codificaCp1252(m.TabCausali[i].Descrizione.testo().trimmed().left(18));
+            v.lunghezza = int(d.size());
+            std::memcpy(v.descrizione, d.constData(), size_t(d.size()));
+        }
         v.dentro = tutte || c.trim() == codice;
     };
 

@@ -1,5 +1,6 @@
 #include "maintenance/chiusura.h"
 
+#include "archives/causali.h"
 #include "archives/conti.h"
 #include "archives/dateimporti.h"
 #include "archives/elenco.h"
@@ -169,11 +170,8 @@ private:
 };
 
 QString descrizioneCausale(const Modulo &m, const DatiMovimento &mv) {
-    QString d;
-    const int n = std::min<int>(m.NumCausali(), int(m.TabCausali.size()) - 1);
-    for (int i = 1; i <= n; ++i)
-        if (m.TabCausali[i].Codice == mv.Causale) d = m.TabCausali[i].Descrizione.trim();
-    return d;
+    const int i = PosizioneCausale(m, mv.Causale, true);
+    return i ? m.TabCausali[i].Descrizione.trim() : QString();
 }
 
 }  // namespace
