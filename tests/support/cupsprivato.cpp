@@ -148,10 +148,20 @@ bool CupsPrivato::comando(const QString &nome, QStringList argomenti) {
     return true;
 }
 
-bool CupsPrivato::aggiungiCoda(const QString &nome, bool predefinita, const QString &modello) {
+bool CupsPrivato::aggiungiCoda(const QString &nome, bool predefinita) {
     // A raw queue runs no filter: the job goes whole to the device.
-    if (!comando("lpadmin", {"-p", nome, "-E", "-v", "file:///dev/null", "-m", modello})) return false;
+    if (!comando("lpadmin", {"-p", nome, "-E", "-v", "file:///dev/null", "-m", "raw"})) return false;
     return !predefinita || comando("lpadmin", {"-d", nome});
+}
+
+bool CupsPrivato::aggiungiCodaPpd(const QString &nome, const QString &ppd) {
+    // A file of the test's own: a model named with -m would need the drivers' program (cups-driverd).
+    const QString file = dir_.path() + "/" + nome + ".ppd";
+    if (!scrivi(file, ppd)) {
+        errore = "cannot write " + file;
+        return false;
+    }
+    return comando("lpadmin", {"-p", nome, "-E", "-v", "file:///dev/null", "-P", file});
 }
 
 int CupsPrivato::lavori(const QString &coda) const {

@@ -22,9 +22,12 @@ public:
     QString errore;
     QString socket() const { return socket_; }
 
-    // A queue that takes jobs; `predefinita` makes it the scheduler's default. A raw queue unless
-    // `modello` names a driver ("drv:///sample.drv/laserjet.ppd"). False on failure (see `errore`).
-    bool aggiungiCoda(const QString &nome, bool predefinita = false, const QString &modello = QStringLiteral("raw"));
+    // A raw queue that takes jobs; `predefinita` makes it the scheduler's default. False on failure
+    // (see `errore`).
+    bool aggiungiCoda(const QString &nome, bool predefinita = false);
+    // A queue described by the PPD text `ppd` (its sheet sizes and margins), which runs no driver
+    // program: its filters must be "-", so a job passes through to the device as it came.
+    bool aggiungiCodaPpd(const QString &nome, const QString &ppd);
     // The queue's state as the administrator's commands set it.
     bool rifiuta(const QString &coda) { return comando("cupsreject", {coda}); }
     bool accetta(const QString &coda) { return comando("cupsaccept", {coda}); }
