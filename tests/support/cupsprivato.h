@@ -50,4 +50,26 @@ private:
     bool cerano_ = false;
 };
 
+// For its lifetime this process has no print system set up but what a test writes: no CUPS_SERVER,
+// and in place of the system's and the user's client configurations (client.conf) paths of a folder
+// of its own, empty at first. The machine's own scheduler socket, when it has one, still counts.
+class ClientCups {
+public:
+    ClientCups();
+    ~ClientCups();
+    ClientCups(const ClientCups &) = delete;
+    ClientCups &operator=(const ClientCups &) = delete;
+
+    // Where the system's client configuration now is (CUPS_SERVERROOT), and the user's (under HOME).
+    QString sistema() const { return dir_.path() + "/etc/client.conf"; }
+    QString utente() const { return dir_.path() + "/home/.cups/client.conf"; }
+    // Whether this machine has a scheduler socket of its own, which libcups uses when nothing names one.
+    static bool socketDellaMacchina();
+
+private:
+    QTemporaryDir dir_;
+    QByteArray server_, radice_, home_;
+    bool cerano_[3] = {};
+};
+
 }  // namespace corvalda::prova
