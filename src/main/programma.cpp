@@ -122,7 +122,11 @@ std::unique_ptr<Stampante> Programma::apriStampante(const QString &report) {
     if (fabbricaStampe) return fabbricaStampe(report);
     // A printer once known stays the one to check, even when the print system no longer lists it.
     const bool conosciuta = stampante_ && !stampante_->printerName().isEmpty();
-    if (!stampanteScelta && !conosciuta && QPrinterInfo::availablePrinters().isEmpty()) return nullptr;
+    if (!stampanteScelta && !conosciuta && QPrinterInfo::availablePrinters().isEmpty()) {
+        // No printer listed: none installed, or a print system that does not answer to list them.
+        if (const QString motivo = StampanteQt::motivoServizioMuto(); !motivo.isEmpty()) throw ErroreStampante{motivo};
+        return nullptr;
+    }
     if (const QString motivo = StampanteQt::motivoNonPronta(stampante()); !motivo.isEmpty())
         throw ErroreStampante{motivo};
     return std::make_unique<StampanteQt>(stampante(), report);
