@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,6 +135,52 @@ TEST(DueCopie, LaSecondaSiFermaSenzaScrivereELaCartellaTornaLibera) {
     EXPECT_FALSE(QFile::exists(temporaneo));
     EXPECT_EQ(terza.fine(), 0);
     EXPECT_FALSE(occupata(dati));
+}
+
+// What stands in the lock file's place of the data folder, with two copies started on it: the
+// second never runs beside the first. A link or a pipe is replaced by the lock file, nothing it
+// pointed to touched, and the second is refused as for a plain lock; a folder there, which
+// cannot be replaced, stops both with one message and nothing written.
+TEST(DueCopie, QualunqueCosaStiaAlPostoDelBloccoLaSecondaNonParte) {
+    struct Caso {
+        const char *nome;
+        std::function<void(const QString &posto, const QString &fuori)> pianta;
+        bool sostituibile;
+    };
+    const std::vector<Caso> casi{
+        {"link to a file outside", [](const QString &p, const QString &f) { QFile::link(f + "bersaglio", p); }, true},
+        {"link to /dev/null", [](const QString &p, const QString &) { QFile::link("/dev/null", p); }, true},
+        {"pipe", [](const QString &p, const QString &) { ::mkfifo(QFile::encodeName(p).constData(), 0644); }, true},
+        {"folder", [](const QString &p, const QString &) { QDir().mkpath(p); }, false},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        CartellaTemp programma, fuori;
+        fuori.scriviByte("bersaglio", "contenuto");
+        const QString dati = programma.percorso() + "dati/";
+        ASSERT_TRUE(QDir().mkpath(dati));
+        c.pianta(dati + NomeBlocco, fuori.percorso());
+        const QStringList fuoriPrima = elencoCompleto(fuori.percorso());
+        if (c.sostituibile) {
+            Copia prima(programma.percorso());
+            ASSERT_TRUE(prima.avviata());
+            EXPECT_TRUE(prima.boxes().isEmpty());
+            EXPECT_TRUE(occupata(dati));
+            secondaRifiutata(programma.percorso());
+            EXPECT_EQ(prima.fine(), 0);
+        } else {
+            const QStringList prima = elencoCompleto(programma.percorso());
+            const QString testo = TestoBloccoNonSostituibile.arg(dati.chopped(1), NomeBlocco);
+            for (int volta = 0; volta < 2; ++volta) {
+                Copia copia(programma.percorso());
+                EXPECT_EQ(copia.fine(), 1);
+                EXPECT_EQ(copia.boxes(), QStringList{testo});
+                EXPECT_FALSE(copia.uscita.contains("avviato"));
+            }
+            EXPECT_EQ(elencoCompleto(programma.percorso()), prima);
+        }
+        EXPECT_EQ(elencoCompleto(fuori.percorso()), fuoriPrima);
+    }
 }
 
 #ifdef CORVALDA_PROGRAMMA
