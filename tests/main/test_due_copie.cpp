@@ -1,9 +1,10 @@
 // Two copies of the program on one data folder, as separate processes: the second says so and
 // ends having written nothing; once the first has ended, however it ended, a new start works.
 #include "main/programma.h"
+#include "maintenance/copie.h"
 #include "platform/core/blocco.h"
 #include "platform/core/transazione.h"
-#include "support/cartellatemp.h"
+#include "support/contofixture.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -181,6 +182,47 @@ TEST(DueCopie, QualunqueCosaStiaAlPostoDelBloccoLaSecondaNonParte) {
         }
         EXPECT_EQ(elencoCompleto(fuori.percorso()), fuoriPrima);
     }
+}
+
+// A backup into, or a restore from, the data folder of a running copy: refused with one message
+// naming the folder, before its journal is put back or anything there is written or removed.
+TEST(DueCopie, CopieNellaCartellaDiUnAltraCopiaRifiutate) {
+    CartellaTemp programma;
+    const QString dati = programma.percorso() + "dati/";
+    ASSERT_TRUE(QDir().mkpath(dati));
+    CartellaTemp::scrivi(dati + "CONTI.CON", codifica(conto(1, "A", "Altrui")));
+    CartellaTemp::scrivi(dati + "RecConti.CON", QByteArray("\x01\x00", 2));
+    CartellaTemp::scrivi(dati + "A.moc", codifica(movimento(1, {"01/03/2024", "1", 5, "A"})));
+    CartellaTemp::scrivi(dati + "A.MOR", QByteArray("\x01\x00", 2));
+    Copia altra(programma.percorso());
+    ASSERT_TRUE(altra.avviata());
+    // An update of the running copy in flight, and a rewrite of it under way.
+    CartellaTemp::scrivi(dati + NomeGiornale, giornalePiantato({{"A.moc", true, 0, 0, {}}}));
+    CartellaTemp::scrivi(dati + ".A.MOR.x1Y2z3" + SuffissoTemporaneo, "in corso");
+    const QStringList primaAltra = elencoCompleto(programma.percorso());
+
+    for (int modo : {0, 1}) {
+        SCOPED_TRACE(modo);
+        ContoFixture f;
+        f.codice = QStringLiteral("A");
+        f.d.scriviRecords("Conti.con", std::vector<DatiConto>{conto(1, "A", "Mio")});
+        f.d.scriviConteggio("RecConti.con", 1);
+        f.m.CaricaTabellaConti();
+        f.movimenti({{"02/03/2024", "1", 9, "D"}, {"03/03/2024", "1", 4, "A"}});
+        f.aperto();
+        const QStringList primaMia = elencoCompleto(f.d.percorso());
+        f.m.FlagOperazione = int16_t(modo);
+        f.dialoghi.rispondi(Risposta::Ok);
+        EXPECT_FALSE(EseguiCopie(f.m, dati, false));
+        QStringList testi;
+        for (const auto &b : f.dialoghi.boxes) testi << b.testo;
+        EXPECT_EQ(testi, QStringList{TestoCartellaCopieInUso.arg(dati.chopped(1))});
+        EXPECT_EQ(elencoCompleto(programma.percorso()), primaAltra);
+        EXPECT_EQ(elencoCompleto(f.d.percorso()), primaMia);
+        EXPECT_EQ(f.m.FlagOperazione, modo);
+    }
+    EXPECT_TRUE(occupata(dati));
+    EXPECT_EQ(altra.fine(), 0);
 }
 
 #ifdef CORVALDA_PROGRAMMA
