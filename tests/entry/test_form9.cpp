@@ -235,15 +235,25 @@ TEST_F(Movimenti, AnnullaECancellaMostranoISaldiProgressivi) {
 TEST_F(Movimenti, FiltroDelPeriodoETutteLeDate) {
     scegli("C1");
     Form9 &f = f9();
+    const QString trattini(91, QLatin1Char('-'));
+    const QString riporto = "00001   31/12/2023                         100,00 Riporto Chiusura precedente";
+    const QString d3 = "259146  10/03/2024 0003         50,50              Prelievo-D3-benzina                       ";
+    const QString d2 = "259151  05/03/2024 0002        200,00              Prelievo-D2-spesa                         ";
+    const QString d1 = "259155  01/03/2024 0001                   1.000,00 Versamento-D1-stipendio                     ";
+    // From 5 to 10 March: the carry-over, then the latest day first; the movement of the 1st goes
+    // to "Fuori lista".
     f.Datafinesel->setDate(QDate(2024, 3, 5));
     f.DataInizSel->setDate(QDate(2024, 3, 10));
     f.Ag->click();
-    EXPECT_EQ(rigaDelMovimento(1), -1);
-    EXPECT_GE(rigaDelMovimento(2), 0);
-    EXPECT_GE(rigaDelMovimento(3), 0);
-    EXPECT_TRUE(righe()[righe().size() - 3].contains("1.000,00")) << "the rest goes to Fuori lista";
+    EXPECT_EQ(righe(), QStringList({riporto, d3, d2, "99996  " + trattini,
+                                    "99997        Totali            250,50       100,00", "99998  " + trattini,
+                                    "99999        Fuori lista                  1.000,00", "999991 " + trattini,
+                                    "999999       Saldo                          849,50 Nr. Movimenti: 2"}));
     f.Command3->click();
-    EXPECT_GE(rigaDelMovimento(1), 0);
+    EXPECT_EQ(righe(), QStringList({riporto, d3, d2, d1, "99996  " + trattini,
+                                    "99997       Totali             250,50     1.100,00", "99998  " + trattini,
+                                    "99999     Fuori lista            0,00", "999991 " + trattini,
+                                    "999999      Saldo                           849,50 Nr. Movimenti: 3"}));
     EXPECT_EQ(f.dal(), QStringLiteral("01/03/2024"));
 
     // The period pickers take digits and "/" only.

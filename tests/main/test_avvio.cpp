@@ -167,15 +167,22 @@ TEST(Avvio, CartellaProgrammaConSeparatoreFinale) {
 }
 
 TEST(Avvio, IlLogoRestaCentratoDopoUnRidimensionamento) {
+    // The logo's frame is 565 x 444 and the main window's frame 4 px larger than the window on
+    // this platform: the logo stands centred across it, and 2,000 twips (133 px) higher than
+    // centred down it, after every resize, larger or smaller.
     Avvio a;
     MDIForm1 &mdi = a.avvia();
     mdi.showNormal();
-    mdi.resize(1200, 900);
-    QApplication::processEvents();
     QWidget *cornice = a.p->form5().parentWidget();
-    const QRect e = mdi.frameGeometry();
-    EXPECT_EQ(cornice->x(), (e.width() - cornice->width()) / 2);
-    EXPECT_EQ(cornice->y(), (e.height() - cornice->height() - 133) / 2);
+    ASSERT_EQ(cornice->size(), QSize(565, 444));
+    struct Caso {
+        int larghezza, altezza, x, y;
+    };
+    for (const Caso &c : {Caso{1200, 900, 319, 163}, Caso{800, 600, 119, 13}, Caso{1401, 1001, 420, 214}}) {
+        mdi.resize(c.larghezza, c.altezza);
+        QApplication::processEvents();
+        EXPECT_EQ(cornice->pos(), QPoint(c.x, c.y)) << c.larghezza << "x" << c.altezza;
+    }
 }
 
 TEST(Avvio, UnGiornalePiantatoSiMetteDaParteConUnSoloAvviso) {
