@@ -31,11 +31,7 @@ struct Cartella : ContoFixture {
         aperto();
         m.ElencoMovimentiDecimali();
     }
-    bool aggiungiMovimento() {
-        const int n = ++m.NumMovimenti;
-        m.TabMovimenti[n] = movimento(n, {"10/03/2024", "USC", 75.25, "D"});
-        return m.AggiungiMovimento();  // a refusal takes the count back
-    }
+    bool aggiungiMovimento() { return m.AggiungiMovimento(movimento(0, {"10/03/2024", "USC", 75.25, "D"})); }
 };
 
 // A start of the program on the folder with a file layer of its own, as after a restart.
