@@ -3,6 +3,7 @@
 #include "help/lettorertf.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/tasti.h"
 
 #include <QEvent>
 #include <QFile>
@@ -67,6 +68,7 @@ aiuto::aiuto(const QString &cartellaProgramma) : QWidget(nullptr), cartella_(car
     Cominciare = pulsante("Cominciare", QStringLiteral("Per cominciare"), 600, QStringLiteral("Per cominciare.rtf"));
     procedure = pulsante("procedure", QStringLiteral("Procedure"), 1080, QStringLiteral("le procedure.rtf"));
     SSCommand1 = pulsante("SSCommand1", QStringLiteral("Piano dei conti"), 1560, QStringLiteral("pianoconti.rtf"));
+    InvioSuiPulsanti({introduzione, Cominciare, procedure, SSCommand1});
 
     help = new QTextEdit(this);
     help->setObjectName(QStringLiteral("help"));

@@ -5,6 +5,7 @@
 #include "support/programmafixture.h"
 #include "x11/xdotool.h"
 
+#include "help/aiuto.h"
 #include "maintenance/windows/form18.h"
 #include "maintenance/windows/form19.h"
 #include "platform/gui/dialoghiqt.h"
@@ -25,8 +26,10 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -467,4 +470,22 @@ TEST_F(PulsantiX, ChiusuraERipristinoDaTastiera) {
                [this] { return principaleAttiva() && conteggioSuFile("C1.mor") == 3 && p->m.NumMovimenti == 3; }}});
     aggiungi(menuVivo("the restore"));
     recita(passi);
+}
+
+// At the keyboard, the help viewer opened from "?" loads a topic at Enter and at the keypad's Enter on its
+// focused button.
+TEST_F(PulsantiX, AiutoDaTastiera) {
+    avviaConC1();
+    auto a = [] { return trova<aiuto>("aiuto"); };
+    auto mostra = [a](const char *file) { return a() && a()->help->toPlainText().contains(QLatin1String(file)); };
+    const std::vector<Passo> passi = {
+        {"?", tasti({"alt+f", "Left", "Return"}),
+         [a] { return a() && finestraAttiva(a()) && fuocoSu(a()->introduzione); }},
+        {"Enter on Introduzione", tasti({"Return"}),
+         [a, mostra] { return mostra("introduzione.rtf") && fuocoSu(a()->introduzione); }},
+        {"Tab, keypad Enter on Per cominciare", tasti({"Tab", "KP_Enter"}),
+         [a, mostra] { return mostra("Per cominciare.rtf") && fuocoSu(a()->Cominciare); }},
+    };
+    recita(passi);
+    if (aiuto *h = a()) h->close();
 }
