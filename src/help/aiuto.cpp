@@ -3,6 +3,7 @@
 #include "help/lettorertf.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/cornice.h"
 #include "platform/gui/tasti.h"
 
 #include <QEvent>
@@ -52,6 +53,7 @@ std::optional<QByteArray> leggiArgomento(const QString &percorso, qint64 massimo
 
 aiuto::aiuto(const QString &cartellaProgramma) : QWidget(nullptr), cartella_(cartellaProgramma) {
     setObjectName(QStringLiteral("aiuto"));
+    ImpostaCornice(this, Qt::Window, CorniceComune);
     setWindowTitle(QStringLiteral("help"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(twips(9210), twips(5220));

@@ -5,6 +5,7 @@
 #include "support/programmafixture.h"
 #include "x11/xdotool.h"
 
+#include "entry/form4.h"
 #include "help/aiuto.h"
 #include "maintenance/windows/form18.h"
 #include "maintenance/windows/form19.h"
@@ -15,6 +16,7 @@
 #include "reports/windows/form3.h"
 #include "reports/windows/form71.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -488,4 +490,65 @@ TEST_F(PulsantiX, AiutoDaTastiera) {
     };
     recita(passi);
     if (aiuto *h = a()) h->close();
+}
+
+namespace {
+
+// A window manager runs on the X server.
+bool gestoreDiFinestre() {
+    QProcess x;
+    x.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    return x.waitForFinished(5000) && x.readAllStandardOutput().contains("window id");
+}
+
+}  // namespace
+
+// Under a window manager, which draws a close, a minimize and a maximize button on every window: a close
+// it asks for (its close button, Alt+F4) is refused by the windows with no control box and done by those
+// with one; a window with no minimize button that it minimizes comes back at once, with the main window,
+// and takes the keys again.
+TEST_F(PulsantiX, CorniciColGestoreDiFinestre) {
+    if (!gestoreDiFinestre()) GTEST_SKIP() << "no window manager: no frame but the program's own";
+    avviaConC1();
+    const QStringList chiudi = tasti({"alt+F4"}) + QStringList{"sleep", "0.8"};
+    auto riduci = [](const char *titolo) {
+        return QStringList{"search", "--onlyvisible", "--name", QStringLiteral("^%1$").arg(QLatin1String(titolo)),
+                           "windowminimize", "sleep", "1"};
+    };
+    auto attivaEIntera = [this](QWidget *f) {
+        return f && finestraAttiva(f) && !f->isMinimized() && !mdi->isMinimized();
+    };
+    // "Stampe": no control box.
+    auto stampe = [] { return trova<Form21>("Form21"); };
+    std::vector<Passo> passi = dalMenu(mdi->File, "alt+f", mdi->Causali, [=] { return attivaEIntera(stampe()); });
+    std::vector<Passo> altri = {
+        {"Alt+F4 on Stampe", chiudi, [=] { return attivaEIntera(stampe()); }},
+        {"Stampe minimized", riduci("Stampe"), [=] { return attivaEIntera(stampe()); }},
+        {"Uscita", tasti({"Tab", "Tab", "Tab", "Tab", "Return"}),
+         [this, stampe] { return !stampe() && principaleAttiva(); }},
+    };
+    passi.insert(passi.end(), altri.begin(), altri.end());
+    // "Backup dati": a close box.
+    const auto copie = dalMenu(mdi->Manut, "alt+m", mdi->Sicur, [=] { return attivaEIntera(trova<Form18>("Form18")); });
+    passi.insert(passi.end(), copie.begin(), copie.end());
+    passi.push_back({"Alt+F4 on Backup dati", chiudi,
+                     [this] { return !trova<Form18>("Form18") && principaleAttiva() && p->m.FlagOperazione == 0; }});
+    recita(passi);
+
+    // "Selezione Conto": no control box; "Gestione gruppo conto": a close box only.
+    auto vista = [] { return qobject_cast<Form10 *>(QApplication::activeModalWidget()); };
+    recita({{"Selezione Conto", {}, [=] { return attivaEIntera(vista()); }},
+            {"Alt+F4 on Selezione Conto", chiudi, [=] { return attivaEIntera(vista()); }},
+            {"Selezione Conto minimized", riduci("Selezione Conto"), [=] { return attivaEIntera(vista()); }},
+            {"Esci", tasti({"Tab", "Return"}),
+             [this] { return !QApplication::activeModalWidget() && attiva() == mdi; }}},
+           [this] {
+               mdi->VisuDati->setChecked(true);
+               scegli("C2");
+           });
+    auto gruppi = [] { return qobject_cast<Form4 *>(QApplication::activeModalWidget()); };
+    recita({{"Gestione gruppo conto", {}, [=] { return attivaEIntera(gruppi()); }},
+            {"Alt+F4 on Gestione gruppo conto", chiudi,
+             [this] { return !trova<Form4>("Form4") && principaleAttiva(); }}},
+           [this] { p->apriGruppi(); });
 }

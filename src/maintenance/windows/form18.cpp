@@ -6,6 +6,7 @@
 #include "maintenance/dopoerrore.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/cornice.h"
 #include "platform/gui/cartelle.h"
 #include "platform/gui/clessidra.h"
 #include "platform/gui/pulsanti.h"
@@ -23,10 +24,9 @@
 namespace corvalda {
 
 Form18::Form18(Programma &p, QWidget *padre)
-    : QDialog(padre, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint),
-      p_(p) {
+    : QDialog(padre), p_(p) {
     setObjectName(QStringLiteral("Form18"));
+    ImpostaCornice(this, Qt::Dialog, {.chiusura = true});
     setModal(true);
     setWindowTitle(QStringLiteral("Backup dati"));
     setFont(carattere(QStringLiteral("MS Sans Serif"), 8.25, true));
