@@ -90,6 +90,7 @@ Form6::Form6(Programma &p, QWidget *padre)
         DarAver[i]->setObjectName(QStringLiteral("DarAver(%1)").arg(i));
         posiziona(DarAver[i], 180 + i * 1260, 270, 1140, 255);
     }
+    GruppoDiOpzioni({DarAver[0], DarAver[1]});
 
     Label6 = new IntestazioneCausali(QStringLiteral("codice") + QString(2, QLatin1Char(' ')) + QStringLiteral("Descrizione") +
                                          QString(34, QLatin1Char(' ')) + QStringLiteral("D/A"),

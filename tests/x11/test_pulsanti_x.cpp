@@ -275,9 +275,9 @@ TEST_F(PulsantiX, OgniPulsanteConTabEInvio) {
            [this] { return p->form3SeEsiste() && p->form3SeEsiste()->modello->rowCount() == 3 + 4; }},
           {"lista", dato("Form3", "lista")},
           {"Esci", dato("Form3", "esci"), chiusa("Form3"), {}, {}, true}}},
-        {"Riepilogo Conti", [&] { return dalMenu(mdi->File, "alt+f", mdi->TotConti, aperta("Form22", "Gruppi")); },
-         // The three options are one stop.
-         {{"Gruppi", dato("Form22", "Gruppi")},
+        {"Riepilogo Conti", [&] { return dalMenu(mdi->File, "alt+f", mdi->TotConti, aperta("Form22", "Dettagli")); },
+         // The three options are one stop, entered on the one chosen.
+         {{"Dettagli", dato("Form22", "Dettagli")},
           {"filtro", dato("Form22", "Combo1")},
           {"lista", dato("Form22", "List1")},
           {" Stampe ", dato("Form22", "PulStampe"), stampa("RiepilogoConti", 1)},
@@ -471,6 +471,25 @@ TEST_F(PulsantiX, ChiusuraERipristinoDaTastiera) {
     aggiungi({{"OK to the restore", tasti({"Tab", "Return"}),
                [this] { return principaleAttiva() && conteggioSuFile("C1.mor") == 3 && p->m.NumMovimenti == 3; }}});
     aggiungi(menuVivo("the restore"));
+    recita(passi);
+}
+
+// At the keyboard, "Riepilogo Conti" opens on the option chosen, and Tab and Shift+Tab enter the options
+// on the one chosen after the arrows chose another.
+TEST_F(PulsantiX, OpzioniDaTastiera) {
+    avviaConC1();
+    auto r = [] { return trova<Form22>("Form22"); };
+    std::vector<Passo> passi = dalMenu(mdi->File, "alt+f", mdi->TotConti,
+                                       [r] { return r() && r()->Dettagli->isChecked() && fuocoSu(r()->Dettagli); });
+    const std::vector<Passo> altri = {
+        {"Left: Categorie", tasti({"Left"}),
+         [r] { return r()->TotCategorie->isChecked() && fuocoSu(r()->TotCategorie); }},
+        {"Tab to the list", tasti({"Tab"}), [r] { return fuocoSu(r()->List1); }},
+        {"Shift+Tab back into the options", tasti({"shift+Tab"}), [r] { return fuocoSu(r()->TotCategorie); }},
+        {"Shift+Tab out of them, Tab back in", tasti({"shift+Tab", "Tab"}), [r] { return fuocoSu(r()->TotCategorie); }},
+        {"Uscita", tasti({"Tab", "Tab", "Tab", "Return"}), [this, r] { return !r() && principaleAttiva(); }},
+    };
+    passi.insert(passi.end(), altri.begin(), altri.end());
     recita(passi);
 }
 

@@ -64,6 +64,7 @@ Form18::Form18(Programma &p, QWidget *padre)
     TuttiConti->setObjectName(QStringLiteral("TuttiConti"));
     posiziona(TuttiConti, 120, 765, 1455, 315);
     TuttiConti->setChecked(true);
+    GruppoDiOpzioni({ContoAttivo, TuttiConti});
 
     salva = pulsante3D(Panel3D1, "salva", QStringLiteral("esegui"), "conferma", 2940, 2280);
     esci = pulsante3D(Panel3D1, "esci", QStringLiteral("Esci"), "esci", 3720, 2280);

@@ -62,6 +62,7 @@ Form22::Form22(Programma &p) : QWidget(nullptr), p_(p) {
     opzione(Gruppi, "Gruppi", QStringLiteral("Gruppi"), 2200);
     opzione(TotCategorie, "TotCategorie", QStringLiteral("Categorie"), 3600);
     opzione(Dettagli, "Dettagli", QStringLiteral("Dettagli"), 5000);
+    GruppoDiOpzioni({Gruppi, TotCategorie, Dettagli});
     Combo1 = new QComboBox(Panel3D1);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(false);
