@@ -9,6 +9,7 @@
 #include "help/aiuto.h"
 #include "maintenance/windows/form18.h"
 #include "maintenance/windows/form19.h"
+#include "platform/gui/cartelle.h"
 #include "platform/gui/dialoghiqt.h"
 #include "platform/gui/elencouniforme.h"
 #include "reports/windows/form21.h"
@@ -30,6 +31,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -474,6 +476,33 @@ TEST_F(PulsantiX, ChiusuraERipristinoDaTastiera) {
     recita(passi);
 }
 
+namespace {
+
+// The screen's pixels over the rectangle `r` of `w`, as the user sees them.
+QImage sulloSchermo(QWidget *w, QRect r) {
+    const QPoint o = w->mapToGlobal(r.topLeft());
+    return QGuiApplication::primaryScreen()->grabWindow(0, o.x(), o.y(), r.width(), r.height()).toImage();
+}
+// The top edge of a list's current line on the screen, with only the pixels in the colour of a chosen
+// line's text kept.
+QImage bordoNelColoreDelTesto(QListWidget *l) {
+    const QRect r = l->visualItemRect(l->currentItem());
+    QImage bordo = sulloSchermo(l->viewport(), QRect(r.topLeft(), QSize(r.width(), 1)));
+    bordo = bordo.convertToFormat(QImage::Format_RGB32);
+    const QRgb testo = l->palette().color(QPalette::HighlightedText).rgb() | 0xFF000000;
+    for (int x = 0; x < bordo.width(); ++x)
+        if ((bordo.pixel(x, 0) | 0xFF000000) != testo) bordo.setPixel(x, 0, qRgb(0, 0, 0));
+    return bordo;
+}
+// A window manager runs on the X server.
+bool gestoreDiFinestre() {
+    QProcess x;
+    x.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    return x.waitForFinished(5000) && x.readAllStandardOutput().contains("window id");
+}
+
+}  // namespace
+
 // At the keyboard, "Riepilogo Conti" opens on the option chosen, and Tab and Shift+Tab enter the options
 // on the one chosen after the arrows chose another.
 TEST_F(PulsantiX, OpzioniDaTastiera) {
@@ -511,16 +540,32 @@ TEST_F(PulsantiX, AiutoDaTastiera) {
     if (aiuto *h = a()) h->close();
 }
 
-namespace {
-
-// A window manager runs on the X server.
-bool gestoreDiFinestre() {
-    QProcess x;
-    x.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-    return x.waitForFinished(5000) && x.readAllStandardOutput().contains("window id");
+// The backup window shows where the focus is from its opening: the drive list it opens on looks different
+// once the focus has left it, and the folder list's current line is framed while the focus is in the list.
+TEST_F(PulsantiX, IlFuocoDelBackupSiVede) {
+    avviaConC1();
+    auto w = [] { return trova<Form18>("Form18"); };
+    QImage unitaConFuoco, rigaConFuoco;
+    std::vector<Passo> passi = dalMenu(mdi->Manut, "alt+m", mdi->Sicur, [&] {
+        if (!w() || !fuocoSu(w()->Drive1)) return false;
+        QTest::qWait(200);  // drawn
+        unitaConFuoco = sulloSchermo(w()->Drive1, w()->Drive1->rect());
+        return true;
+    });
+    const std::vector<Passo> altri = {
+        {"Tab to the folders", tasti({"Tab"}),
+         [&] {
+             if (!fuocoSu(w()->Dir1) || sulloSchermo(w()->Drive1, w()->Drive1->rect()) == unitaConFuoco) return false;
+             rigaConFuoco = bordoNelColoreDelTesto(w()->Dir1);
+             return true;
+         }},
+        {"Tab to the options", tasti({"Tab"}),
+         [&] { return fuocoSu(w()->TuttiConti) && bordoNelColoreDelTesto(w()->Dir1) != rigaConFuoco; }},
+        {"Esci", tasti({"Tab", "Tab", "Return"}), [this, w] { return !w() && principaleAttiva(); }},
+    };
+    passi.insert(passi.end(), altri.begin(), altri.end());
+    recita(passi);
 }
-
-}  // namespace
 
 // Under a window manager, which draws a close, a minimize and a maximize button on every window: a close
 // it asks for (its close button, Alt+F4) is refused by the windows with no control box and done by those

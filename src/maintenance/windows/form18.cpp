@@ -100,6 +100,9 @@ void Form18::attivazione() {
 
 bool Form18::event(QEvent *e) {
     if (e->type() == QEvent::WindowActivate) attivazione();
+    // The focus is marked from the opening, not only after the first Tab: the drive list the window opens
+    // on has no cursor of its own to show it. Showing a window clears the mark, so it is set after.
+    if (e->type() == QEvent::Show) setAttribute(Qt::WA_KeyboardFocusChange);
     return QDialog::event(e);
 }
 
