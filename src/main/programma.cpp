@@ -1,6 +1,8 @@
 #include "main/programma.h"
 
+#include "archives/causali.h"
 #include "archives/conti.h"
+#include "archives/gruppi.h"
 #include "archives/dateimporti.h"
 #include "entry/form1.h"
 #include "entry/form10.h"
@@ -37,6 +39,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <optional>
 
 // The pictures live in a static library: register them before the first window needs one.
@@ -69,11 +72,15 @@ MDIForm1 &Programma::avvia() {
 }
 
 bool Programma::prendiCartellaDati(const QString &cartella) {
+    const QString nome = QDir::toNativeSeparators(senzaSeparatoreFinale(cartella));
     switch (blocco_.prendi(cartella)) {
     case BloccoCartella::Esito::Preso: return true;
     case BloccoCartella::Esito::InUso:
-        m.dialoghi.messaggio(TestoCartellaInUso.arg(QDir::toNativeSeparators(senzaSeparatoreFinale(cartella))),
-                             Stile::Avviso);
+        m.dialoghi.messaggio(TestoCartellaInUso.arg(nome), Stile::Avviso);
+        return false;
+    case BloccoCartella::Esito::Ostruito:
+        // Used unlocked, it could be opened by a second copy as well.
+        m.dialoghi.messaggio(TestoBloccoNonSostituibile.arg(nome, NomeBlocco), Stile::Avviso);
         return false;
     case BloccoCartella::Esito::Impossibile: break;
     }
@@ -121,7 +128,11 @@ std::unique_ptr<Stampante> Programma::apriStampante(const QString &report) {
     if (fabbricaStampe) return fabbricaStampe(report);
     // A printer once known stays the one to check, even when the print system no longer lists it.
     const bool conosciuta = stampante_ && !stampante_->printerName().isEmpty();
-    if (!stampanteScelta && !conosciuta && QPrinterInfo::availablePrinters().isEmpty()) return nullptr;
+    if (!stampanteScelta && !conosciuta && QPrinterInfo::availablePrinters().isEmpty()) {
+        // No printer listed: none installed, or a print system that does not answer to list them.
+        if (const QString motivo = StampanteQt::motivoServizioMuto(); !motivo.isEmpty()) throw ErroreStampante{motivo};
+        return nullptr;
+    }
     if (const QString motivo = StampanteQt::motivoNonPronta(stampante()); !motivo.isEmpty())
         throw ErroreStampante{motivo};
     return std::make_unique<StampanteQt>(stampante(), report);
@@ -303,20 +314,21 @@ QStringList righeDi(const QListWidget *l) {
     for (int i = 0; i < l->count(); ++i) r << l->item(i)->text();
     return r;
 }
+
+QStringList ordinate(QStringList righe) {
+    std::sort(righe.begin(), righe.end());
+    return righe;
+}
 }  // namespace
 
+// The causali and groups as their windows list them, read afresh from the files as those windows
+// read them when they open; the categories as their window, kept, lists them now.
 ListeFiltri Programma::listeFiltri() {
     ListeFiltri l;
-    {
-        Form6 causali(*this, mdi_);
-        causali.caricamento();
-        l.causali = righeDi(causali.ElencoCausali);
-    }
-    {
-        Form4 gruppi(*this, mdi_);
-        gruppi.caricamento();
-        l.gruppi = righeDi(gruppi.ElencoMovimenti);
-    }
+    m.CaricaTabellaCausali();
+    l.causali = ordinate(RigheElencoCausali(m));
+    m.CaricaTabellaGruppi();
+    l.gruppi = ordinate(RigheGruppi(m));
     l.categorie = righeDi(form1().ElencoMovimenti);
     return l;
 }

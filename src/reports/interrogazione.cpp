@@ -1,5 +1,6 @@
 #include "reports/interrogazione.h"
 
+#include "archives/causali.h"
 #include "archives/conti.h"
 #include "archives/dateimporti.h"
 #include "archives/elenco.h"
@@ -1173,8 +1174,8 @@ void aggiungiTotali(RigheInterrogazione &righe, const EsitoInterrogazione &e) {
     const QString tredici(13, QLatin1Char(' '));
     const QString trattini(91, QLatin1Char('-'));
     righe.aggiungi(QStringLiteral("99996  ") + trattini);
-    righe.aggiungi(QStringLiteral("99997   ") + QStringLiteral(" Totali        ") + CampoImporto(e.totaleAvere, MascheraImporti, 13) +
-                   CampoImporto(e.totaleDare, MascheraImporti, 13));
+    righe.aggiungi(QStringLiteral("99997   ") + QStringLiteral(" Totali        ") +
+                   DueImporti(FormattaImporto(e.totaleAvere, MascheraImporti), FormattaImporto(e.totaleDare, MascheraImporti)));
     righe.aggiungi(QStringLiteral("99998  ") + trattini);
     const double saldo = e.totaleAvere - e.totaleDare;
     const QString parteSaldo = saldo > 0 ? CampoImporto(saldo, MascheraImporti, 12) + tredici
@@ -1335,12 +1336,7 @@ DettaglioMovimento LeggiDettaglioMovimento(Modulo &m, const QString &rigaScelta)
     d.ccau = mv.Causale.testo();
     d.impo = FormattaImporto(std::isfinite(mv.Importo) ? mv.Importo : 0.0, QStringLiteral("#,###,###.00"));
     d.descr = mv.Descrizione.testo();
-    const QString cau = mv.Causale.trim();
-    for (int i = 1; i <= m.NumCausali() && i < int(m.TabCausali.size()); ++i)
-        if (m.TabCausali[size_t(i)].Codice.trim() == cau) {
-            d.dcau = m.TabCausali[size_t(i)].Descrizione.testo();
-            break;
-        }
+    if (const int i = PosizioneCausale(m, mv.Causale.trim())) d.dcau = m.TabCausali[size_t(i)].Descrizione.testo();
     return d;
 }
 

@@ -286,7 +286,8 @@ int LetturaDifferita::leggi(int lunghezza, int primo, int quanti, char *dati) co
             return erroreDaErrno(e);
         }
     }
-    std::memset(dati + letti, 0, size_t(n - letti));
+    // Nothing to read may come with no buffer at all.
+    if (n > letti) std::memset(dati + letti, 0, size_t(n - letti));
     return 0;
 }
 
