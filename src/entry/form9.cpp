@@ -8,6 +8,7 @@
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
 #include "platform/gui/attivazione.h"
+#include "platform/gui/cornice.h"
 #include "platform/gui/tasti.h"
 #include "platform/gui/clessidra.h"
 #include "platform/gui/icone.h"
@@ -91,6 +92,7 @@ bool RitornoDaFuori(const QFocusEvent *f) {
 
 Form9::Form9(Programma &p) : QWidget(nullptr), p_(p) {
     setObjectName(QStringLiteral("Form9"));
+    ImpostaCornice(this, Qt::Window, CorniceComune);
     setWindowTitle(QStringLiteral("Immissione / Modifica Movimenti"));
     setFont(carattere(QStringLiteral("MS Sans Serif"), 8.25, true));
     colori(this, Qt::black, coloreBGR(0xC0C0C0));

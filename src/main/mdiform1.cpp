@@ -10,6 +10,7 @@
 #include "platform/gui/sceltacartellaqt.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/cornice.h"
 #include "platform/gui/clessidra.h"
 #include "platform/gui/liste.h"
 #include "platform/gui/pulsanti.h"
@@ -64,6 +65,7 @@ void copiaScelte(const QPrinter &da, QPrinter &a) {
 
 MDIForm1::MDIForm1(Programma &p) : p_(p) {
     setObjectName(QStringLiteral("MDIForm1"));
+    ImpostaCornice(this, Qt::Window, CorniceComune);
     setWindowTitle(TitoloProgramma);
     costruisci();
 }

@@ -24,6 +24,7 @@
 #include "main/form5.h"
 #include "main/mdiform1.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -32,6 +33,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPageSize>
+#include <QPointer>
 #include <QDateTime>
 #include <QDir>
 #include <QPrinter>
@@ -212,7 +214,11 @@ QWidget *Programma::finestraPrincipale() const { return mdi_; }
 QString Programma::dataOdierna() const { return mdi_ ? mdi_->DataOdierna->text() : QString(); }
 
 void Programma::impostaStampante(QWidget *padre) {
+    // The keys go back to the control that opened the set-up, not to the window's first stop: an Enter
+    // typed next must not print.
+    QPointer<QWidget> prima = QApplication::focusWidget();
     if (mdi_) mdi_->ImpostaStampante(padre);
+    if (prima && prima->isVisible()) RiportaFuoco(prima);
 }
 
 void Programma::apriCausali() {

@@ -67,7 +67,7 @@ public:
     QWidget *finestraPrincipale() const;
     // Today's date as the main window shows it; empty before the start.
     QString dataOdierna() const;
-    // "Imposta Stampante" over `padre`; nothing before the start.
+    // "Imposta Stampante" over `padre`, then the focus back where it was; nothing before the start.
     void impostaStampante(QWidget *padre);
     Form2 &form2();
     Form5 &form5();

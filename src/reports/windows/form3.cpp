@@ -6,6 +6,7 @@
 #include "platform/gui/aspetto.h"
 #include "platform/gui/attivazione.h"
 #include "platform/gui/clessidra.h"
+#include "platform/gui/cornice.h"
 #include "platform/gui/elencouniforme.h"
 #include "platform/gui/pulsanti.h"
 #include "platform/gui/tasti.h"
@@ -43,6 +44,7 @@ RigheInterrogazione ModelloInterrogazione::rilascia() {
 
 Form3::Form3(Programma &p) : QWidget(nullptr), p_(p) {
     setObjectName(QStringLiteral("Form3"));
+    ImpostaCornice(this, Qt::Window, CorniceComune);
     setWindowTitle(QStringLiteral("Selezione su tutti i conti"));
     setAttribute(Qt::WA_DeleteOnClose);
 
