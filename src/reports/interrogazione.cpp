@@ -4,6 +4,7 @@
 #include "archives/dateimporti.h"
 #include "archives/elenco.h"
 #include "archives/filerecord.h"
+#include "archives/righe.h"
 #include "reports/pagina.h"
 
 #include <QHash>
@@ -37,57 +38,9 @@ const QString MascheraImporti = QStringLiteral("##,###,##0.00");
 
 // --- Bytes and their order ---
 
-// Each byte's place in the text order of its character: bytes 0x80-0x9F stand for characters far
-// above the others. Bytes standing for one character share a place.
-const std::array<uint8_t, 256> &postoCarattere() {
-    static const auto posti = [] {
-        std::array<char16_t, 256> codici{};
-        for (int i = 0; i < 256; ++i) codici[size_t(i)] = daCp1252(uchar(i)).unicode();
-        std::array<char16_t, 256> ordinati = codici;
-        std::sort(ordinati.begin(), ordinati.end());
-        const auto fine = std::unique(ordinati.begin(), ordinati.end());
-        std::array<uint8_t, 256> t{};
-        for (int i = 0; i < 256; ++i)
-            t[size_t(i)] = uint8_t(std::lower_bound(ordinati.begin(), fine, codici[size_t(i)]) - ordinati.begin());
-        return t;
-    }();
-    return posti;
-}
-
-// True when the bytes below 0x80 keep their own places, so plain ASCII needs no table.
-bool asciiInvariato() {
-    static const bool si = [] {
-        for (int i = 0; i < 0x80; ++i)
-            if (postoCarattere()[size_t(i)] != i) return false;
-        return true;
-    }();
-    return si;
-}
-
-uint64_t parolaAlta(const unsigned char *p) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
-    return w;
-}
-
-// Two byte texts in the text order of their characters, eight bytes at a time while both are plain
-// ASCII; a text that begins the other comes first. Negative, zero or positive.
+// Two byte texts in the order of a sorted list box, the one the ledger lists use.
 int confrontaTesti(const char *a, int la, const char *b, int lb) {
-    const auto *x = reinterpret_cast<const unsigned char *>(a);
-    const auto *y = reinterpret_cast<const unsigned char *>(b);
-    const auto &posto = postoCarattere();
-    const int n = std::min(la, lb);
-    int i = 0;
-    if (asciiInvariato())
-        for (; i + 8 <= n; i += 8) {
-            const uint64_t p = parolaAlta(x + i), q = parolaAlta(y + i);
-            if (((p | q) & 0x8080808080808080ULL) != 0) break;
-            if (p != q) return p < q ? -1 : 1;
-        }
-    for (; i < n; ++i)
-        if (posto[x[i]] != posto[y[i]]) return posto[x[i]] < posto[y[i]] ? -1 : 1;
-    return la < lb ? -1 : la > lb ? 1 : 0;
+    return ConfrontaRighe(QByteArrayView(a, la), QByteArrayView(b, lb));
 }
 
 // A stored field as the program reads it (up to its first zero byte), blank-padded to `larghezza`.
