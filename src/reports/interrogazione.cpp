@@ -5,6 +5,8 @@
 #include "archives/elenco.h"
 #include "archives/filerecord.h"
 #include "archives/righe.h"
+#include "platform/core/fili.h"
+#include "platform/core/riserva.h"
 #include "reports/pagina.h"
 
 #include <QHash>
@@ -15,20 +17,14 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <condition_variable>
 #include <cstddef>
 #include <cstring>
-#include <deque>
-#include <exception>
 #include <limits>
 #include <mutex>
 #include <new>
 #include <numeric>
 #include <thread>
 #include <unordered_map>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace corvalda {
 
@@ -277,79 +273,6 @@ void ordinaParole(uint64_t *p, size_t n, int bitBassi, std::vector<uint64_t> &ap
     for (size_t k = 0; k < n; ++k) appoggio[prossimo[(p[k] >> spostamento) & 0xFF]++] = p[k];
     for (size_t b = 0; b < 256; ++b) std::sort(appoggio.begin() + inizio[b], appoggio.begin() + inizio[b + 1]);
     std::copy(appoggio.begin(), appoggio.begin() + ptrdiff_t(n), p);
-}
-
-// Calls f(parte, da, a) on consecutive spans of [confini.front(), confini.back()), cut only at the
-// given bounds, on a few threads when the work is large enough to pay for them.
-template <class F>
-void ParallelamentePerParti(const std::vector<size_t> &confini, F &&f) {
-    const size_t totale = confini.back() - confini.front();
-    const unsigned fili = totale < 50000 ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, MassimoFiliOrdine);
-    std::vector<std::pair<size_t, size_t>> parti;  // spans of whole buckets
-    size_t da = 0;
-    for (size_t k = 1; k < confini.size(); ++k) {
-        const size_t quota = totale * (parti.size() + 1) / fili;
-        if (confini[k] - confini.front() >= quota || k + 1 == confini.size()) {
-            parti.emplace_back(da, k);
-            da = k;
-        }
-    }
-    const auto esegui = [&](size_t p) {
-        for (size_t k = parti[p].first; k < parti[p].second; ++k) f(p, confini[k], confini[k + 1]);
-    };
-    std::vector<std::thread> altri;
-    for (size_t p = 1; p < parti.size(); ++p) altri.emplace_back(esegui, p);
-    if (!parti.empty()) esegui(0);
-    for (auto &t : altri) t.join();
-}
-
-// Room for up to n elements reserved at once, its pages taken only as they are written: no copy
-// as it fills, no second block while it grows. Kept for the next query.
-template <class T>
-class Riserva {
-public:
-    Riserva() = default;
-    Riserva(const Riserva &) = delete;
-    Riserva &operator=(const Riserva &) = delete;
-    ~Riserva() { libera(); }
-    T *dati() const { return p_; }
-    // The pages beyond the first `byte` given back; they read as zeros when touched again.
-    void lasciaDopo(size_t byte) {
-        const size_t pagina = size_t(::sysconf(_SC_PAGESIZE));
-        const size_t da = (byte + pagina - 1) / pagina * pagina;
-        if (p_ && da < capacita_ * sizeof(T)) (void)::madvise(reinterpret_cast<char *>(p_) + da, capacita_ * sizeof(T) - da, MADV_DONTNEED);
-    }
-    void riserva(size_t n) {
-        if (n <= capacita_) return;
-        libera();
-        const size_t byte = n * sizeof(T);
-        void *p = ::mmap(nullptr, byte, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (p == MAP_FAILED) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-        // A million entries then cost a few page faults, not thousands.
-        if (byte >= (size_t(2) << 20)) (void)::madvise(p, byte, MADV_HUGEPAGE);
-#endif
-        p_ = static_cast<T *>(p);
-        capacita_ = n;
-    }
-
-private:
-    void libera() {
-        if (p_) ::munmap(p_, capacita_ * sizeof(T));
-        p_ = nullptr;
-        capacita_ = 0;
-    }
-    T *p_ = nullptr;
-    size_t capacita_ = 0;
-};
-
-// Runs f(t) for t in [0, fili), the last on the calling thread.
-template <class F>
-void suFili(unsigned fili, F &&f) {
-    std::vector<std::thread> altri;
-    for (unsigned t = 0; t + 1 < fili; ++t) altri.emplace_back(f, t);
-    f(fili - 1);
-    for (auto &t : altri) t.join();
 }
 
 }  // namespace
@@ -662,7 +585,7 @@ void RigheInterrogazione::Dati::ordinaVoci() {
             if (pieni[b]) std::memcpy(parole + prossimo[indice(giorni[b])], righe[b].data(), pieni[b] * sizeof(uint64_t));
     });
     std::array<std::vector<uint64_t>, MassimoFiliOrdine> appoggi;
-    ParallelamentePerParti(confini, [&](size_t parte, size_t da, size_t a) { ordinaGiorno(parole + da, a - da, appoggi[parte]); });
+    ParallelamentePerParti(confini, fili, [&](size_t parte, size_t da, size_t a) { ordinaGiorno(parole + da, a - da, appoggi[parte]); });
     // The places packed down over the words, front to back: each lands where its word was read.
     char *const base = reinterpret_cast<char *>(parole);
     for (size_t k = 0; k < n; ++k) {
@@ -861,7 +784,6 @@ struct Lavoro {
     std::vector<ContoDaLeggere> conti;
     size_t movimenti = 0;  // records to read
     std::vector<double> dare, avere;
-    bool fatto = false;
 };
 
 // True when none of the eight bytes at p is zero.
@@ -967,51 +889,25 @@ void elabora(Lavoro &l, const FiltroMovimenti &f, const TabellaCausali &causali,
 class Scrittori {
 public:
     Scrittori(const FiltroMovimenti &f, const TabellaCausali &c, RigheInterrogazione::Dati &d, EsitoInterrogazione &e)
-        : f_(f), c_(c), d_(d), e_(e) {
-        quanti_ = uint32_t(std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, MassimoFili));
-        if (d.descrizioni.size() < quanti_) d.descrizioni.resize(quanti_);
-        for (uint32_t i = 0; i < 2 * quanti_ + 2; ++i) liberi_.push_back(tutti_.emplace_back(std::make_unique<Lavoro>()).get());
-        for (uint32_t i = 0; i < quanti_; ++i) fili_.emplace_back([this, i] { lavora(i); });
-    }
-    ~Scrittori() { ferma(); }
+        : f_(f), c_(c), d_(d), e_(e), quanti_(dizionari(d, uint32_t(std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, MassimoFili)))),
+          lavori_(2 * quanti_ + 2), byte_(quanti_),
+          fili_(quanti_, lavori_.size(), [this](size_t k, unsigned filo) { elabora(lavori_[k], f_, c_, d_, filo, byte_[filo]); },
+                [this](size_t k) { riprendi(lavori_[k]); }) {}
     Scrittori(const Scrittori &) = delete;
     Scrittori &operator=(const Scrittori &) = delete;
 
     // A free piece of work, emptied; waits for one when every piece is out.
     Lavoro &prendi() {
-        std::unique_lock lk(mx_);
-        for (;;) {
-            riprendi(lk);
-            if (!liberi_.empty()) break;
-            ++walkInAttesa_;
-            cvFatto_.wait(lk, [this] { return consegnati_.front()->fatto; });
-            --walkInAttesa_;
-        }
-        Lavoro *l = liberi_.back();
-        liberi_.pop_back();
-        l->conti.clear();
-        l->movimenti = 0;
-        l->fatto = false;
-        return *l;
+        Lavoro &l = lavori_[fili_.prendi()];
+        l.conti.clear();
+        l.movimenti = 0;
+        return l;
     }
-    void consegna(Lavoro &l) {
-        bool sveglia;
-        {
-            std::lock_guard lk(mx_);
-            coda_.push_back(&l);
-            consegnati_.push_back(&l);
-            sveglia = inAttesa_ > 0;
-        }
-        // A thread that is busy takes the work when it is done: no call to the system for it.
-        if (sveglia) cv_.notify_one();
-    }
+    void consegna(Lavoro &l) { fili_.consegna(size_t(&l - lavori_.data())); }
     // Waits for every piece and takes it back; gives how many entries there are. A thread's
     // failure comes out here.
     size_t finisci() {
-        ferma();
-        std::unique_lock lk(mx_);
-        riprendi(lk);
-        if (errore_) std::rethrow_exception(errore_);
+        fili_.finisci();
         return inFila_;
     }
 
@@ -1019,62 +915,19 @@ public:
     static constexpr int MassimoFili = 1 << (32 - Bit::Filo);
 
 private:
-    // The finished pieces at the front of the handed ones, in order.
-    void riprendi(std::unique_lock<std::mutex> &lk) {
-        while (!consegnati_.empty() && consegnati_.front()->fatto) {
-            Lavoro *l = consegnati_.front();
-            consegnati_.pop_front();
-            lk.unlock();
-            for (const double x : l->dare) e_.totaleDare += x;
-            for (const double x : l->avere) e_.totaleAvere += x;
-            e_.movimenti += int(l->dare.size() + l->avere.size());
-            for (const ContoDaLeggere &c : l->conti) {
-                // Every entry before this account's is in its place: nothing being written lies here.
-                if (c.base != inFila_ && c.scritte) std::memmove(d_.voci + inFila_, d_.voci + c.base, c.scritte * sizeof(Voce));
-                inFila_ += c.scritte;
-            }
-            lk.lock();
-            liberi_.push_back(l);
-        }
+    // Room for each thread's dictionary, made before any thread starts.
+    static uint32_t dizionari(RigheInterrogazione::Dati &d, uint32_t quanti) {
+        if (d.descrizioni.size() < quanti) d.descrizioni.resize(quanti);
+        return quanti;
     }
-    void ferma() {
-        {
-            std::lock_guard lk(mx_);
-            chiuso_ = true;
-        }
-        cv_.notify_all();
-        for (auto &t : fili_) t.join();
-        fili_.clear();
-    }
-    void lavora(uint32_t filo) {
-        std::vector<char> byte;
-        for (;;) {
-            Lavoro *l = nullptr;
-            bool fallito = false;
-            {
-                std::unique_lock lk(mx_);
-                ++inAttesa_;
-                cv_.wait(lk, [this] { return !coda_.empty() || chiuso_; });
-                --inAttesa_;
-                if (coda_.empty()) return;
-                l = coda_.front();
-                coda_.pop_front();
-                fallito = errore_ != nullptr;
-            }
-            try {
-                if (!fallito) elabora(*l, f_, c_, d_, filo, byte);
-            } catch (...) {
-                std::lock_guard lk(mx_);
-                errore_ = std::current_exception();
-            }
-            bool sveglia;
-            {
-                std::lock_guard lk(mx_);
-                if (errore_) l->dare.clear(), l->avere.clear();
-                l->fatto = true;
-                sveglia = walkInAttesa_ > 0;
-            }
-            if (sveglia) cvFatto_.notify_one();
+    void riprendi(const Lavoro &l) {
+        for (const double x : l.dare) e_.totaleDare += x;
+        for (const double x : l.avere) e_.totaleAvere += x;
+        e_.movimenti += int(l.dare.size() + l.avere.size());
+        for (const ContoDaLeggere &c : l.conti) {
+            // Every entry before this account's is in its place: nothing being written lies here.
+            if (c.base != inFila_ && c.scritte) std::memmove(d_.voci + inFila_, d_.voci + c.base, c.scritte * sizeof(Voce));
+            inFila_ += c.scritte;
         }
     }
 
@@ -1082,18 +935,11 @@ private:
     const TabellaCausali &c_;
     RigheInterrogazione::Dati &d_;
     EsitoInterrogazione &e_;
-    uint32_t quanti_ = 1;
-    std::vector<std::unique_ptr<Lavoro>> tutti_;
-    std::vector<Lavoro *> liberi_;
-    std::deque<Lavoro *> coda_;        // waiting for a thread
-    std::deque<Lavoro *> consegnati_;  // handed and not yet taken back, in the walk's order
-    size_t inFila_ = 0;                // entries taken back, lying together from the first
-    std::mutex mx_;
-    std::condition_variable cv_, cvFatto_;
-    int inAttesa_ = 0, walkInAttesa_ = 0;
-    bool chiuso_ = false;
-    std::exception_ptr errore_;
-    std::vector<std::thread> fili_;
+    const uint32_t quanti_;
+    std::vector<Lavoro> lavori_;
+    std::vector<std::vector<char>> byte_;  // each thread's records
+    size_t inFila_ = 0;                    // entries taken back, lying together from the first
+    FiliInOrdine fili_;                    // last: its threads use the members above
 };
 
 // An account's files read as making it the open account reads them (the same checks, the same
