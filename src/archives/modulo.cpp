@@ -9,8 +9,7 @@ Modulo::Modulo(FileDati &f, Dialoghi &d, const Orologio &o)
       dialoghi(d),
       orologio(o),
       TabMovimenti(Limiti::Movimenti + 1),
-      TabRiporti(2),
-      TabChiusure(2) {}
+      TabRiporti(2) {}
 
 int Modulo::CaricaTabellaConti() {
     return TabConti.carica(file, PercorsoDati);

@@ -99,7 +99,6 @@ public:
     TabellaAnagrafica<DatiCategoria> TabCategorie{Limiti::Categorie, NomiFile::Categorie, NomiFile::RecCategorie};
     std::vector<DatiMovimento> TabMovimenti;
     std::vector<DatiRiporto> TabRiporti;
-    std::vector<DatiChiusura> TabChiusure;
     int16_t NumMovimenti = 0;
     int16_t NumConti() const { return TabConti.numero(); }
     int16_t NumCausali() const { return TabCausali.numero(); }

@@ -3,6 +3,7 @@
 #include "archives/elenco.h"
 #include "archives/errorifile.h"
 #include "archives/filerecord.h"
+#include "archives/causali.h"
 #include "archives/modulo.h"
 
 #include <algorithm>
@@ -108,11 +109,7 @@ bool Modulo::CaricaMovimentoModifica() {
     v.impostaNumeroOperazione(QString::number(mv.Numero));
     v.impostaDataOperazione(mv.Data.trim());
     v.impostaCausale(mv.Causale.trim());
-    for (int i = 1; i <= NumCausali(); ++i)
-        if (TabCausali[i].Codice == mv.Causale) {
-            v.impostaDescrizioneCausale(TabCausali[i].Descrizione.testo());
-            break;
-        }
+    if (const int i = PosizioneCausale(*this, mv.Causale)) v.impostaDescrizioneCausale(TabCausali[i].Descrizione.testo());
     v.impostaDareAvere(SenzaBlanchiFinali(mv.DareAvere.testo()));
     v.impostaImporto(FormattaImporto(mv.Importo, QStringLiteral("##,###,###.00")));
     v.impostaNumeroDocumento(mv.NumDocumento.testo());

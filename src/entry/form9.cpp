@@ -1,5 +1,6 @@
 #include "entry/form9.h"
 
+#include "archives/causali.h"
 #include "entry/form12.h"
 
 #include "archives/dateimporti.h"
@@ -398,13 +399,11 @@ bool Form9::tastoData(QDateEdit *data, const QKeyEvent *k) {
 void Form9::controlloCausale() {
     Modulo &m = p_.m;
     const QString codice = Causale->text().trimmed();
-    for (int i = 1; i <= m.NumCausali(); ++i) {
-        if (m.TabCausali[i].Codice.trim() == codice && !codice.isEmpty()) {
-            Causale->setText(m.TabCausali[i].Codice.trim());
-            DescrCausale->setText(m.TabCausali[i].Descrizione.trim());
-            D_A->setText(m.TabCausali[i].DareAvere.trim());
-            return;
-        }
+    if (const int i = codice.isEmpty() ? 0 : PosizioneCausale(m, codice)) {
+        Causale->setText(m.TabCausali[i].Codice.trim());
+        DescrCausale->setText(m.TabCausali[i].Descrizione.trim());
+        D_A->setText(m.TabCausali[i].DareAvere.trim());
+        return;
     }
     Causale->clear();
     DescrCausale->clear();

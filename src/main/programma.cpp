@@ -1,6 +1,8 @@
 #include "main/programma.h"
 
+#include "archives/causali.h"
 #include "archives/conti.h"
+#include "archives/gruppi.h"
 #include "archives/dateimporti.h"
 #include "entry/form1.h"
 #include "entry/form10.h"
@@ -35,6 +37,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <optional>
 
 // The pictures live in a static library: register them before the first window needs one.
@@ -119,7 +122,11 @@ std::unique_ptr<Stampante> Programma::apriStampante(const QString &report) {
     if (fabbricaStampe) return fabbricaStampe(report);
     // A printer once known stays the one to check, even when the print system no longer lists it.
     const bool conosciuta = stampante_ && !stampante_->printerName().isEmpty();
-    if (!stampanteScelta && !conosciuta && QPrinterInfo::availablePrinters().isEmpty()) return nullptr;
+    if (!stampanteScelta && !conosciuta && QPrinterInfo::availablePrinters().isEmpty()) {
+        // No printer listed: none installed, or a print system that does not answer to list them.
+        if (const QString motivo = StampanteQt::motivoServizioMuto(); !motivo.isEmpty()) throw ErroreStampante{motivo};
+        return nullptr;
+    }
     if (const QString motivo = StampanteQt::motivoNonPronta(stampante()); !motivo.isEmpty())
         throw ErroreStampante{motivo};
     return std::make_unique<StampanteQt>(stampante(), report);
@@ -297,20 +304,21 @@ QStringList righeDi(const QListWidget *l) {
     for (int i = 0; i < l->count(); ++i) r << l->item(i)->text();
     return r;
 }
+
+QStringList ordinate(QStringList righe) {
+    std::sort(righe.begin(), righe.end());
+    return righe;
+}
 }  // namespace
 
+// The causali and groups as their windows list them, read afresh from the files as those windows
+// read them when they open; the categories as their window, kept, lists them now.
 ListeFiltri Programma::listeFiltri() {
     ListeFiltri l;
-    {
-        Form6 causali(*this, mdi_);
-        causali.caricamento();
-        l.causali = righeDi(causali.ElencoCausali);
-    }
-    {
-        Form4 gruppi(*this, mdi_);
-        gruppi.caricamento();
-        l.gruppi = righeDi(gruppi.ElencoMovimenti);
-    }
+    m.CaricaTabellaCausali();
+    l.causali = ordinate(RigheElencoCausali(m));
+    m.CaricaTabellaGruppi();
+    l.gruppi = ordinate(RigheGruppi(m));
     l.categorie = righeDi(form1().ElencoMovimenti);
     return l;
 }

@@ -130,7 +130,8 @@ public:
     // start gives a printer on which every operation fails.
     std::unique_ptr<Stampante> apriStampa(const QString &report);
     // The printer alone: the chosen one or the system's; none when no printer is installed. A
-    // printer that cannot take the job gives ErroreStampante, the reason a sentence for the user.
+    // printer that cannot take the job, or a print system set up that does not answer, gives
+    // ErroreStampante, the reason a sentence for the user.
     std::unique_ptr<Stampante> apriStampante(const QString &report);
     // A new PDF file in "stampe", whatever the printer.
     std::unique_ptr<Stampante> apriFileStampa(const QString &report);

@@ -1,7 +1,9 @@
 #include "maintenance/chiusura.h"
 
+#include "archives/causali.h"
 #include "archives/conti.h"
 #include "archives/dateimporti.h"
+#include "archives/elenco.h"
 #include "archives/errorifile.h"
 #include "archives/filerecord.h"
 #include "reports/pagina.h"
@@ -168,21 +170,20 @@ private:
 };
 
 QString descrizioneCausale(const Modulo &m, const DatiMovimento &mv) {
-    QString d;
-    const int n = std::min<int>(m.NumCausali(), int(m.TabCausali.size()) - 1);
-    for (int i = 1; i <= n; ++i)
-        if (m.TabCausali[i].Codice == mv.Causale) d = m.TabCausali[i].Descrizione.trim();
-    return d;
+    const int i = PosizioneCausale(m, mv.Causale, true);
+    return i ? m.TabCausali[i].Descrizione.trim() : QString();
 }
 
 }  // namespace
 
 QString TestoImportoChiusura(double valore) {
     if (!std::isfinite(valore)) return QString::number(valore);
-    const double centesimi = std::round(valore * 100);
-    if (std::fmod(centesimi, 100) != 0) return FormattaImporto(valore, "###,###,###,###,##0.00").trimmed();
+    // From 16 integer digits on, the masks' 15 significant digits hold no cents: a whole amount.
     if (std::fabs(valore) >= 1e15) return QString::number(valore, 'f', 0);
-    QString t = QString::number(qint64(centesimi / 100));
+    // The cents as the masks round them, so the list shows cents exactly when a mask would.
+    const int64_t centesimi = CentesimiImporto(valore);
+    if (centesimi % 100 != 0) return FormattaImporto(valore, "###,###,###,###,##0.00").trimmed();
+    QString t = QString::number(centesimi / 100);
     const qsizetype n = t.size();
     if (n >= 4 && n <= 12) {
         const int punti = n <= 6 ? 1 : n <= 9 ? 2 : 3;
@@ -297,11 +298,12 @@ Tenuti stampaEliminati(const Modulo &m, int n, Stampante &s, const StampaChiusur
                 saldo -= mv.Importo;
                 k.dare += mv.Importo;
             }
-            const QString importo = TestoImportoChiusura(mv.Importo).rightJustified(13);
+            const QString importo = TestoImportoChiusura(mv.Importo), progressivo = TestoImportoChiusura(saldo);
             QString riga = QStringLiteral(" ") + mv.Data.testo().leftJustified(10);
-            riga += lAvere ? QString(12, QLatin1Char(' ')) + importo
-                           : QStringLiteral(" ") + importo + QString(11, QLatin1Char(' '));
-            riga += TestoImportoChiusura(saldo).rightJustified(13);
+            // An Avere amount's columns touch the balance's.
+            riga += lAvere ? QString(12, QLatin1Char(' ')) + DueImporti(importo, progressivo)
+                           : QStringLiteral(" ") + importo.rightJustified(13) + QString(11, QLatin1Char(' ')) +
+                                 progressivo.rightJustified(13);
             riga += QStringLiteral(" ") + descrizioneCausale(m, mv) + QStringLiteral(" ") + mv.NumDocumento.trim() +
                     QStringLiteral(" ") + mv.Descrizione.testo().leftJustified(30);
             pagine.riga(riga);
@@ -384,8 +386,6 @@ EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &dataChiusura
 
     for (int i = 1; i <= conteggio; ++i) m.TabMovimenti[i] = k.movimenti[size_t(i)];
     m.NumMovimenti = conteggio;
-    if (m.TabChiusure.size() < 2) m.TabChiusure.resize(2);
-    m.TabChiusure[1] = chi;
     m.TabRiporti[1] = riporto;
     m.ElencoMovimentiDecimali();
     m.RicalcolaSaldi();
@@ -536,8 +536,6 @@ EsitoChiusura RipristinaUltimaChiusura(Modulo &m, const std::function<void()> &c
 
     SaldoNellAggiornamento saldoScritto(m);
     m.TabRiporti[1] = vecchio;
-    if (m.TabChiusure.size() < 2) m.TabChiusure.resize(2);
-    m.TabChiusure[1] = chi;
     m.CaricaDatiConto();
     m.ElencoMovimentiDecimali();
     return EsitoChiusura::Eseguita;

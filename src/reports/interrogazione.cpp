@@ -300,8 +300,8 @@ void aggiungiTotali(RigheInterrogazione &righe, const EsitoInterrogazione &e) {
     const QString tredici(13, QLatin1Char(' '));
     const QString trattini(91, QLatin1Char('-'));
     righe.aggiungi(QStringLiteral("99996  ") + trattini);
-    righe.aggiungi(QStringLiteral("99997   ") + QStringLiteral(" Totali        ") + CampoImporto(e.totaleAvere, MascheraImporti, 13) +
-                   CampoImporto(e.totaleDare, MascheraImporti, 13));
+    righe.aggiungi(QStringLiteral("99997   ") + QStringLiteral(" Totali        ") +
+                   DueImporti(FormattaImporto(e.totaleAvere, MascheraImporti), FormattaImporto(e.totaleDare, MascheraImporti)));
     righe.aggiungi(QStringLiteral("99998  ") + trattini);
     const double saldo = e.totaleAvere - e.totaleDare;
     const QString parteSaldo = saldo > 0 ? CampoImporto(saldo, MascheraImporti, 12) + tredici

@@ -1,6 +1,7 @@
 // The detail of one movement chosen from the query's lines, read alone from its account's files.
 #include "reports/interrogazione.h"
 
+#include "archives/causali.h"
 #include "archives/conti.h"
 #include "archives/dateimporti.h"
 #include "archives/filerecord.h"
@@ -39,12 +40,7 @@ DettaglioMovimento LeggiDettaglioMovimento(Modulo &m, const QString &rigaScelta)
     d.ccau = mv.Causale.testo();
     d.impo = FormattaImporto(std::isfinite(mv.Importo) ? mv.Importo : 0.0, QStringLiteral("#,###,###.00"));
     d.descr = mv.Descrizione.testo();
-    const QString cau = mv.Causale.trim();
-    for (int i = 1; i <= m.NumCausali() && i < int(m.TabCausali.size()); ++i)
-        if (m.TabCausali[size_t(i)].Codice.trim() == cau) {
-            d.dcau = m.TabCausali[size_t(i)].Descrizione.testo();
-            break;
-        }
+    if (const int i = PosizioneCausale(m, mv.Causale.trim())) d.dcau = m.TabCausali[size_t(i)].Descrizione.testo();
     return d;
 }
 
