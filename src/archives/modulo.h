@@ -79,6 +79,21 @@ struct GiroSaldi {
 // Forgets the sums the walks kept of unchanged movement files (a measure of a first walk needs it).
 void DimenticaEsamiDelGiro();
 
+// What the movement window's fields hold when its "Conferma" is pressed.
+struct MovimentoDigitato {
+    QString data;  // "dd/mm/yyyy"
+    QString causale, importo, numeroDocumento, descrizione, dareAvere;
+};
+
+// The field that keeps a movement from being saved.
+enum class CampoMovimento { Nessuno, Importo };
+
+struct EsitoMovimento {
+    bool salvato = false;
+    // Where the user goes on: a field to mend, or none (a write that failed: what was typed stays).
+    CampoMovimento errato = CampoMovimento::Nessuno;
+};
+
 class Modulo {
 public:
     Modulo(FileDati &file, Dialoghi &dialoghi, const Orologio &orologio);
@@ -219,10 +234,16 @@ public:
     void ElencoMovimentiPeriodo();
 
     // --- Movement operations ---
+    // "Conferma" of the movement window: checks what was typed and saves it, over the movement
+    // loaded for editing or, with none loaded, as a new one. The boxes that say why are shown here;
+    // the window shows the result and puts the focus on the field named.
+    EsitoMovimento ConfermaMovimento(const MovimentoDigitato &digitato);
     // Each returns false when it refused or stopped (nothing half-written).
-    bool AggiungiMovimento();
+    // Appends `mv` to the open account as movement NumMovimenti + 1.
+    bool AggiungiMovimento(DatiMovimento mv);
     bool CaricaMovimentoModifica();
-    bool SalvaMovimentoModificato();
+    // Saves `mv` over the movement at `pos` (1 to NumMovimenti).
+    bool SalvaMovimentoModificato(int pos, DatiMovimento mv);
     bool CancellaMovimento();
     // A refusal when the movement table cannot take a write; shows why.
     bool MovimentiScrivibili(bool perAggiunta);

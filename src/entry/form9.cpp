@@ -438,43 +438,26 @@ void Form9::Conferma() {
         m.DataUltimoMovimento = this->dal();
         if (VistaPrincipale *principale = p_.principaleSeEsiste()) principale->impostaUltimaData(this->dal());
     }
-    if (IMPORTO->text().isEmpty()) {
-        m.dialoghi.messaggio(QStringLiteral("Campo Importo obbligatorio"), Stile::Esclamativo);
-        riportaFuoco(IMPORTO);
-        return;
-    }
-    const std::optional<double> importo = ImportoDigitato(IMPORTO->text());
-    if (!importo) {
-        m.dialoghi.messaggio(QStringLiteral("Importo non valido: il movimento non è stato salvato."),
-                             Stile::Esclamativo, QStringLiteral("ERRORE"));
-        riportaFuoco(IMPORTO);
-        return;
-    }
-    if (m.PosMovimento >= 1 && m.PosMovimento <= m.NumMovimenti) {
+    MovimentoDigitato digitato;
+    digitato.data = dataOperazione();
+    digitato.causale = Causale->text();
+    digitato.importo = IMPORTO->text();
+    digitato.numeroDocumento = NrDoc->text();
+    digitato.descrizione = DescMovim->text();
+    digitato.dareAvere = D_A->text();
+    EsitoMovimento esito;
+    {
         Clessidra attesa;
-        if (!m.SalvaMovimentoModificato()) return riportaFuoco(focusWidget() ? focusWidget() : static_cast<QWidget *>(IMPORTO));
-        m.RicalcolaSaldi();
-        return;
+        esito = m.ConfermaMovimento(digitato);
     }
-    // A box said why nothing was written: the entry goes on in this window.
-    if (!m.MovimentiScrivibili(true)) return riportaFuoco(focusWidget() ? focusWidget() : static_cast<QWidget *>(IMPORTO));
-    const int n = ++m.NumMovimenti;
-    DatiMovimento &mv = m.TabMovimenti[n];
-    mv.Numero = int16_t(n);
-    mv.Data = dataOperazione();
-    mv.Causale = Causale->text();
-    mv.Importo = *importo;
-    mv.NumDocumento = NrDoc->text();
-    mv.Descrizione = DescMovim->text();
-    mv.DareAvere = D_A->text();
-    mv.Chiuso = QStringLiteral("N");
-    Clessidra attesa;
-    m.AggiungiMovimento();
-    m.PosMovimento = 0;
+    if (esito.errato == CampoMovimento::Importo) return riportaFuoco(IMPORTO);
+    // Not saved: a box said why, and what was typed stays for another try.
+    if (!esito.salvato) return riportaFuoco(focusWidget() ? focusWidget() : static_cast<QWidget *>(IMPORTO));
     dataoper->setDate(m.orologio.oggi());
     svuotaCampi();
     del->setEnabled(false);
     fuocoDataOperazione();
+    Clessidra attesa;
     m.RicalcolaSaldi();
 }
 

@@ -70,11 +70,15 @@ MDIForm1 &Programma::avvia() {
 }
 
 bool Programma::prendiCartellaDati(const QString &cartella) {
+    const QString nome = QDir::toNativeSeparators(senzaSeparatoreFinale(cartella));
     switch (blocco_.prendi(cartella)) {
     case BloccoCartella::Esito::Preso: return true;
     case BloccoCartella::Esito::InUso:
-        m.dialoghi.messaggio(TestoCartellaInUso.arg(QDir::toNativeSeparators(senzaSeparatoreFinale(cartella))),
-                             Stile::Avviso);
+        m.dialoghi.messaggio(TestoCartellaInUso.arg(nome), Stile::Avviso);
+        return false;
+    case BloccoCartella::Esito::Ostruito:
+        // Used unlocked, it could be opened by a second copy as well.
+        m.dialoghi.messaggio(TestoBloccoNonSostituibile.arg(nome, NomeBlocco), Stile::Avviso);
         return false;
     case BloccoCartella::Esito::Impossibile: break;
     }

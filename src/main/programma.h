@@ -52,11 +52,13 @@ public:
 
     // Creates and shows the main window; its load step is the start-up.
     MDIForm1 &avvia();
-    // Set when another copy of the program holds the data folder: the start-up said so and stopped.
+    // Set when the data folder could not be taken (another copy holds it, or its lock cannot be
+    // made): the start-up said so and stopped.
     bool avvioRifiutato() const { return avvioRifiutato_; }
     // Takes `cartella` as this copy's data folder, before anything reads or writes it. False, after
-    // the message, when another copy holds it: the folder held before stays. A folder that cannot
-    // be locked (missing, not writable) is used as before, unlocked.
+    // the message, when another copy holds it or its lock file's place holds a folder: the folder
+    // held before stays. A folder that cannot be locked (missing, not writable) is used as before,
+    // unlocked: no copy can write there.
     bool prendiCartellaDati(const QString &cartella);
 
     MDIForm1 *mdi() const { return mdi_; }

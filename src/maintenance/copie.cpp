@@ -3,6 +3,7 @@
 #include "archives/conti.h"
 #include "archives/record.h"
 #include "maintenance/dopoerrore.h"
+#include "platform/core/blocco.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -139,6 +140,32 @@ bool recuperaCartelle(Modulo &m, const QString &dest) {
            }) != Fine::Fermato;
 }
 
+// Takes the folder of the copies for this copy. False, after the message, when another copy
+// holds it or no lock can be made in its place. A folder where no file can be made is used
+// unlocked: no copy writes there.
+bool prendiCartellaCopie(Modulo &m, BloccoCartella &blocco, const QString &dest) {
+    const QString nome = QDir::toNativeSeparators(senzaSeparatoreFinale(dest));
+    switch (blocco.prendi(dest)) {
+    case BloccoCartella::Esito::Preso: return true;
+    case BloccoCartella::Esito::Impossibile: return true;
+    case BloccoCartella::Esito::InUso:
+        m.dialoghi.messaggio(TestoCartellaCopieInUso.arg(nome), Stile::Esclamativo, QStringLiteral("ERRORE"));
+        return false;
+    case BloccoCartella::Esito::Ostruito:
+        m.dialoghi.messaggio(TestoBloccoNonSostituibile.arg(nome, NomeBlocco), Stile::Esclamativo,
+                             QStringLiteral("ERRORE"));
+        return false;
+    }
+    return false;
+}
+
+// The lock of the folder of the copies, removed with its file at the end: no lock file is left
+// among the copies.
+struct Blocco {
+    BloccoCartella b;
+    ~Blocco() { b.rilasciaTogliendo(); }
+};
+
 // What became of one account. Assente: it has no file on the side read, or no code that names files
 // and the user passed it over. Lasciato: its files are not whole or were not read. Saltato: the
 // write failed and the user passed it over.
@@ -226,6 +253,9 @@ bool EseguiCopie(Modulo &m, const QString &destinazione, bool soloContoAttivo) {
         m.dialoghi.messaggio(TestoCopiaSuiDati, Stile::Esclamativo, QStringLiteral("ERRORE"));
         return false;
     }
+    // Held to the end: no other copy writes there meanwhile, nor reads it half written.
+    Blocco blocco;
+    if (!prendiCartellaCopie(m, blocco.b, dest)) return false;
     if (ripristino && m.dialoghi.messaggio(TestoConfermaRipristino,
                                            Stile::OkCancel | Stile::Esclamativo | Stile::SecondoPredefinito,
                                            TitoloAvvertimento) != Risposta::Ok)
@@ -234,6 +264,8 @@ bool EseguiCopie(Modulo &m, const QString &destinazione, bool soloContoAttivo) {
     const QString aperto = m.CodiceContoAttivo.trimmed();
     const QStringList codici = contiDaCopiare(m, aperto, soloContoAttivo);
     if (!recuperaCartelle(m, dest)) return false;
+    // Temporary files of a copy stopped there: none is being written now, the folder being ours.
+    if (blocco.b.preso()) PulisciTemporanei(m.file, dest);
 
     const QString da = ripristino ? dest : m.PercorsoDati;
     const QString a = ripristino ? m.PercorsoDati : dest;

@@ -28,6 +28,11 @@ inline const QString TestoContiNonRipristinati =
 inline const QString TestoContiNonCopiati =
     QStringLiteral("I seguenti conti non sono stati copiati perché i loro file sono incompleti o non validi, e le "
                    "loro copie sono rimaste come erano: %1");
+// The folder of the copies (%1) is held by another copy of the program: its own data folder, or
+// the folder of a copy it is making.
+inline const QString TestoCartellaCopieInUso =
+    QStringLiteral("La cartella \"%1\" è in uso da un'altra copia del programma: nessun file è stato copiato.\n"
+                   "Chiudere l'altra copia o scegliere un'altra cartella.");
 // Said once when a journal found in the folder of the copies could not be trusted and was put aside.
 inline const QString TestoGiornaleCopieMessoDaParte =
     QStringLiteral("Nella cartella delle copie c'era una copia interrotta che non può essere annullata con "
@@ -47,9 +52,11 @@ bool StessaCartella(const QString &a, const QString &b);
 // side read is removed on the side written, so that both hold the same files. Only an account
 // whose files read are whole goes over: regular files no larger than the program writes them,
 // its movements with their count; one that is not is left as it is and named in one message at
-// the end, one with no file at all is passed over. A file error goes to ErroriFile. A restore
-// asks first, then sets FlagOperazione to 0 and reloads the open account. True when done (the
-// window closes); false when cancelled or stopped (the window stays open).
+// the end, one with no file at all is passed over. The folder of the copies is held for the
+// whole copy, as a data folder is, and refused when another copy of the program holds it. A file
+// error goes to ErroriFile. A restore asks first, then sets FlagOperazione to 0 and reloads the
+// open account. True when done (the window closes); false when cancelled or stopped (the window
+// stays open).
 bool EseguiCopie(Modulo &m, const QString &destinazione, bool soloContoAttivo);
 
 }  // namespace corvalda

@@ -177,6 +177,43 @@ TEST_F(Movimenti, ImportoMancanteOIlleggibile) {
     EXPECT_EQ(conteggioSuFile("C1.mor"), 3) << "nothing written";
 }
 
+// A save that the disk refuses says why and keeps what was typed, for a new movement and for an
+// edited one alike, so the user can try again.
+TEST_F(Movimenti, UnSalvataggioFallitoTieneCiòCheÈStatoDigitato) {
+    for (const bool modifica : {false, true}) {
+        SCOPED_TRACE(modifica ? "modifica" : "nuovo");
+        scegli("C1");
+        Form9 &f = f9();
+        if (modifica) doppioClic(rigaDelMovimento(2));
+        f.dataoper->setDate(QDate(2024, 3, 12));
+        f.Causale->setText("1");
+        f.IMPORTO->setText("42,50");
+        f.NrDoc->setText("DOC9");
+        f.DescMovim->setText("da non perdere");
+        f.D_A->setText("A");
+        const QByteArray prima = CartellaTemp::leggi(dati + "C1.moc");
+        const int quanti = p->m.NumMovimenti;
+        dialoghi.azzera();
+        file.falliscoSu = QStringLiteral("C1.moc");
+        f.ok->click();
+        file.sano();
+        ASSERT_EQ(dialoghi.boxes.size(), 1u);
+        EXPECT_TRUE(dialoghi.boxes[0].testo.endsWith("il movimento non è stato salvato.")) << dialoghi.boxes[0].testo.toStdString();
+        EXPECT_EQ(CartellaTemp::leggi(dati + "C1.moc"), prima);
+        EXPECT_EQ(p->m.NumMovimenti, quanti);
+        EXPECT_EQ(f.dataoper->date(), QDate(2024, 3, 12));
+        for (auto [campo, testo] : {std::pair{f.Causale, "1"}, {f.IMPORTO, "42,50"}, {f.NrDoc, "DOC9"},
+                                    {f.DescMovim, "da non perdere"}})
+            EXPECT_EQ(campo->text(), QString::fromUtf8(testo)) << campo->objectName().toStdString();
+        EXPECT_EQ(f.D_A->text(), QStringLiteral("A"));
+        EXPECT_EQ(p->m.PosMovimento, modifica ? 2 : 0);
+        // Tried again, it is saved.
+        f.ok->click();
+        EXPECT_EQ(movimentiSuFile("C1")[modifica ? 1 : size_t(quanti)].Descrizione.trim(), QStringLiteral("da non perdere"));
+        EXPECT_EQ(f.IMPORTO->text(), QString());
+    }
+}
+
 TEST_F(Movimenti, ModificaConDoppioClicESalva) {
     scegli("C1");
     Form9 &f = f9();

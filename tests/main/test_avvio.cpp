@@ -19,7 +19,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QtEndian>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <vector>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace corvalda;
 using namespace corvalda::prova;
@@ -255,16 +260,50 @@ TEST(Avvio, UnaCartellaNuovaPresaDaUnAltraCopiaMentreLaSiCrea) {
     EXPECT_EQ(p.m.NumConti(), 0);
 }
 
-TEST(Avvio, SenzaBloccoPossibileLAvvioVaAvantiComePrima) {
-    // Something other than a file where the lock file goes: the folder is used unlocked, as before.
-    Avvio a;
-    QDir().mkpath(a.dati() + NomeBlocco);
-    MDIForm1 &mdi = a.avvia();
-    EXPECT_FALSE(a.p->avvioRifiutato());
-    EXPECT_TRUE(mdi.isVisible());
-    EXPECT_TRUE(a.dialoghi.boxes.empty());
-    EXPECT_EQ(QDir(a.dati()).entryList(QDir::Files).size(), 7);
-    EXPECT_TRUE(QFileInfo(a.dati() + NomeBlocco).isDir());
+// What stands in the lock file's place at start-up. Replaceable, it is replaced by the lock file
+// and the start goes on, locked, nothing it pointed to touched; a folder there stops the start
+// with one message naming the data folder, before anything in it is read or written.
+TEST(Avvio, AlPostoDelBloccoUnFileNuovoOUnRifiuto) {
+    struct Caso {
+        const char *nome;
+        std::function<void(const QString &posto, const QString &fuori)> pianta;
+        bool parte;
+    };
+    const std::vector<Caso> casi{
+        {"link to a file outside", [](const QString &p, const QString &f) { QFile::link(f + "bersaglio", p); }, true},
+        {"link to /dev/null", [](const QString &p, const QString &) { QFile::link("/dev/null", p); }, true},
+        {"pipe", [](const QString &p, const QString &) { ::mkfifo(QFile::encodeName(p).constData(), 0644); }, true},
+        {"folder", [](const QString &p, const QString &) { QDir().mkpath(p); }, false},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Avvio a;
+        CartellaTemp fuori;
+        fuori.scriviByte("bersaglio", "contenuto");
+        QDir().mkpath(a.dati());
+        c.pianta(a.dati() + NomeBlocco, fuori.percorso());
+        CartellaTemp::scrivi(a.dati() + NomeGiornale, "non un giornale");
+        const QStringList voci = tutteLeVoci(a.dati());  // a pipe is not opened
+        MDIForm1 &mdi = a.avvia();
+        EXPECT_EQ(a.p->avvioRifiutato(), !c.parte);
+        EXPECT_EQ(fotografia(fuori.percorso()), (std::map<QString, QByteArray>{{"bersaglio", "contenuto"}}));
+        if (c.parte) {
+            EXPECT_TRUE(mdi.isVisible());
+            EXPECT_TRUE(a.dialoghi.boxes.size() == 1u &&
+                        a.dialoghi.boxes[0].testo == TestoGiornaleMessoDaParte.arg(NomeGiornale + ".danneggiato"));
+            EXPECT_TRUE(QFileInfo(a.dati() + NomeBlocco).isFile() && !QFileInfo(a.dati() + NomeBlocco).isSymLink());
+            EXPECT_FALSE(libera(a.dati()));
+            continue;
+        }
+        ASSERT_EQ(a.dialoghi.boxes.size(), 1u);
+        EXPECT_EQ(a.dialoghi.boxes[0].testo, TestoBloccoNonSostituibile.arg(a.dati().chopped(1), NomeBlocco));
+        EXPECT_EQ(a.dialoghi.boxes[0].stile, Stile::Avviso);
+        EXPECT_FALSE(mdi.isVisible());
+        EXPECT_EQ(a.file.operazioni, 0);
+        EXPECT_EQ(tutteLeVoci(a.dati()), voci);
+        EXPECT_EQ(CartellaTemp::leggi(a.dati() + NomeGiornale), "non un giornale");
+        EXPECT_TRUE(QFileInfo(a.dati() + NomeBlocco).isDir());
+    }
 }
 
 TEST(Avvio, CambioDiCartellaVersoUnaCartellaOccupata) {
@@ -322,12 +361,28 @@ TEST(Avvio, CambioDiCartellaVersoUnaCartellaOccupata) {
     EXPECT_FALSE(libera(occupata.percorso()));
     EXPECT_TRUE(libera(nuova.percorso()));
 
-    // A folder that cannot be locked is used as before; the one left is no longer held.
+    // A folder whose lock cannot be made, a folder standing in its place, is refused as well.
     CartellaTemp senza;
     QDir().mkpath(senza.file(NomeBlocco));
+    senza.scriviByte("CONTI.CON", codifica(conto(1, "Z1", "Bloccato")));
+    const auto fotoSenza = fotografia(senza.percorso());
     scelta.rispondi(senza.percorso());
     mdi.PercorsoArchivi();
-    EXPECT_EQ(a.p->m.PercorsoDati, senza.percorso());
-    EXPECT_TRUE(libera(occupata.percorso()));
-    EXPECT_EQ(a.dialoghi.boxes.size(), 1u);
+    ASSERT_EQ(a.dialoghi.boxes.size(), 2u);
+    EXPECT_EQ(a.dialoghi.boxes[1].testo, TestoBloccoNonSostituibile.arg(senza.percorso().chopped(1), NomeBlocco));
+    EXPECT_EQ(a.p->m.PercorsoDati, occupata.percorso());
+    EXPECT_FALSE(libera(occupata.percorso()));
+    EXPECT_EQ(fotografia(senza.percorso()), fotoSenza);
+
+    // A folder where nothing can be written is used unlocked; the one left is no longer held.
+    if (::geteuid() != 0) {  // the superuser writes in any folder
+        CartellaTemp sola;
+        ASSERT_EQ(::chmod(QFile::encodeName(sola.percorso()).constData(), 0555), 0);
+        scelta.rispondi(sola.percorso());
+        mdi.PercorsoArchivi();
+        EXPECT_EQ(a.p->m.PercorsoDati, sola.percorso());
+        EXPECT_TRUE(libera(occupata.percorso()));
+        EXPECT_EQ(a.dialoghi.boxes.size(), 2u);
+        (void)::chmod(QFile::encodeName(sola.percorso()).constData(), 0755);
+    }
 }

@@ -1,6 +1,7 @@
 // Backup copies and their restore: which files, which folders, and what a failure at any step leaves.
 #include "archives/errorifile.h"
 #include "maintenance/copie.h"
+#include "platform/core/blocco.h"
 #include "support/contofixture.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace corvalda;
@@ -111,6 +113,62 @@ struct CasoOstile {
     std::function<void(CopieFixture &f, const QString &vittima)> prepara;
     QStringList lasciati;          // the accounts named in the one message, left as they were
     bool giornaleMesso = false;    // a journal put aside and said so
+};
+
+
+// Stops the process for good as the n-th temporary file is about to take its file's place: the
+// temporary file stays, as after a power cut.
+class FileDatiCheSiFerma : public FileDati {
+public:
+    explicit FileDatiCheSiFerma(int n) : n_(n) { durevole = false; }
+
+protected:
+    int guasto(Operazione o, const QString &) override {
+        if (o == Operazione::RiscriviRinomina && --n_ == 0) ::_exit(0);
+        return 0;
+    }
+
+private:
+    int n_;
+};
+
+// A backup of every account into the fixture's folder of the copies, run in a child process
+// that stops at the n-th temporary file; true when it stopped there.
+bool backupFermato(CopieFixture &f, int n) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        FileDatiCheSiFerma file(n);
+        Modulo m{file, f.dialoghi, f.orologio};
+        m.PercorsoDati = f.d.percorso();
+        m.CaricaTabellaConti();
+        m.FlagOperazione = 0;
+        (void)EseguiCopie(m, f.dest, false);
+        ::_exit(1);
+    }
+    int stato = 0;
+    return pid > 0 && ::waitpid(pid, &stato, 0) == pid && WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
+}
+
+QStringList temporanei(const QString &cartella) {
+    return QDir(cartella).entryList({"*" + SuffissoTemporaneo}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// Looks, at each file operation of a copy, whether another holder could take the folder.
+class FileDatiSpia : public FileDati {
+public:
+    explicit FileDatiSpia(const QString &cartella) : cartella_(cartella) { durevole = false; }
+    int operazioni = 0, libera = 0;
+
+protected:
+    int guasto(Operazione, const QString &) override {
+        ++operazioni;
+        BloccoCartella altro;
+        if (altro.prendi(cartella_) != BloccoCartella::Esito::InUso) ++libera;
+        return 0;
+    }
+
+private:
+    QString cartella_;
 };
 
 }  // namespace
@@ -549,3 +607,79 @@ INSTANTIATE_TEST_SUITE_P(Casi, CopieGuaste,
                          ::testing::Values(CasoGuasto{0, Risposta::Abort}, CasoGuasto{0, Risposta::Retry},
                                            CasoGuasto{0, Risposta::Ignore}, CasoGuasto{1, Risposta::Abort},
                                            CasoGuasto{1, Risposta::Retry}, CasoGuasto{1, Risposta::Ignore}));
+
+// A copy stopped midway leaves a temporary file in the folder of the copies; the next backup or
+// restore there, holding that folder, clears it with the journal, and leaves the copies whole.
+TEST(Copie, ITemporaneiDiUnaCopiaFermataSiTolgonoAllaCopiaSeguente) {
+    for (int modo : {0, 1}) {
+        SCOPED_TRACE(modo);
+        CopieFixture f;
+        ASSERT_TRUE(f.esegui(0));
+        const auto copia = perNome(f.dest);
+        // The second: the journal is in place, the first account's movements in their temporary file.
+        ASSERT_TRUE(backupFermato(f, 2));
+        ASSERT_EQ(temporanei(f.dest).size(), 1u);
+        ASSERT_TRUE(f.copie.esiste(NomeGiornale));
+        f.dialoghi.azzera();
+        if (modo == 1) f.dialoghi.rispondi(Risposta::Ok);
+        EXPECT_TRUE(f.esegui(modo));
+        EXPECT_EQ(temporanei(f.dest), QStringList{});
+        EXPECT_EQ(perNome(f.dest), copia);
+        EXPECT_EQ(f.testiBox(), modo == 1 ? QStringList{TestoConfermaRipristino} : QStringList{});
+    }
+}
+
+// The folder of the copies is held from before anything there is read or written to the end, then
+// left as found. What stands in its lock file's place is replaced, nothing it points to touched;
+// a folder there refuses the copy with one message naming the folder, with nothing done.
+TEST(Copie, LaCartellaDelleCopieTenutaPerTuttaLaCopia) {
+    struct Caso {
+        const char *nome;
+        std::function<void(const QString &posto, const QString &fuori)> pianta;
+        bool fatta;
+    };
+    const std::vector<Caso> casi{
+        {"nothing", [](const QString &, const QString &) {}, true},
+        {"link to a file outside", [](const QString &p, const QString &f) { QFile::link(f + "bersaglio", p); }, true},
+        {"link to /dev/null", [](const QString &p, const QString &) { QFile::link("/dev/null", p); }, true},
+        {"pipe", [](const QString &p, const QString &) { ::mkfifo(QFile::encodeName(p).constData(), 0644); }, true},
+        {"folder", [](const QString &p, const QString &) { QDir().mkpath(p); }, false},
+    };
+    for (const Caso &c : casi)
+        for (int modo : {0, 1}) {
+            SCOPED_TRACE(c.nome + std::string(modo ? " restore" : " backup"));
+            CopieFixture f;
+            ASSERT_TRUE(f.esegui(0));
+            f.dialoghi.azzera();
+            CartellaTemp fuori;
+            fuori.scriviByte("bersaglio", "contenuto");
+            c.pianta(f.copie.file(NomeBlocco), fuori.percorso());
+            const auto primaCopie = istantanea(f.dest);
+            const auto primaDati = istantanea(f.d.percorso());
+
+            FileDatiSpia spia(f.dest);
+            Modulo m{spia, f.dialoghi, f.orologio};
+            m.PercorsoDati = f.d.percorso();
+            m.CaricaTabellaConti();
+            m.FlagOperazione = int16_t(modo);
+            f.dialoghi.rispondi(Risposta::Ok);
+            spia.operazioni = spia.libera = 0;
+            EXPECT_EQ(EseguiCopie(m, f.dest, false), c.fatta);
+            EXPECT_EQ(spia.libera, 0) << "another copy could have taken the folder midway";
+            EXPECT_EQ(fotografia(fuori.percorso()), (std::map<QString, QByteArray>{{"bersaglio", "contenuto"}}));
+            BloccoCartella dopo;
+            if (c.fatta) {
+                EXPECT_GT(spia.operazioni, 0);
+                EXPECT_FALSE(f.copie.esiste(NomeBlocco)) << "the folder of the copies is left as found";
+                EXPECT_EQ(dopo.prendi(f.dest), BloccoCartella::Esito::Preso);
+                continue;
+            }
+            QStringList testi;
+            for (const auto &b : f.dialoghi.boxes) testi << b.testo;
+            EXPECT_EQ(testi, QStringList{TestoBloccoNonSostituibile.arg(f.dest.chopped(1), NomeBlocco)});
+            EXPECT_EQ(spia.operazioni, 0);
+            EXPECT_EQ(istantanea(f.dest), primaCopie);
+            EXPECT_EQ(istantanea(f.d.percorso()), primaDati);
+            EXPECT_EQ(m.FlagOperazione, modo);
+        }
+}
