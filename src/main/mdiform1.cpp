@@ -488,6 +488,8 @@ void MDIForm1::selezionaContoSenzaAprire(const QString &codice) {
             Combo1->setCurrentIndex(i);
             return;
         }
+    // Not among the lines (a letter-bar refill): no line rather than another account's.
+    Combo1->setCurrentIndex(-1);
 }
 
 bool MDIForm1::eventFilter(QObject *o, QEvent *e) {
