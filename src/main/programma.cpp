@@ -216,7 +216,12 @@ void Programma::apriGruppi() {
     f->exec();
 }
 
-void Programma::apriCategorie() { form1().exec(); }
+void Programma::apriCategorie() {
+    // Made earlier, hidden, for another window's sake: it lists the tables as they are now, not
+    // as they were then (a group renamed since would be missing from its group box).
+    if (!form1_.isNull()) form1_->caricamento();
+    form1().exec();
+}
 
 void Programma::apriRiepilogo() {
     if (form22_.isNull()) {
