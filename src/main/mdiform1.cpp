@@ -395,7 +395,7 @@ void MDIForm1::PercorsoArchivi() {
     Modulo &m = p_.m;
     m.ChiudiConto();
     if (!sceltaCartella) sceltaCartella = (sceltaSistema_ = std::make_unique<SceltaCartellaQt>(this)).get();
-    const QString scelta = SfogliaCartelle(*sceltaCartella, TitoloArchivioDiLavoro);
+    const QString scelta = SfogliaCartelle(*sceltaCartella, TitoloArchivioDiLavoro, m.PercorsoDati);
     // The new folder is locked before the old one is let go; held by another copy, it is refused
     // and the folder in use stays.
     if (!scelta.trimmed().isEmpty() && p_.prendiCartellaDati(PercorsoConSeparatore(scelta))) {
