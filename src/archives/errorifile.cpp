@@ -98,16 +98,17 @@ void MostraErroreScrittura(Dialoghi &dialoghi, int numero, const QString &esito)
     dialoghi.messaggio(TestoErroreScrittura(numero, esito), Stile::Esclamativo, QStringLiteral("ERRORE"));
 }
 
-QString SceltaCartellaScriptata::scegli(const QString &titolo) {
+QString SceltaCartellaScriptata::scegli(const QString &titolo, const QString &inizio) {
     titoli << titolo;
+    inizi << inizio;
     if (risposte.empty()) return QString();
     QString r = risposte.front();
     risposte.pop_front();
     return r;
 }
 
-QString SfogliaCartelle(SceltaCartella &scelta, const QString &titolo) {
-    return senzaSeparatoreFinale(scelta.scegli(titolo));
+QString SfogliaCartelle(SceltaCartella &scelta, const QString &titolo, const QString &inizio) {
+    return senzaSeparatoreFinale(scelta.scegli(titolo, inizio));
 }
 
 }  // namespace corvalda

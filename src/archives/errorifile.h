@@ -48,23 +48,24 @@ void MostraErroreScrittura(Dialoghi &dialoghi, int numero, const QString &esito)
 class SceltaCartella {
 public:
     virtual ~SceltaCartella() = default;
-    // The chosen folder's full path, "" on cancel or when it has no file-system path.
-    virtual QString scegli(const QString &titolo) = 0;
+    // The chosen folder's full path, "" on cancel or when it has no file-system path. The
+    // picker opens on `inizio`.
+    virtual QString scegli(const QString &titolo, const QString &inizio) = 0;
 };
 
 // For tests: answers from a queue (cancel when empty) and records every title.
 class SceltaCartellaScriptata : public SceltaCartella {
 public:
     std::deque<QString> risposte;
-    QStringList titoli;
+    QStringList titoli, inizi;
 
-    QString scegli(const QString &titolo) override;
+    QString scegli(const QString &titolo, const QString &inizio) override;
     void rispondi(const QString &percorso) { risposte.push_back(percorso); }
     void annulla() { risposte.push_back(QString()); }
 };
 
 // The chosen folder without a trailing separator (the root keeps its "/"), or ""
-// on cancel; callers add the separator themselves.
-QString SfogliaCartelle(SceltaCartella &scelta, const QString &titolo);
+// on cancel; callers add the separator themselves. The picker opens on `inizio`.
+QString SfogliaCartelle(SceltaCartella &scelta, const QString &titolo, const QString &inizio = QString());
 
 }  // namespace corvalda

@@ -27,7 +27,7 @@ public:
     // Adds one line in its sorted place; the chosen line stays chosen.
     virtual void aggiungiAlSelettore(const QString &riga) = 0;
     // Chooses the line of the account with this code without opening it again;
-    // an empty code chooses none, a code with no line leaves the choice as it is.
+    // an empty code, or a code with no line, chooses none.
     virtual void selezionaContoSenzaAprire(const QString &codice) = 0;
 
     // Puts a window into the child-window area; returns its frame. For the windows that the

@@ -53,6 +53,7 @@ void Form1::leggiArchivi() {
     Modulo &m = p_.m;
     m.CaricaTabellaCategorie();
     m.CaricaTabellaGruppi();
+    Combo1->clear();
     aggiungiOrdinati(Combo1, DescrizioniGruppi(m));
     Combo1->setCurrentIndex(-1);
 }
@@ -60,15 +61,15 @@ void Form1::leggiArchivi() {
 void Form1::mostraVoce(int pos) {
     const Modulo &m = p_.m;
     const DatiCategoria &c = m.TabCategorie[pos];
-    // The last entry equal to the category's group wins; with none the box keeps its choice.
+    // The last entry equal to the category's group wins. With none (a group renamed since) the
+    // box shows the group as stored, so that "Conferma" keeps it and does not refile the category
+    // under the group of the line shown before.
     const QString gruppo = c.Gruppo.trim();
     int scelta = -1;
     for (int j = 0; j < std::min<int>(m.NumGruppi(), Combo1->count()); ++j)
         if (Combo1->itemText(j).trimmed() == gruppo) scelta = j;
-    if (scelta >= 0) {
-        Combo1->setCurrentIndex(scelta);
-        Combo1->setEditText(Combo1->itemText(scelta));
-    }
+    Combo1->setCurrentIndex(scelta);
+    Combo1->setEditText(scelta >= 0 ? Combo1->itemText(scelta) : gruppo);
     CodCausale->setText(SenzaBlanchiFinali(c.Codice.testo()));
     DescCausale->setText(SenzaBlanchiFinali(c.Descrizione.testo()));
 }

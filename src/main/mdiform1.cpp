@@ -376,7 +376,7 @@ void MDIForm1::PercorsoArchivi() {
     Modulo &m = p_.m;
     m.ChiudiConto();
     if (!sceltaCartella) sceltaCartella = (sceltaSistema_ = std::make_unique<SceltaCartellaQt>(this)).get();
-    const QString scelta = SfogliaCartelle(*sceltaCartella, TitoloArchivioDiLavoro);
+    const QString scelta = SfogliaCartelle(*sceltaCartella, TitoloArchivioDiLavoro, m.PercorsoDati);
     // The new folder is locked before the old one is let go; held by another copy, it is refused
     // and the folder in use stays.
     if (!scelta.trimmed().isEmpty() && p_.prendiCartellaDati(PercorsoConSeparatore(scelta))) {
@@ -469,6 +469,8 @@ void MDIForm1::selezionaContoSenzaAprire(const QString &codice) {
             Combo1->setCurrentIndex(i);
             return;
         }
+    // Not among the lines (a letter-bar refill): no line rather than another account's.
+    Combo1->setCurrentIndex(-1);
 }
 
 bool MDIForm1::eventFilter(QObject *o, QEvent *e) {

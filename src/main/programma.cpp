@@ -233,7 +233,12 @@ void Programma::apriGruppi() {
     f->exec();
 }
 
-void Programma::apriCategorie() { form1().exec(); }
+void Programma::apriCategorie() {
+    // Made earlier, hidden, for another window's sake: it lists the tables as they are now, not
+    // as they were then (a group renamed since would be missing from its group box).
+    if (!form1_.isNull()) form1_->caricamento();
+    form1().exec();
+}
 
 void Programma::apriRiepilogo() {
     if (form22_.isNull()) {
@@ -269,12 +274,27 @@ void Programma::stampaMovimenti() {
     d.filtroCausali = f.testoFiltroCausali();
     d.dal = f.dal();
     d.al = f.al();
-    d.rigaConto = mdi_ ? mdi_->rigaSelettore() : QString();
+    d.rigaConto = rigaDelConto(f.codiceConto.isEmpty() ? m.CodiceContoAttivo : f.codiceConto);
     d.dataOdierna = mdi_ ? mdi_->DataOdierna->text() : QString();
     const QString codice = m.CodiceContoAttivo.trimmed();
     std::unique_ptr<Stampante> s =
         apriStampa(codice.isEmpty() ? QStringLiteral("MovimentiConto") : QStringLiteral("MovimentiConto-") + codice);
     StampaMovimentiConto(*s, d);
+}
+
+QString Programma::rigaDelConto(const QString &codice) const {
+    const QString c = codice.trimmed();
+    if (c.isEmpty()) return QString();
+    if (mdi_) {
+        // As the selector shows it: its current line first, else another of its lines.
+        const QComboBox *selettore = mdi_->Combo1;
+        if (CodiceDaRigaConto(selettore->currentText()) == c) return selettore->currentText();
+        for (int i = 0; i < selettore->count(); ++i)
+            if (CodiceDaRigaConto(selettore->itemText(i)) == c) return selettore->itemText(i);
+    }
+    // Not among the selector's lines (a letter-bar refill): as the start-up lays it out.
+    const int pos = ContoConCodice(m, c);
+    return pos ? RigaElencoConti(m.TabConti[pos]) : QString();
 }
 
 void Programma::apriChiusura() {
@@ -416,6 +436,8 @@ void Programma::sceltaSelettore(const QString &riga) {
     vista.riempi(m.TabConti[pos]);
     if (mdi_->VisuDati->isChecked()) {
         vista.exec();  // its "Conferma" opens the account
+        // Left without opening, the selector must not go on naming the account only looked at.
+        mdi_->selezionaContoSenzaAprire(m.CodiceContoAttivo);
         return;
     }
     Clessidra attesa;

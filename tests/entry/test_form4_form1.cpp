@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -563,10 +564,54 @@ TEST_F(GruppiCategorie, MostraCategoriaSceglieLUltimoGruppoUguale) {
     ASSERT_EQ(c->itemText(1).trimmed(), QStringLiteral("Beni"));
     clicRiga("2");  // "Casa", group "Beni": both first entries match
     EXPECT_EQ(c->currentIndex(), 1);
-    // A category whose group is in no entry leaves the box as it was.
+    // A category whose group is in no entry shows its own group, with no entry chosen, so that
+    // it is not confirmed under the group of the line chosen before.
     clicRiga("10");
-    EXPECT_EQ(c->currentIndex(), 1);
+    EXPECT_EQ(c->currentIndex(), -1);
+    EXPECT_EQ(c->currentText(), QStringLiteral("Altro"));
     EXPECT_EQ(v.desc->text(), QStringLiteral("Prestiti"));
+}
+
+// A group renamed ("Beni" to "Beni durevoli") after the categories window was made, hidden, for
+// the query's filters, or before it was made: the window, opened as the main window opens it,
+// lists the groups as they are, and a category still filed under the old name, shown after
+// another category and confirmed, keeps its group on file.
+TEST_F(GruppiCategorie, GruppoRinominatoNonSpostaLaCategoria) {
+    for (const bool fattaPrima : {true, false}) {
+        SCOPED_TRACE(fattaPrima ? "window made before the rename" : "window made after the rename");
+        ricomincia();
+        if (fattaPrima) p->listeFiltri();
+        apri(Tipo::Gruppi);
+        clicRiga("2");
+        v.desc->setFocus();
+        v.desc->selectAll();
+        digita("Beni durevoli");
+        clic(v.ok);
+        ASSERT_EQ(suFile<DatiGruppo>("Gruppi.con")[2].Descrizione.trim(), QStringLiteral("Beni durevoli"));
+        chiudiConEsci();
+
+        const QByteArray prima = bytes("Tipo.con");
+        bool aperta = false;
+        QTimer::singleShot(0, [&] {
+            auto *f = qobject_cast<Form1 *>(QApplication::activeModalWidget());
+            ASSERT_NE(f, nullptr);
+            aperta = true;
+            v = {f, f->CodCausale, f->DescCausale, f->ElencoMovimenti, f->ok, f->pulisci, f->del, f->esci,
+                 "Tipo.con", "RecTipo.con", &p->m.PosCategoria, DatiCategoria::Lunghezza};
+            QStringList gruppi;
+            for (int i = 0; i < f->Combo1->count(); ++i) gruppi << f->Combo1->itemText(i).trimmed();
+            EXPECT_EQ(gruppi, (QStringList{"Beni durevoli", "Debiti", "Liquidità"}));
+            clicRiga("1");  // "Banche", under "Liquidità"
+            clicRiga("2");  // "Casa", under "Beni", which no group is called now
+            EXPECT_EQ(f->Combo1->currentText().trimmed(), QStringLiteral("Beni"));
+            clic(v.ok);
+            chiudiConEsci();
+        });
+        mdi->tipi->click();
+        EXPECT_TRUE(aperta);
+        EXPECT_EQ(bytes("Tipo.con"), prima);
+        EXPECT_EQ(suFile<DatiCategoria>("Tipo.con")[1].Gruppo.trim(), QStringLiteral("Beni"));
+    }
 }
 
 TEST_F(GruppiCategorie, ElencoDaTastiera) {

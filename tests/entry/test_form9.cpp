@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace corvalda;
@@ -316,7 +317,7 @@ TEST_F(Movimenti, EsciSvuotaLeDidascalieETieneIlConto) {
 
 TEST_F(Movimenti, LeImmissioniVannoAlContoDeiMovimentiMostrati) {
     scegli("C1");
-    // The selector now shows another account: a letter-bar refill, then the view of C2 left with "Esci".
+    // The selector no longer shows the open account: a letter-bar refill, then the view of C2 left with "Esci".
     QTest::mouseClick(mdi->Label1[2], Qt::LeftButton);  // "C"
     EXPECT_EQ(mdi->Combo1->count(), 1);
     EXPECT_EQ(mdi->Label1[2]->palette().color(QPalette::WindowText), QColor(255, 255, 0));
@@ -325,7 +326,7 @@ TEST_F(Movimenti, LeImmissioniVannoAlContoDeiMovimentiMostrati) {
     mdi->VisuDati->setChecked(true);
     QTimer::singleShot(0, [&] { p->form10SeEsiste()->esci->click(); });
     scegli("C2");
-    EXPECT_EQ(CodiceDaRigaConto(mdi->Combo1->currentText()), QStringLiteral("C2"));
+    EXPECT_EQ(mdi->Combo1->currentIndex(), -1) << "the open account has no line after the refill";
 
     mdi->area->setActiveSubWindow(nullptr);
     mdi->area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(f9().parentWidget()));
@@ -338,6 +339,37 @@ TEST_F(Movimenti, LeImmissioniVannoAlContoDeiMovimentiMostrati) {
     f.ok->click();
     EXPECT_EQ(conteggioSuFile("C1.mor"), 4);
     EXPECT_FALSE(QFile::exists(dati + "C2.moc"));
+}
+
+// "Selezione Conto" left without opening, by "Esci", its close box or Escape: the selector goes
+// back to the open account's line, whose balances stay in view; with no account open, to no line.
+TEST_F(Movimenti, VistaLasciataSenzaAprireRiportaIlSelettore) {
+    const std::vector<std::pair<const char *, std::function<void(Form10 &)>>> modi{
+        {"Esci", [](Form10 &v) { v.esci->click(); }},
+        {"close box", [](Form10 &v) { v.close(); }},
+        {"Escape", [](Form10 &v) { QTest::keyClick(&v, Qt::Key_Escape); }},
+    };
+    for (const bool aperto : {true, false}) {
+        for (const auto &[modo, lascia] : modi) {
+            mdi->VisuDati->setChecked(false);
+            if (aperto) scegli("C1");
+            else mdi->Close->trigger();
+            mdi->VisuDati->setChecked(true);
+            bool vista = false;
+            QTimer::singleShot(0, [&, lascia = lascia] {
+                Form10 *v = p->form10SeEsiste();
+                ASSERT_TRUE(v && v->isVisible());
+                vista = true;
+                lascia(*v);
+            });
+            scegli("C2");
+            const std::string caso = std::string(modo) + (aperto ? ", C1 open" : ", none open");
+            EXPECT_TRUE(vista) << caso;
+            EXPECT_EQ(mdi->Combo1->currentText(), aperto ? mdi->Combo1->itemText(0) : QString()) << caso;
+            EXPECT_EQ(p->m.CodiceContoAttivo, aperto ? QStringLiteral("C1") : QString()) << caso;
+            EXPECT_EQ(saldo(1), aperto ? QStringLiteral("849,50") : QString()) << caso;
+        }
+    }
 }
 
 TEST_F(Movimenti, CambioContoNonPortaConSeLaModifica) {

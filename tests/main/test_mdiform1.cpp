@@ -3,10 +3,13 @@
 #include "main/mdiform1.h"
 #include "main/programma.h"
 #include "support/cartellatemp.h"
+#include "support/selettorecartella.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -221,4 +224,30 @@ TEST_F(Finestra, IComandiApronoLeFinestreDegliArchivi) {
             EXPECT_EQ(aperta, QString(c.finestra)) << c.finestra << " " << via;
         }
     }
+}
+
+// "Percorso archivi" through the system's picker: it opens on the data folder in use, and a folder
+// typed whose name the data folder's name begins ("dati", "datiAltri") becomes the data folder.
+TEST_F(Finestra, PercorsoArchiviConIlSelettoreDelSistema) {
+    const QString altri = programma.file("datiAltri");
+    ASSERT_TRUE(QDir().mkpath(altri));
+    const QString primo = p->m.PercorsoDati;
+    QString aperta;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        aperta = d->directory().absolutePath();
+        d->activateWindow();
+        QApplication::setActiveWindow(d);
+        QLineEdit *campo = campoNome(*d);
+        ASSERT_NE(campo, nullptr);
+        digitaNelSelettore(campo, altri);
+        rigaRimastaScelta(*d, QDir::cleanPath(primo));
+        invioNelSelettore(*d, campo);
+        if (d->isVisible()) d->reject();
+    });
+    mdi->parc->trigger();
+    EXPECT_EQ(aperta, QDir::cleanPath(primo));
+    EXPECT_EQ(p->m.PercorsoDati, altri + "/");
+    EXPECT_EQ(mdi->Perc->text(), altri + "/");
 }

@@ -31,7 +31,8 @@ struct PrincipaleFinta : VistaPrincipale {
         sceltaSelettore = scelta.isEmpty() ? -1 : int(selettore.indexOf(scelta));
     }
     void selezionaContoSenzaAprire(const QString &codice) override {
-        if (codice.trimmed().isEmpty()) sceltaSelettore = -1;
+        sceltaSelettore = -1;
+        if (codice.trimmed().isEmpty()) return;
         for (int i = 0; i < selettore.size(); ++i)
             if (selettore[i].left(10).trimmed() == codice.trimmed()) {
                 sceltaSelettore = i;

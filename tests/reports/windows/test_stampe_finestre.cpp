@@ -9,6 +9,7 @@
 #include "support/programmafixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QListWidget>
@@ -16,6 +17,7 @@
 #include <QPrinterInfo>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace corvalda;
@@ -180,6 +182,38 @@ TEST_F(Stampe, StampaMovimentiDalMenuEDallaFinestra) {
     for (const QString &r : periodo) trovate += s.righe.contains("Courier New 9.75|" + r.mid(7));
     EXPECT_EQ(trovate, periodo.size());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The ledger print's header names the account whose movements it prints, whatever line the
+// selector shows: another account looked at in "Selezione Conto" and left, a letter-bar refill
+// without the open account's line, the movement window's "Esci" (which deselects the selector).
+TEST_F(Stampe, StampaMovimentiNominaIlContoAperto) {
+    const QString rigaConto = " Banca Uno  " + QString(21, ' ') + "Stampato il 15/03/2024" + QString(9, ' ') + "Valuta: Euro";
+    const std::vector<std::pair<const char *, std::function<void()>>> casi{
+        {"view of C2 left with Esci",
+         [&] {
+             mdi->VisuDati->setChecked(true);
+             QTimer::singleShot(0, [&] { p->form10SeEsiste()->esci->click(); });
+             scegli("C2");
+             mdi->VisuDati->setChecked(false);
+         }},
+        {"letter bar C", [&] { QTest::mouseClick(mdi->Label1[2], Qt::LeftButton); }},
+        {"movement window's Esci",
+         [&] {
+             QTest::mouseClick(mdi->Label1[23], Qt::LeftButton);
+             f9().Command3D8->click();
+         }},
+    };
+    scegli("C1");
+    for (const auto &[caso, prima] : casi) {
+        prima();
+        stampe.clear();
+        mdi->Stampe->trigger();
+        ASSERT_EQ(stampe.size(), 1u) << caso;
+        ASSERT_GT(stampe[0].righe.size(), 3) << caso;
+        EXPECT_EQ(stampe[0].righe[3], "Arial 12|" + rigaConto) << caso;
+        EXPECT_EQ(p->m.CodiceContoAttivo, "C1") << caso;
+    }
 }
 
 // With no printer, a print becomes a new PDF in "stampe" beside the data folder; when that
