@@ -59,13 +59,13 @@ void ordinaParole(uint64_t *p, size_t n, int bitBassi, std::vector<uint64_t> &ap
 // A key that orders a day's movements as their lines up to the amount, when all are real days
 // and every amount takes at most 12 columns: the number's place, the blanks before the
 // amount, its sign, its cents.
-uint64_t chiave(const Voce &v, int lunghezza, const uint32_t *codiceNumero) {
+inline uint64_t chiave(const Voce &v, int lunghezza, const uint32_t *codiceNumero) {
     const int64_t c = v.importo;
     const uint64_t blanchi = uint64_t(31 - blanchiImporto(dareDi(v), lunghezza));
     return uint64_t(codiceNumero[uint16_t(numeroDi(v))]) << 36 | blanchi << 31 | uint64_t(c >= 0) << 30 |
            uint64_t(c < 0 ? -c : c);
 }
-uint64_t chiave(const Voce &v) { return chiave(v, lunghezzaCentesimi(v.importo), codiciNumero().data()); }
+inline uint64_t chiave(const Voce &v) { return chiave(v, lunghezzaCentesimi(v.importo), codiciNumero().data()); }
 
 // The sort's word for an entry: its key's leading part (the number's place, the blanks before
 // the amount, its sign), the cents' bit length and the seven bits after their leading one, then
@@ -74,7 +74,7 @@ constexpr int BitPosto = 24;
 constexpr uint64_t MascheraPosto = (uint64_t(1) << BitPosto) - 1;
 static_assert(uint64_t(Limiti::Conti) * Limiti::Movimenti <= MascheraPosto + 1);
 constexpr uint64_t SenzaChiave = (uint64_t(1) << (64 - BitPosto)) - 1;  // above every key's
-uint64_t parola(const Voce &v, uint32_t i, const uint32_t *codiceNumero) {
+inline uint64_t parola(const Voce &v, uint32_t i, const uint32_t *codiceNumero) {
     const int lunghezza = lunghezzaCentesimi(v.importo);
     if (irregolare(v) || grande(v) || lunghezza > 12) return SenzaChiave << BitPosto | i;
     const uint64_t k = chiave(v, lunghezza, codiceNumero);
