@@ -64,9 +64,8 @@ void BM_AggiuntaMovimentoDiecimila(benchmark::State &s) {
     a.apri(1);
     const DatiMovimento ultimo = a.m.TabMovimenti[10000];
     for (auto _ : s) {
-        a.m.NumMovimenti = 10000;
-        a.m.TabMovimenti[10000] = ultimo;
-        benchmark::DoNotOptimize(a.m.AggiungiMovimento());
+        a.m.NumMovimenti = 9999;
+        benchmark::DoNotOptimize(a.m.AggiungiMovimento(ultimo));
     }
 }
 BENCHMARK(BM_AggiuntaMovimentoDiecimila)->Unit(benchmark::kMillisecond);

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -212,5 +213,27 @@ void BM_SoloRiempimentoLista(benchmark::State &s) { SoloRiempimentoLista(s, fals
 void BM_LimiteSoloRiempimentoLista(benchmark::State &s) { SoloRiempimentoLista(s, true); }
 BENCHMARK(BM_SoloRiempimentoLista)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LimiteSoloRiempimentoLista)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A letter typed in the filled list, its first line current: no line begins with a letter, each
+// begins with its day key.
+void TastoNellaLista(benchmark::State &s, bool grande) {
+    QString dati;
+    if (!cartella(s, grande, dati)) return;
+    Ambiente a(dati);
+    Lista l;
+    l.mostra(CaricaMovimentiFiltrati(a.m, tutto()).righe);
+    l.vista.setCurrentIndex(l.modello.index(0, 0));
+    for (auto _ : s) {
+        QKeyEvent tasto(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(&l.vista, &tasto);
+        QApplication::processEvents();
+    }
+    s.counters["righe"] = double(l.modello.rowCount());
+    s.counters["riga_corrente"] = double(l.vista.currentIndex().row());
+}
+void BM_TastoNellaLista(benchmark::State &s) { TastoNellaLista(s, false); }
+void BM_LimiteTastoNellaLista(benchmark::State &s) { TastoNellaLista(s, true); }
+BENCHMARK(BM_TastoNellaLista)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LimiteTastoNellaLista)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -50,6 +50,22 @@ QStringList RigheSceltaCausali(const Modulo &m) {
     return r;
 }
 
+int PosizioneCausale(const Modulo &m, const Testo<5> &codice, bool ultima) {
+    int trovata = 0;
+    for (int i = 1; valida(m, i); ++i)
+        if (m.TabCausali[i].Codice == codice) {
+            trovata = i;
+            if (!ultima) break;
+        }
+    return trovata;
+}
+
+int PosizioneCausale(const Modulo &m, const QString &senzaBlanchi) {
+    for (int i = 1; valida(m, i); ++i)
+        if (m.TabCausali[i].Codice.trim() == senzaBlanchi) return i;
+    return 0;
+}
+
 QString CodiceCausaleMemorizzato(const QString &digitato) {
     return SenzaBlanchiFinali(Testo<5>(digitato).testo());
 }
@@ -76,7 +92,7 @@ EsitoCausale AggiungiCausale(Modulo &m, const QString &codice, const QString &de
     compila(c, n, codice, descrizione, dareAvere);
     c.Stato = QStringLiteral("N");
     if (const int e = m.TabCausali.aggiungi(m.file, m.PercorsoDati, c)) {
-        MostraErroreScrittura(m.dialoghi, e, QStringLiteral("la causale non è stata salvata."));
+        MostraErroreScrittura(m, e, QStringLiteral("la causale non è stata salvata."));
         return EsitoCausale::ErroreScrittura;
     }
     return EsitoCausale::Aggiunta;
@@ -91,7 +107,7 @@ EsitoCausale SalvaCausaleModificata(Modulo &m, const QString &codice, const QStr
     DatiCausale c = m.TabCausali[p];
     compila(c, p, codice, descrizione, dareAvere);
     if (const int e = m.TabCausali.salva(m.file, m.PercorsoDati, p, c)) {
-        MostraErroreScrittura(m.dialoghi, e, QStringLiteral("la causale non è stata salvata."));
+        MostraErroreScrittura(m, e, QStringLiteral("la causale non è stata salvata."));
         return EsitoCausale::ErroreScrittura;
     }
     return EsitoCausale::Salvata;
@@ -113,15 +129,13 @@ EsitoCausale ConfermaCausale(Modulo &m, const QString &codice, const QString &de
 bool ScegliCausaleMovimento(const Modulo &m, const QString &riga, VistaMovimenti &movimenti) {
     const QString codice = riga.left(5).trimmed();
     if (codice.isEmpty()) return false;  // no line chosen: the movement window checks its own code
-    for (int i = 1; valida(m, i); ++i) {
-        const DatiCausale &c = m.TabCausali[i];
-        if (c.Codice.trim() != codice) continue;
-        movimenti.impostaCausale(c.Codice.trim());
-        movimenti.impostaDescrizioneCausale(c.Descrizione.trim());
-        movimenti.impostaDareAvere(c.DareAvere.testo());
-        return true;
-    }
-    return false;
+    const int i = PosizioneCausale(m, codice);
+    if (!i) return false;
+    const DatiCausale &c = m.TabCausali[i];
+    movimenti.impostaCausale(c.Codice.trim());
+    movimenti.impostaDescrizioneCausale(c.Descrizione.trim());
+    movimenti.impostaDareAvere(c.DareAvere.testo());
+    return true;
 }
 
 int MovimentiConCausale(Modulo &m, const QString &codice) {
@@ -155,7 +169,7 @@ EsitoCancellazione CancellaCausale(Modulo &m) {
     if (m.dialoghi.messaggio(TestiCausali::Conferma, stile, TestiCausali::TitoloConferma) != Risposta::Ok)
         return EsitoCancellazione::Annullata;
     if (const int e = m.TabCausali.cancella(m.file, m.PercorsoDati, p)) {
-        MostraErroreScrittura(m.dialoghi, e, QStringLiteral("la causale non è stata cancellata."));
+        MostraErroreScrittura(m, e, QStringLiteral("la causale non è stata cancellata."));
         return EsitoCancellazione::ErroreScrittura;
     }
     m.CaricaTabellaCausali();

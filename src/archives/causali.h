@@ -31,6 +31,13 @@ QString RigaSceltaCausale(const DatiCausale &c);
 QStringList RigheElencoCausali(const Modulo &m);
 QStringList RigheSceltaCausali(const Modulo &m);
 
+// The causale a code names: its position in the table (1 to NumCausali()), 0 when none.
+// By the five stored bytes, the first or with `ultima` the last of the table:
+int PosizioneCausale(const Modulo &m, const Testo<5> &codice, bool ultima = false);
+// By the code without the blanks around it, the first of the table (an empty code names one
+// whose stored code is blank):
+int PosizioneCausale(const Modulo &m, const QString &senzaBlanchi);
+
 // A typed code as it will be stored: cut to 5 characters, trailing blanks dropped.
 QString CodiceCausaleMemorizzato(const QString &digitato);
 // The index of a causale other than `esclusa` whose stored code is `digitato`'s; 0 when none.

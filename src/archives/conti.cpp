@@ -4,6 +4,7 @@
 #include "archives/filerecord.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <array>
 
@@ -108,7 +109,7 @@ QStringList RigheConti(const Modulo &m) {
 int AggiungiConto(Modulo &m, const DatiConto &conto) {
     if (m.NumConti() >= Limiti::Conti) return ErroreFile::Interno;
     const int e = m.TabConti.aggiungi(m.file, m.PercorsoDati, conto);
-    if (e) MostraErroreScrittura(m.dialoghi, e, QStringLiteral("il conto non è stato salvato."));
+    if (e) MostraErroreScrittura(m, e, QStringLiteral("il conto non è stato salvato."));
     return e;
 }
 
@@ -128,10 +129,39 @@ int SalvaContoModificato(Modulo &m, const DatiConto &campi, const QString &testo
     for (int i = 1; i <= m.NumCategorie(); ++i)
         if (m.TabCategorie[i].Descrizione.trim() == testoCategoria.trimmed()) c.Gruppo = m.TabCategorie[i].Gruppo.trim();
     if (const int e = m.TabConti.salva(m.file, m.PercorsoDati, p, c)) {
-        MostraErroreScrittura(m.dialoghi, e, QStringLiteral("il conto non è stato salvato."));
+        MostraErroreScrittura(m, e, QStringLiteral("il conto non è stato salvato."));
         return e;
     }
     return 0;
+}
+
+bool NomeDiFileDelProgramma(const QString &nome) {
+    static const QString tabelle[] = {NomiFile::Conti,     NomiFile::RecConti,     NomiFile::Causali,
+                                      NomiFile::RecCausali, NomiFile::Gruppi,      NomiFile::RecGruppi,
+                                      NomiFile::Categorie,  NomiFile::RecCategorie, NomiFile::Registrazioni};
+    for (const QString &t : tabelle)
+        if (nome.compare(t, Qt::CaseInsensitive) == 0) return true;
+    static const QString suoi[] = {Estensioni::Movimenti, Estensioni::Conteggio, Estensioni::Riporto,
+                                   Estensioni::Saldo, Estensioni::Chiusure};
+    const qsizetype punto = nome.lastIndexOf(QLatin1Char('.'));
+    if (punto <= 0) return false;
+    const QStringView estensione = QStringView(nome).mid(punto);
+    if (std::none_of(std::begin(suoi), std::end(suoi),
+                     [&](const QString &e) { return estensione.compare(e, Qt::CaseInsensitive) == 0; }))
+        return false;
+    // A code as an account stores it: at most its field's width.
+    const QString codice = nome.left(punto);
+    return codice.size() <= Testo<10>::Larghezza && CodiceContoUsabile(codice);
+}
+
+void CancellaFileDelConto(Transazione &t, const QString &cartella, const QStringList &nomi) {
+    QSet<QString> visti;
+    for (const QString &n : nomi) {
+        if (!NomeDiFileDelProgramma(n))
+            t.cancellaDopo(cartella + n);
+        else if (!visti.contains(n.toLower()))  // one step removes every spelling
+            t.cancella(cartella + n), visti.insert(n.toLower());
+    }
 }
 
 int FileDelConto(Modulo &m, const QString &codice, QStringList &trovati) {
@@ -156,7 +186,7 @@ int EliminaConto(Modulo &m) {
     const QString codice = m.TabConti[p].Codice.trim();
     // The account's files are listed below: a half-done update is put back first.
     if (const int e = m.RecuperaGiornaleDati()) {
-        MostraErroreScrittura(m.dialoghi, e, QStringLiteral("il conto non è stato cancellato."));
+        MostraErroreScrittura(m, e, QStringLiteral("il conto non è stato cancellato."));
         return e;
     }
     // The record, the count and the account's own files go in one update. Files that another
@@ -166,15 +196,15 @@ int EliminaConto(Modulo &m) {
     const bool condivisi = (primo != p ? primo : ContoConCodice(m, codice, Qt::CaseInsensitive, p + 1)) != 0;
     if (!condivisi) {
         if (const int e = FileDelConto(m, codice, suoi)) {
-            MostraErroreScrittura(m.dialoghi, e, QStringLiteral("il conto non è stato cancellato."));
+            MostraErroreScrittura(m, e, QStringLiteral("il conto non è stato cancellato."));
             return e;
         }
     }
     const int e = m.TabConti.cancella(m.file, m.PercorsoDati, p, [&](Transazione &t, const std::vector<DatiConto> &) {
-        for (const QString &n : suoi) t.cancella(m.PercorsoDati + n);
+        CancellaFileDelConto(t, m.PercorsoDati, suoi);
     });
     if (e) {
-        MostraErroreScrittura(m.dialoghi, e, QStringLiteral("il conto non è stato cancellato."));
+        MostraErroreScrittura(m, e, QStringLiteral("il conto non è stato cancellato."));
         return e;
     }
     m.CaricaTabellaConti();

@@ -51,4 +51,9 @@ int EliminaConto(Modulo &m);
 // A file error of the folder listing, or 0.
 int FileDelConto(Modulo &m, const QString &codice, QStringList &trovati);
 
+// Removes the files `nomi` (names in `cartella`, as FileDelConto lists them) in the update `t`: those
+// with an extension the program writes in the update, the others only sharing the code once it is
+// done, so that their bytes never go into the journal.
+void CancellaFileDelConto(Transazione &t, const QString &cartella, const QStringList &nomi);
+
 }  // namespace corvalda

@@ -1,6 +1,8 @@
 // Ledger lists: the whole ledger in whole units or with two decimals, and the list of a period and causale.
 #include "archives/elenco.h"
 
+#include "archives/causali.h"
+
 #include "archives/dateimporti.h"
 #include "archives/filerecord.h"
 
@@ -162,6 +164,14 @@ QString CampoImporto(double valore, const QString &maschera, int larghezza) {
     return FormattaImporto(valore, maschera).rightJustified(larghezza, QLatin1Char(' '));
 }
 
+QString DueImporti(const QString &primo, const QString &secondo, int larghezza) {
+    const QString a = primo.rightJustified(larghezza, QLatin1Char(' '));
+    const QString b = secondo.rightJustified(larghezza, QLatin1Char(' '));
+    const bool oltre = primo.size() > larghezza || secondo.size() > larghezza;
+    const bool toccano = !a.endsWith(QLatin1Char(' ')) && !b.startsWith(QLatin1Char(' '));
+    return oltre && toccano ? a + QLatin1Char(' ') + b : a + b;
+}
+
 bool HaRiporto(const DatiRiporto &r) { return ValoreNumerico(r.Data.testo()) != 0; }
 
 QString InizioRigaMovimento(const DatiMovimento &mv) {
@@ -222,7 +232,7 @@ void aggiungiTotali(ElencoMovimenti &e, const Formati &f) {
     e.saldo = e.fuoriLista + e.totaleAvere - e.totaleDare;
     r.aggiungi(QStringLiteral("99996  ") + Trattini);
     r.aggiungi(QStringLiteral("99997") + QString(6, QLatin1Char(' ')) + f.etichettaTotali +
-               CampoImporto(e.totaleDare, f.totali, 13) + CampoImporto(e.totaleAvere, f.totali, 13));
+               DueImporti(FormattaImporto(e.totaleDare, f.totali), FormattaImporto(e.totaleAvere, f.totali)));
     r.aggiungi(QStringLiteral("99998  ") + Trattini);
     const QString campoFuori = e.fuoriLista > 0 ? tredici + CampoImporto(e.fuoriLista, f.saldo, 12)
                                                 : CampoImporto(std::abs(e.fuoriLista), f.saldo, 12);
@@ -257,13 +267,11 @@ ElencoMovimenti CostruisciElenco(const Modulo &m, VarianteElenco variante, const
     TabellaCausali causali;
     const auto calcola = [&](const Testo<5> &c, VoceCausale &v) {
         v.lunghezza = 0;
-        for (int i = 1; i <= m.NumCausali(); ++i)
-            if (m.TabCausali[i].Codice == c) {
-                const QByteArray d = codificaCp1252(m.TabCausali[i].Descrizione.testo().trimmed().left(18));
-                v.lunghezza = int(d.size());
-                std::memcpy(v.descrizione, d.constData(), size_t(d.size()));
-                break;
-            }
+        if (const int i = PosizioneCausale(m, c)) {
+            const QByteArray d = codificaCp1252(m.TabCausali[i].Descrizione.testo().trimmed().left(18));
+            v.lunghezza = int(d.size());
+            std::memcpy(v.descrizione, d.constData(), size_t(d.size()));
+        }
         v.dentro = tutte || c.trim() == codice;
     };
 

@@ -34,6 +34,10 @@ ElencoMovimenti CostruisciElenco(const Modulo &m, VarianteElenco variante, const
 
 // An amount field: formatted, padded on the left to `larghezza`, never cut.
 QString CampoImporto(double valore, const QString &maschera, int larghezza);
+// Two amount texts side by side, each right-aligned in `larghezza` columns with no blank between the
+// columns. While both fit, the columns are as laid out, touching or not; once either runs past its
+// columns, one blank stays between the two so they never read as one number.
+QString DueImporti(const QString &primo, const QString &secondo, int larghezza = 13);
 
 // The text's leading number, as the carry-over date is tested: "31/12/2009" gives 31, blanks 0.
 bool HaRiporto(const DatiRiporto &r);

@@ -69,25 +69,29 @@ void MostraEsitoErrore(Dialoghi &dialoghi, int esito) {
     dialoghi.messaggio(TestoEsitoErrore(esito), Stile::SoloOk);
 }
 
-QString TestoErroreScrittura(int numero, const QString &esito) {
-    QString motivo;
+QString MotivoErroreFile(int numero) {
     switch (numero) {
     case 52:
-    case 64: motivo = QStringLiteral("nome di file non valido"); break;
-    case 53: motivo = QStringLiteral("file non trovato"); break;
-    case 57: motivo = QStringLiteral("errore di I/O"); break;
-    case 61: motivo = QStringLiteral("disco pieno"); break;
-    case 67: motivo = QStringLiteral("troppi file aperti"); break;
-    case 68: motivo = QStringLiteral("periferica non disponibile"); break;
-    case 70: motivo = QStringLiteral("permesso negato"); break;
-    case 71: motivo = QStringLiteral("disco non pronto"); break;
-    case 75: motivo = QStringLiteral("accesso negato"); break;
-    case 76: motivo = QStringLiteral("percorso non trovato"); break;
-    case 80: motivo = QStringLiteral("file troppo grande"); break;
-    case 81: motivo = QStringLiteral("non è un file"); break;
-    default: motivo = QStringLiteral("errore %1").arg(numero);
+    case 64: return QStringLiteral("nome di file non valido");
+    case 53: return QStringLiteral("file non trovato");
+    case 57: return QStringLiteral("errore di I/O");
+    case 61: return QStringLiteral("disco pieno");
+    case 67: return QStringLiteral("troppi file aperti");
+    case 68: return QStringLiteral("periferica non disponibile");
+    case 70: return QStringLiteral("permesso negato");
+    case 71: return QStringLiteral("disco non pronto");
+    case 75: return QStringLiteral("accesso negato");
+    case 76: return QStringLiteral("percorso non trovato");
+    case 80: return QStringLiteral("file troppo grande");
+    case 81: return QStringLiteral("non è un file");
+    case 82: return QStringLiteral("aggiornamento interrotto non annullato");
+    case 83: return QStringLiteral("file troppo grandi");
+    default: return QStringLiteral("errore %1").arg(numero);
     }
-    return QStringLiteral("Errore di scrittura (%1): %2").arg(motivo, esito);
+}
+
+QString TestoErroreScrittura(int numero, const QString &esito) {
+    return QStringLiteral("Errore di scrittura (%1): %2").arg(MotivoErroreFile(numero), esito);
 }
 
 void MostraErroreScrittura(Dialoghi &dialoghi, int numero, const QString &esito) {

@@ -36,6 +36,9 @@ int16_t ErroriFile(Dialoghi &dialoghi, int32_t numero);
 QString TestoEsitoErrore(int esito);
 void MostraEsitoErrore(Dialoghi &dialoghi, int esito);
 
+// What a file-error number means, in a few words ("disco pieno"); the number for one with none.
+QString MotivoErroreFile(int numero);
+
 // A failed update, in one box: "Errore di scrittura (disco pieno): " followed by
 // `esito`, which says what was not done ("il movimento non è stato salvato.").
 QString TestoErroreScrittura(int numero, const QString &esito);

@@ -12,6 +12,11 @@
 
 namespace corvalda {
 
+// Whether an update of the data folder or of a backup folder may touch the file of this name:
+// a master table or its count, "records.rer", or an account's file (a code that passes the
+// account-code check, then one of the extensions the program writes), in any letter case.
+bool NomeDiFileDelProgramma(const QString &nome);
+
 // Reads keep what memory held when the file cannot be read: zeros in its place would
 // later be written back over good records.
 
@@ -66,7 +71,7 @@ template <class R>
     // The bytes that change are worked out from the file, so an update that a failure left half
     // done is put back before it is read: planned against the half-done file, this one would
     // write over the put-back file only part of what changes.
-    int e = RecuperaGiornale(f, cartellaDi(percorso));
+    int e = RecuperaGiornale(f, cartellaDi(percorso), NomeDiFileDelProgramma);
     if (e) return e;
     QByteArray vecchio;
     e = f.leggiTutto(percorso, vecchio);
@@ -89,7 +94,7 @@ template <class R>
     while (a > da && a <= vecchio.size() && nuovo[a - 1] == vecchio[a - 1]) --a;
     da -= da % R::Lunghezza;
     const int16_t nuovoConteggio = int16_t(compatti.size());
-    Transazione t(f, cartellaDi(percorso));
+    Transazione t(f, cartellaDi(percorso), NomeDiFileDelProgramma);
     if (a > da) t.scrivi(percorso, R::Lunghezza, int(da / R::Lunghezza) + 1, nuovo.mid(da, a - da));
     scriviConteggio(t, percorsoConteggio, nuovoConteggio);
     if (altro) altro(t, compatti);

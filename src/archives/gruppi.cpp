@@ -36,7 +36,7 @@ template <class R>
 EsitoScrittura scriviVoce(Modulo &m, TabellaAnagrafica<R> &tab, int pos, const R &r, const QString &cosa) {
     const int e = pos > tab.numero() ? tab.aggiungi(m.file, m.PercorsoDati, r) : tab.salva(m.file, m.PercorsoDati, pos, r);
     if (e) {
-        MostraErroreScrittura(m.dialoghi, e, cosa);
+        MostraErroreScrittura(m, e, cosa);
         return EsitoScrittura::ErroreScrittura;
     }
     return EsitoScrittura::Fatto;
@@ -179,14 +179,14 @@ int ContiDellaCategoria(const Modulo &m, int pos) {
 
 int CancellaGruppo(Modulo &m, int pos) {
     const int e = m.TabGruppi.cancella(m.file, m.PercorsoDati, pos);
-    if (e) MostraErroreScrittura(m.dialoghi, e, QStringLiteral("il gruppo non è stato cancellato."));
+    if (e) MostraErroreScrittura(m, e, QStringLiteral("il gruppo non è stato cancellato."));
     m.CaricaTabellaGruppi();
     return e;
 }
 
 int CancellaCategoria(Modulo &m, int pos) {
     const int e = m.TabCategorie.cancella(m.file, m.PercorsoDati, pos);
-    if (e) MostraErroreScrittura(m.dialoghi, e, QStringLiteral("la categoria non è stata cancellata."));
+    if (e) MostraErroreScrittura(m, e, QStringLiteral("la categoria non è stata cancellata."));
     m.CaricaTabellaCategorie();
     return e;
 }

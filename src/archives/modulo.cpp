@@ -1,5 +1,6 @@
 #include "archives/modulo.h"
 
+#include "archives/errorifile.h"
 #include "archives/filerecord.h"
 
 namespace corvalda {
@@ -9,8 +10,7 @@ Modulo::Modulo(FileDati &f, Dialoghi &d, const Orologio &o)
       dialoghi(d),
       orologio(o),
       TabMovimenti(Limiti::Movimenti + 1),
-      TabRiporti(2),
-      TabChiusure(2) {}
+      TabRiporti(2) {}
 
 int Modulo::CaricaTabellaConti() {
     return TabConti.carica(file, PercorsoDati);
@@ -30,10 +30,32 @@ int Modulo::CaricaContatoreRegistrazioni() {
 
 int Modulo::RecuperaGiornaleDati() {
     QString messoDaParte;
-    const int e = RecuperaGiornale(file, PercorsoDati, &messoDaParte);
+    const int e = RecuperaGiornale(file, PercorsoDati, NomeDiFileDelProgramma, &messoDaParte);
     if (!messoDaParte.isEmpty())
         dialoghi.messaggio(TestoGiornaleMessoDaParte.arg(messoDaParte), Stile::Esclamativo, QStringLiteral("ERRORE"));
-    return e;
+    if (e != ErroreFile::GiornaleNonRimesso) return e;
+    // Trying again will not help: the user is told once, and the folder is read as it is.
+    if (!nonRimessiDetti_.contains(PercorsoDati)) {
+        nonRimessiDetti_ << PercorsoDati;
+        dialoghi.messaggio(TestoRifiutoGiornale(e, PercorsoDati), Stile::Esclamativo, QStringLiteral("ERRORE"));
+    }
+    return 0;
+}
+
+QString Modulo::TestoRifiutoGiornale(int numero, const QString &cartella, const QString &nonRimesso) const {
+    if (numero == ErroreFile::GiornaleTroppoGrande) return TestoAggiornamentoTroppoGrande;
+    if (numero != ErroreFile::GiornaleNonRimesso) return QString();
+    const GiornaleNonRimesso *g = file.giornaleNonRimesso(cartella);
+    const QString nome = cartella + (g ? g->file : NomeGiornale);
+    const QString motivo = MotivoErroreFile(g ? g->errore : numero);
+    return nonRimesso.arg(nome, motivo);
+}
+
+void MostraErroreScrittura(Modulo &m, int numero, const QString &esito) {
+    const QString rifiuto = m.TestoRifiutoGiornale(numero, m.PercorsoDati);
+    if (rifiuto.isEmpty()) return MostraErroreScrittura(m.dialoghi, numero, esito);
+    m.dialoghi.messaggio(TestoErroreScrittura(numero, esito) + QStringLiteral("\n\n") + rifiuto, Stile::Esclamativo,
+                         QStringLiteral("ERRORE"));
 }
 
 bool Modulo::RecuperaAggiornamentoInterrotto() {

@@ -65,6 +65,19 @@ enum class LayoutRigaConto {
     Ricaricato,   // padded code, the trimmed name right after it
 };
 
+// Said once in a run when a journal of the data folder cannot be put back for a reason that
+// trying again will not change, and with every update refused then. %1: the file, %2: why.
+inline const QString TestoGiornaleNonRimesso =
+    QStringLiteral("Nella cartella dei dati c'è un aggiornamento interrotto che non può essere annullato: il file "
+                   "\"%1\" non può essere scritto (%2).\n"
+                   "I dati potrebbero non essere completi: si possono consultare, ma nessuna modifica verrà salvata.\n"
+                   "Rendere scrivibile il file e avviare di nuovo il programma: l'aggiornamento interrotto verrà "
+                   "annullato all'avvio.");
+// An update that would need a larger journal than the program ever writes.
+inline const QString TestoAggiornamentoTroppoGrande =
+    QStringLiteral("L'operazione riguarda file più grandi di quelli che il programma scrive e non è stata "
+                   "eseguita: nessun file è stato cambiato.");
+
 // Said once when a journal found in the data folder could not be trusted and was put aside.
 inline const QString TestoGiornaleMessoDaParte =
     QStringLiteral("Nella cartella dei dati c'era un aggiornamento interrotto che non può essere annullato con "
@@ -78,6 +91,21 @@ struct GiroSaldi {
 };
 // Forgets the sums the walks kept of unchanged movement files (a measure of a first walk needs it).
 void DimenticaEsamiDelGiro();
+
+// What the movement window's fields hold when its "Conferma" is pressed.
+struct MovimentoDigitato {
+    QString data;  // "dd/mm/yyyy"
+    QString causale, importo, numeroDocumento, descrizione, dareAvere;
+};
+
+// The field that keeps a movement from being saved.
+enum class CampoMovimento { Nessuno, Importo };
+
+struct EsitoMovimento {
+    bool salvato = false;
+    // Where the user goes on: a field to mend, or none (a write that failed: what was typed stays).
+    CampoMovimento errato = CampoMovimento::Nessuno;
+};
 
 class Modulo {
 public:
@@ -99,7 +127,6 @@ public:
     TabellaAnagrafica<DatiCategoria> TabCategorie{Limiti::Categorie, NomiFile::Categorie, NomiFile::RecCategorie};
     std::vector<DatiMovimento> TabMovimenti;
     std::vector<DatiRiporto> TabRiporti;
-    std::vector<DatiChiusura> TabChiusure;
     int16_t NumMovimenti = 0;
     int16_t NumConti() const { return TabConti.numero(); }
     int16_t NumCausali() const { return TabCausali.numero(); }
@@ -150,13 +177,20 @@ public:
     void AvvioArchivi();
 
     // An update of data-folder files, carried out whole by its esegui().
-    Transazione aggiornamento() const { return Transazione(file, PercorsoDati); }
+    Transazione aggiornamento() const { return Transazione(file, PercorsoDati, NomeDiFileDelProgramma); }
     // Puts back an update that a stop of the program left half done in the data folder. Every
     // update that plans from the files, and every walk over the accounts, calls it before reading.
-    // Says so in one box when it cannot (false then), or when the journal was put aside.
+    // Says so in one box when it cannot (false then), or when the journal was put aside. A journal
+    // that cannot be put back for a reason trying again will not change is said once in the run
+    // (TestoGiornaleNonRimesso), and reads go on (true) over the folder as it is; every update of
+    // the folder is refused for the rest of the run.
     bool RecuperaAggiornamentoInterrotto();
     // The same with no box for a failure: its file-error number, for a caller that reports it.
     int RecuperaGiornaleDati();
+    // The message for an update of `cartella` that the journal refused: `nonRimesso` with the file
+    // and why for GiornaleNonRimesso, TestoAggiornamentoTroppoGrande; empty for any other error.
+    QString TestoRifiutoGiornale(int numero, const QString &cartella,
+                                 const QString &nonRimesso = TestoGiornaleNonRimesso) const;
 
     // True when the folder (a path ending in the separator) exists; every error gives false.
     bool EsisteCartella(const QString &percorso);
@@ -220,10 +254,16 @@ public:
     void ElencoMovimentiPeriodo();
 
     // --- Movement operations ---
+    // "Conferma" of the movement window: checks what was typed and saves it, over the movement
+    // loaded for editing or, with none loaded, as a new one. The boxes that say why are shown here;
+    // the window shows the result and puts the focus on the field named.
+    EsitoMovimento ConfermaMovimento(const MovimentoDigitato &digitato);
     // Each returns false when it refused or stopped (nothing half-written).
-    bool AggiungiMovimento();
+    // Appends `mv` to the open account as movement NumMovimenti + 1.
+    bool AggiungiMovimento(DatiMovimento mv);
     bool CaricaMovimentoModifica();
-    bool SalvaMovimentoModificato();
+    // Saves `mv` over the movement at `pos` (1 to NumMovimenti).
+    bool SalvaMovimentoModificato(int pos, DatiMovimento mv);
     bool CancellaMovimento();
     // A refusal when the movement table cannot take a write; shows why.
     bool MovimentiScrivibili(bool perAggiunta);
@@ -245,6 +285,8 @@ private:
     // Set while the balance record already went into the update that the running change belongs to.
     bool saldoGiaScritto_ = false;
     bool erroreSaldoDetto_ = false;
+    // The data folders whose journal that could not be put back has been said.
+    QStringList nonRimessiDetti_;
     friend class SaldoNellAggiornamento;
     friend class RipristinoContoAperto;
 };
@@ -275,6 +317,10 @@ private:
     Modulo &m_;
     QString codice_;
 };
+
+// A failed update of the data folder in one box, as MostraErroreScrittura (errorifile.h) says it;
+// one the journal refused says why, with what to do.
+void MostraErroreScrittura(Modulo &m, int numero, const QString &esito);
 
 QString RigaElencoConti(const DatiConto &conto, LayoutRigaConto layout = LayoutRigaConto::Memorizzato);
 QString RigaElencoConti(const QString &codice, const QString &nome, LayoutRigaConto layout);

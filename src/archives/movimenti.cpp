@@ -3,6 +3,7 @@
 #include "archives/elenco.h"
 #include "archives/errorifile.h"
 #include "archives/filerecord.h"
+#include "archives/causali.h"
 #include "archives/modulo.h"
 
 #include <algorithm>
@@ -60,11 +61,50 @@ Testo<10> Modulo::inizioElencoPer(const DatiRiporto &riporto, const std::vector<
     return Testo<10>(n > 0 ? PrimoInizioRiga(tab, n).mid(8, 10) : QString(10, QLatin1Char(' ')));
 }
 
-bool Modulo::AggiungiMovimento() {
-    const int n = NumMovimenti;
+EsitoMovimento Modulo::ConfermaMovimento(const MovimentoDigitato &d) {
+    if (d.importo.isEmpty()) {
+        dialoghi.messaggio(QStringLiteral("Campo Importo obbligatorio"), Stile::Esclamativo);
+        return {false, CampoMovimento::Importo};
+    }
+    const std::optional<double> importo = ImportoDigitato(d.importo);
+    if (!importo) {
+        dialoghi.messaggio(QStringLiteral("Importo non valido: il movimento non è stato salvato."), Stile::Esclamativo,
+                           QStringLiteral("ERRORE"));
+        return {false, CampoMovimento::Importo};
+    }
+    DatiMovimento mv;
+    mv.Data = d.data;
+    mv.Causale = d.causale;
+    mv.Importo = *importo;
+    mv.NumDocumento = d.numeroDocumento;
+    mv.Descrizione = d.descrizione;
+    mv.DareAvere = d.dareAvere;
+    mv.Chiuso = QStringLiteral("N");
+    bool salvato;
+    if (PosMovimento >= 1 && PosMovimento <= NumMovimenti)
+        salvato = SalvaMovimentoModificato(PosMovimento, mv);
+    else
+        // A box says why nothing was written.
+        salvato = MovimentiScrivibili(true) && AggiungiMovimento(mv);
+    // Saved, the fields are ready for the next movement; not saved, they keep what was typed.
+    if (salvato && finestre) {
+        VistaMovimenti &v = finestre->movimenti();
+        v.abilitaCancella(false);
+        svuotaCampi(v);
+        v.impostaDataOperazione(orologio.oggi().toString(QStringLiteral("dd/MM/yyyy")));
+        v.fuocoDataOperazione();
+    }
+    return {salvato};
+}
+
+bool Modulo::AggiungiMovimento(DatiMovimento mv) {
+    const int n = NumMovimenti + 1;
     if (n < 1 || n > Limiti::Movimenti || MovimentiTroncati || MovimentiNonLetti) return false;
-    const DatiMovimento &mv = TabMovimenti[n];
+    mv.Numero = int16_t(n);
     const int32_t importo = interi(mv.Importo);
+    // The list's first line may be the new movement's: it is looked for with the movement in the table.
+    const DatiMovimento prima = TabMovimenti[n];
+    TabMovimenti[n] = mv;
     // Record, count, counter and balance record: one update.
     Transazione t = aggiornamento();
     scriviInCoda(t, fileContoAttivo(Estensioni::MovimentiMaiuscolo), fileContoAttivo(Estensioni::ConteggioMaiuscolo), n, mv);
@@ -72,14 +112,16 @@ bool Modulo::AggiungiMovimento() {
     scriviRecord(t, fileContoAttivo(Estensioni::Saldo), 1,
                  saldoDopo(mv.Data.testo(), importo, mv.DareAvere.trim(), inizioElencoCon(TabMovimenti, n)));
     if (const int e = t.esegui()) {
-        NumMovimenti = int16_t(n - 1);
-        MostraErroreScrittura(dialoghi, e, QStringLiteral("il movimento non è stato salvato."));
+        TabMovimenti[n] = prima;
+        MostraErroreScrittura(*this, e, QStringLiteral("il movimento non è stato salvato."));
         return false;
     }
+    NumMovimenti = int16_t(n);
     ContatoreRegistrazioni = int16_t(ContatoreRegistrazioni + 1);
     SaldoNellAggiornamento saldo(*this);
     ElencoMovimentiDecimali();
-    AggiornaSaldi(TabMovimenti[n].Data.testo(), interi(TabMovimenti[n].Importo), TabMovimenti[n].DareAvere.trim());
+    AggiornaSaldi(mv.Data.testo(), importo, mv.DareAvere.trim());
+    PosMovimento = 0;
     return true;
 }
 
@@ -108,11 +150,7 @@ bool Modulo::CaricaMovimentoModifica() {
     v.impostaNumeroOperazione(QString::number(mv.Numero));
     v.impostaDataOperazione(mv.Data.trim());
     v.impostaCausale(mv.Causale.trim());
-    for (int i = 1; i <= NumCausali(); ++i)
-        if (TabCausali[i].Codice == mv.Causale) {
-            v.impostaDescrizioneCausale(TabCausali[i].Descrizione.testo());
-            break;
-        }
+    if (const int i = PosizioneCausale(*this, mv.Causale)) v.impostaDescrizioneCausale(TabCausali[i].Descrizione.testo());
     v.impostaDareAvere(SenzaBlanchiFinali(mv.DareAvere.testo()));
     v.impostaImporto(FormattaImporto(mv.Importo, QStringLiteral("##,###,###.00")));
     v.impostaNumeroDocumento(mv.NumDocumento.testo());
@@ -123,45 +161,23 @@ bool Modulo::CaricaMovimentoModifica() {
     return true;
 }
 
-bool Modulo::SalvaMovimentoModificato() {
-    const int p = PosMovimento;
-    if (!finestre || p < 1 || p > NumMovimenti) return false;
+bool Modulo::SalvaMovimentoModificato(int p, DatiMovimento mv) {
+    if (p < 1 || p > NumMovimenti) return false;
     if (!MovimentiScrivibili(false)) return false;
-    VistaMovimenti &v = finestre->movimenti();
-    const std::optional<double> importo = ImportoDigitato(v.importo());
-    if (!importo) {
-        dialoghi.messaggio(QStringLiteral("Importo non valido: il movimento non è stato salvato."),
-                           Stile::Esclamativo, QStringLiteral("ERRORE"));
-        return false;
-    }
-    DatiMovimento &mv = TabMovimenti[p];
-    const DatiMovimento prima = mv;
     mv.Numero = int16_t(p);
-    mv.Data = v.dataOperazione();
-    mv.Causale = v.causale();
-    mv.Importo = *importo;
-    mv.NumDocumento = v.numeroDocumento();
-    mv.Descrizione = v.descrizione();
-    mv.DareAvere = v.dareAvere();
-    mv.Chiuso = QStringLiteral("N");
     Transazione t = aggiornamento();
     scriviRecord(t, fileContoAttivo(Estensioni::Movimenti), p, mv);
     scriviRecord(t, fileContoAttivo(Estensioni::Saldo), 1,
                  saldoDopo(mv.Data.testo(), interi(mv.Importo), mv.DareAvere.trim(), DataInizioElenco));
     if (const int e = t.esegui()) {
         // The movement stays loaded and out of the balances: the user can try again or give up.
-        mv = prima;
-        MostraErroreScrittura(dialoghi, e, QStringLiteral("il movimento non è stato salvato."));
+        MostraErroreScrittura(*this, e, QStringLiteral("il movimento non è stato salvato."));
         return false;
     }
+    TabMovimenti[p] = mv;
     SaldoNellAggiornamento saldo(*this);
     ElencoMovimentiPeriodo();
-    v.abilitaCancella(false);
-    svuotaCampi(v);
-    v.fuocoDataOperazione();
-    v.impostaDataOperazione(orologio.oggi().toString(QStringLiteral("dd/MM/yyyy")));
-    const DatiMovimento &salvato = TabMovimenti[p];
-    AggiornaSaldi(salvato.Data.testo(), interi(salvato.Importo), salvato.DareAvere.trim());
+    AggiornaSaldi(mv.Data.testo(), interi(mv.Importo), mv.DareAvere.trim());
     PosMovimento = 0;
     return true;
 }
@@ -191,9 +207,9 @@ bool Modulo::CancellaMovimento() {
         if (cancellato) {
             const int l = leggiRecords(file, fileContoAttivo(Estensioni::Movimenti), NumMovimenti, TabMovimenti);
             riletti = l == 0;
-            if (l) MostraErroreScrittura(dialoghi, l, QStringLiteral("i movimenti non sono stati riletti."));
+            if (l) MostraErroreScrittura(*this, l, QStringLiteral("i movimenti non sono stati riletti."));
         } else {
-            MostraErroreScrittura(dialoghi, e, QStringLiteral("il movimento non è stato cancellato."));
+            MostraErroreScrittura(*this, e, QStringLiteral("il movimento non è stato cancellato."));
         }
     }
     v.abilitaCancella(false);

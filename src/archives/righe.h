@@ -47,8 +47,9 @@ private:
     std::shared_ptr<Dati> d_;
 };
 
-// The order of a sorted list box: character by character by code (blanks before digits, capitals
-// before small letters, the euro sign above the accented letters), a line that begins another first.
+// The order of a sorted list box, and so of the ledger lists and the query: character by character
+// by code (blanks before digits, capitals before small letters, the euro sign above the accented
+// letters), a line that begins another first.
 // Negative, zero or positive as `a` comes before, with or after `b`; both are Windows-1252 bytes.
 int ConfrontaRighe(QByteArrayView a, QByteArrayView b, qsizetype da = 0);
 

@@ -60,7 +60,7 @@ int Modulo::scriviSaldoConto(const QString &codice) {
     // a write succeeds again.
     const int e = file.scrivi(fileConto(codice, Estensioni::Saldo), DatiSaldo::Lunghezza, 1, codifica(SaldoConto));
     if (e && !erroreSaldoDetto_)
-        MostraErroreScrittura(dialoghi, e, QStringLiteral("il saldo del conto non è stato aggiornato."));
+        MostraErroreScrittura(*this, e, QStringLiteral("il saldo del conto non è stato aggiornato."));
     erroreSaldoDetto_ = e != 0;
     return e;
 }

@@ -15,8 +15,9 @@
 
 namespace corvalda {
 
-FinestraTabella::FinestraTabella(Programma &p, QWidget *padre, Qt::WindowFlags stile, const Tabella &t)
-    : QDialog(padre, stile), p_(p), t_(t) {
+FinestraTabella::FinestraTabella(Programma &p, QWidget *padre, Cornice cornice, const Tabella &t)
+    : QDialog(padre), p_(p), t_(t) {
+    ImpostaCornice(this, Qt::Dialog, cornice);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
     setFont(carattere(QStringLiteral("MS Sans Serif"), 8.25, true));

@@ -5,6 +5,7 @@
 // is shown; "Cancella" deletes the shown entry when nothing names it. Each window says
 // which table it serves and lays out its own controls.
 #include "archives/gruppi.h"
+#include "platform/gui/cornice.h"
 
 #include <QDialog>
 
@@ -47,7 +48,7 @@ protected:
     };
 
     // Modal, destroyed when it closes. The window sets its own name, title, size and colours.
-    FinestraTabella(Programma &p, QWidget *padre, Qt::WindowFlags stile, const Tabella &t);
+    FinestraTabella(Programma &p, QWidget *padre, Cornice cornice, const Tabella &t);
 
     // Layout pieces, called by the window in the order its controls are made.
     void etichetta(const QString &testo, int left, int top, int width);

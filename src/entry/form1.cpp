@@ -25,10 +25,7 @@ const FinestraTabella::Tabella Form1::tabella_ = {
 };
 
 Form1::Form1(Programma &p, QWidget *padre)
-    : FinestraTabella(p, padre,
-                      Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint,
-                      tabella_) {
+    : FinestraTabella(p, padre, CorniceComune, tabella_) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Gestione Categorie"));
     resize(twips(5025), twips(4500));

@@ -4,6 +4,7 @@
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/cornice.h"
 #include "platform/gui/tasti.h"
 #include "platform/gui/pulsanti.h"
 
@@ -15,8 +16,9 @@
 namespace corvalda {
 
 Form10::Form10(Programma &p, QWidget *padre)
-    : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), p_(p) {
+    : QDialog(padre), p_(p) {
     setObjectName(QStringLiteral("Form10"));
+    ImpostaCornice(this, Qt::Dialog, {});
     setWindowTitle(QStringLiteral("Selezione Conto"));
     setModal(true);
     setFixedSize(twips(8790), twips(2805));

@@ -5,6 +5,7 @@
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/cornice.h"
 #include "platform/gui/tasti.h"
 #include "platform/gui/liste.h"
 #include "platform/gui/pulsanti.h"
@@ -17,8 +18,9 @@
 namespace corvalda {
 
 FORM12::FORM12(Programma &p, QWidget *padre)
-    : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), p_(p) {
+    : QDialog(padre), p_(p) {
     setObjectName(QStringLiteral("FORM12"));
+    ImpostaCornice(this, Qt::Dialog, {});
     setWindowTitle(QStringLiteral("Elenco Causali"));
     setModal(true);
     setFixedSize(twips(5850), twips(4155));

@@ -7,6 +7,7 @@
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/cornice.h"
 #include "platform/gui/tasti.h"
 #include "platform/gui/liste.h"
 #include "platform/gui/pulsanti.h"
@@ -23,8 +24,10 @@
 namespace corvalda {
 
 Form2::Form2(Programma &p, QWidget *padre)
-    : QDialog(padre, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), p_(p) {
+    : QDialog(padre), p_(p) {
     setObjectName(QStringLiteral("Form2"));
+    // The fixed tool-window border.
+    ImpostaCornice(this, Qt::Tool, {.chiusura = true});
     // No title text: an empty title would make the window system show the program's name instead.
     setWindowTitle(QStringLiteral(" "));
     setModal(true);

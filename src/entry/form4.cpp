@@ -23,8 +23,7 @@ const FinestraTabella::Tabella Form4::tabella_ = {
 };
 
 Form4::Form4(Programma &p, QWidget *padre)
-    : FinestraTabella(p, padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint,
-                      tabella_) {
+    : FinestraTabella(p, padre, {.chiusura = true}, tabella_) {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Gestione gruppo conto"));
     setFixedSize(twips(4470), twips(4425));

@@ -4,6 +4,7 @@
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/cornice.h"
 #include "platform/gui/tasti.h"
 #include "platform/gui/liste.h"
 #include "platform/gui/pulsanti.h"
@@ -54,8 +55,9 @@ private:
 }  // namespace
 
 Form6::Form6(Programma &p, QWidget *padre)
-    : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), p_(p) {
+    : QDialog(padre), p_(p) {
     setObjectName(QStringLiteral("Form6"));
+    ImpostaCornice(this, Qt::Dialog, {});
     setWindowTitle(QStringLiteral("Gestione Causali"));
     setModal(true);
     setFixedSize(twips(5310), twips(4980));
@@ -88,6 +90,7 @@ Form6::Form6(Programma &p, QWidget *padre)
         DarAver[i]->setObjectName(QStringLiteral("DarAver(%1)").arg(i));
         posiziona(DarAver[i], 180 + i * 1260, 270, 1140, 255);
     }
+    GruppoDiOpzioni({DarAver[0], DarAver[1]});
 
     Label6 = new IntestazioneCausali(QStringLiteral("codice") + QString(2, QLatin1Char(' ')) + QStringLiteral("Descrizione") +
                                          QString(34, QLatin1Char(' ')) + QStringLiteral("D/A"),

@@ -1,5 +1,6 @@
 #include "entry/form9.h"
 
+#include "archives/causali.h"
 #include "entry/form12.h"
 
 #include "archives/dateimporti.h"
@@ -7,6 +8,7 @@
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
 #include "platform/gui/attivazione.h"
+#include "platform/gui/cornice.h"
 #include "platform/gui/tasti.h"
 #include "platform/gui/clessidra.h"
 #include "platform/gui/icone.h"
@@ -90,6 +92,7 @@ bool RitornoDaFuori(const QFocusEvent *f) {
 
 Form9::Form9(Programma &p) : QWidget(nullptr), p_(p) {
     setObjectName(QStringLiteral("Form9"));
+    ImpostaCornice(this, Qt::Window, CorniceComune);
     setWindowTitle(QStringLiteral("Immissione / Modifica Movimenti"));
     setFont(carattere(QStringLiteral("MS Sans Serif"), 8.25, true));
     colori(this, Qt::black, coloreBGR(0xC0C0C0));
@@ -398,13 +401,11 @@ bool Form9::tastoData(QDateEdit *data, const QKeyEvent *k) {
 void Form9::controlloCausale() {
     Modulo &m = p_.m;
     const QString codice = Causale->text().trimmed();
-    for (int i = 1; i <= m.NumCausali(); ++i) {
-        if (m.TabCausali[i].Codice.trim() == codice && !codice.isEmpty()) {
-            Causale->setText(m.TabCausali[i].Codice.trim());
-            DescrCausale->setText(m.TabCausali[i].Descrizione.trim());
-            D_A->setText(m.TabCausali[i].DareAvere.trim());
-            return;
-        }
+    if (const int i = codice.isEmpty() ? 0 : PosizioneCausale(m, codice)) {
+        Causale->setText(m.TabCausali[i].Codice.trim());
+        DescrCausale->setText(m.TabCausali[i].Descrizione.trim());
+        D_A->setText(m.TabCausali[i].DareAvere.trim());
+        return;
     }
     Causale->clear();
     DescrCausale->clear();
@@ -439,43 +440,26 @@ void Form9::Conferma() {
         m.DataUltimoMovimento = this->dal();
         if (VistaPrincipale *principale = p_.principaleSeEsiste()) principale->impostaUltimaData(this->dal());
     }
-    if (IMPORTO->text().isEmpty()) {
-        m.dialoghi.messaggio(QStringLiteral("Campo Importo obbligatorio"), Stile::Esclamativo);
-        riportaFuoco(IMPORTO);
-        return;
-    }
-    const std::optional<double> importo = ImportoDigitato(IMPORTO->text());
-    if (!importo) {
-        m.dialoghi.messaggio(QStringLiteral("Importo non valido: il movimento non è stato salvato."),
-                             Stile::Esclamativo, QStringLiteral("ERRORE"));
-        riportaFuoco(IMPORTO);
-        return;
-    }
-    if (m.PosMovimento >= 1 && m.PosMovimento <= m.NumMovimenti) {
+    MovimentoDigitato digitato;
+    digitato.data = dataOperazione();
+    digitato.causale = Causale->text();
+    digitato.importo = IMPORTO->text();
+    digitato.numeroDocumento = NrDoc->text();
+    digitato.descrizione = DescMovim->text();
+    digitato.dareAvere = D_A->text();
+    EsitoMovimento esito;
+    {
         Clessidra attesa;
-        if (!m.SalvaMovimentoModificato()) return riportaFuoco(focusWidget() ? focusWidget() : static_cast<QWidget *>(IMPORTO));
-        m.RicalcolaSaldi();
-        return;
+        esito = m.ConfermaMovimento(digitato);
     }
-    // A box said why nothing was written: the entry goes on in this window.
-    if (!m.MovimentiScrivibili(true)) return riportaFuoco(focusWidget() ? focusWidget() : static_cast<QWidget *>(IMPORTO));
-    const int n = ++m.NumMovimenti;
-    DatiMovimento &mv = m.TabMovimenti[n];
-    mv.Numero = int16_t(n);
-    mv.Data = dataOperazione();
-    mv.Causale = Causale->text();
-    mv.Importo = *importo;
-    mv.NumDocumento = NrDoc->text();
-    mv.Descrizione = DescMovim->text();
-    mv.DareAvere = D_A->text();
-    mv.Chiuso = QStringLiteral("N");
-    Clessidra attesa;
-    m.AggiungiMovimento();
-    m.PosMovimento = 0;
+    if (esito.errato == CampoMovimento::Importo) return riportaFuoco(IMPORTO);
+    // Not saved: a box said why, and what was typed stays for another try.
+    if (!esito.salvato) return riportaFuoco(focusWidget() ? focusWidget() : static_cast<QWidget *>(IMPORTO));
     dataoper->setDate(m.orologio.oggi());
     svuotaCampi();
     del->setEnabled(false);
     fuocoDataOperazione();
+    Clessidra attesa;
     m.RicalcolaSaldi();
 }
 

@@ -31,6 +31,8 @@ public:
 
     QFrame *pannelloImmissione = nullptr, *pannelloElenco = nullptr;
     QLabel *nroper = nullptr, *DescrCausale = nullptr, *D_A = nullptr;
+    // The names are the other way round from their captions: `Datafinesel` is the "Dal" picker
+    // (the period's first day) and `DataInizSel` the "Al" one (its last).
     QDateEdit *dataoper = nullptr, *Datafinesel = nullptr, *DataInizSel = nullptr;
     QLineEdit *Causale = nullptr, *IMPORTO = nullptr, *NrDoc = nullptr, *DescMovim = nullptr;
     QToolButton *command3d1 = nullptr, *ok = nullptr, *pulisci = nullptr, *del = nullptr, *PulStampe = nullptr,

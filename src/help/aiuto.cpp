@@ -3,6 +3,8 @@
 #include "help/lettorertf.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/cornice.h"
+#include "platform/gui/tasti.h"
 
 #include <QEvent>
 #include <QFile>
@@ -51,6 +53,7 @@ std::optional<QByteArray> leggiArgomento(const QString &percorso, qint64 massimo
 
 aiuto::aiuto(const QString &cartellaProgramma) : QWidget(nullptr), cartella_(cartellaProgramma) {
     setObjectName(QStringLiteral("aiuto"));
+    ImpostaCornice(this, Qt::Window, CorniceComune);
     setWindowTitle(QStringLiteral("help"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(twips(9210), twips(5220));
@@ -67,6 +70,7 @@ aiuto::aiuto(const QString &cartellaProgramma) : QWidget(nullptr), cartella_(car
     Cominciare = pulsante("Cominciare", QStringLiteral("Per cominciare"), 600, QStringLiteral("Per cominciare.rtf"));
     procedure = pulsante("procedure", QStringLiteral("Procedure"), 1080, QStringLiteral("le procedure.rtf"));
     SSCommand1 = pulsante("SSCommand1", QStringLiteral("Piano dei conti"), 1560, QStringLiteral("pianoconti.rtf"));
+    InvioSuiPulsanti({introduzione, Cominciare, procedure, SSCommand1});
 
     help = new QTextEdit(this);
     help->setObjectName(QStringLiteral("help"));

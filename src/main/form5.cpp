@@ -4,6 +4,7 @@
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/cornice.h"
 
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -12,8 +13,9 @@
 
 namespace corvalda {
 
-Form5::Form5(Programma &p) : QWidget(nullptr, Qt::FramelessWindowHint), p_(p) {
+Form5::Form5(Programma &p) : QWidget(nullptr), p_(p) {
     setObjectName(QStringLiteral("Form5"));
+    ImpostaCornice(this, Qt::Window, {.bordo = Cornice::Nessuno});
     setFixedSize(twips(8475), twips(6660));
     setEnabled(false);
     logo_ = QPixmap(QStringLiteral(":/logo.png"));

@@ -10,6 +10,7 @@
 #include "platform/gui/sceltacartellaqt.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/cornice.h"
 #include "platform/gui/clessidra.h"
 #include "platform/gui/liste.h"
 #include "platform/gui/pulsanti.h"
@@ -45,6 +46,10 @@ constexpr uint32_t Nero = 0x000000, Blu = 0x800000, Rosso = 0x0000FF, Azzurro = 
 constexpr int AltezzaEtichetta = 255;
 // The letters of the bar, one a label; J stands with K, W with X and Y.
 const QString LettereBarra = QStringLiteral("ABCDEFGHIJLMNOPQRSTUVWZ");
+// The labels of the bar that are not a single letter, by their index.
+namespace Barra {
+constexpr int JK = 9, WXY = 21, Z = 22, Tutti = 23;
+}
 
 // What "Imposta Stampante" chooses: the printer, where it prints, the page, the copies, colour and sides.
 void copiaScelte(const QPrinter &da, QPrinter &a) {
@@ -60,6 +65,7 @@ void copiaScelte(const QPrinter &da, QPrinter &a) {
 
 MDIForm1::MDIForm1(Programma &p) : p_(p) {
     setObjectName(QStringLiteral("MDIForm1"));
+    ImpostaCornice(this, Qt::Window, CorniceComune);
     setWindowTitle(TitoloProgramma);
     costruisci();
 }
@@ -184,20 +190,20 @@ void MDIForm1::costruisciPulsanti() {
 }
 
 void MDIForm1::costruisciBarraLettere() {
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < int(Label1.size()); ++i) {
         int left, width = 255;
         QString testo;
         if (i <= 8) {
             left = 5520 + 240 * i;
             testo = LettereBarra.at(i);
-        } else if (i == 9) {
+        } else if (i == Barra::JK) {
             left = 7680, width = 375, testo = QStringLiteral("JK");
         } else if (i <= 20) {
             left = 8040 + 240 * (i - 10);
             testo = LettereBarra.at(i);
-        } else if (i == 21) {
+        } else if (i == Barra::WXY) {
             left = 10680, width = 495, testo = QStringLiteral("WXY");
-        } else if (i == 22) {
+        } else if (i == Barra::Z) {
             left = 11160, testo = QStringLiteral("Z");
         } else {
             left = 11400, width = 495, testo = QStringLiteral("Tutti");
@@ -208,7 +214,7 @@ void MDIForm1::costruisciBarraLettere() {
         l->setAlignment(Qt::AlignCenter);
         l->setFrameStyle(QFrame::Box | QFrame::Plain);
         l->setLineWidth(1);
-        if (i == 23)
+        if (i == Barra::Tutti)
             colori(l, coloreBGR(0x00FF00), coloreBGR(0xC00000));
         else
             colori(l, coloreBGR(Blu), coloreBGR(0xFFFFFF));
@@ -219,79 +225,54 @@ void MDIForm1::costruisciBarraLettere() {
 
 void MDIForm1::costruisciMenu() {
     QMenuBar *barra = menuBar();
-    auto voce = [this](QMenu *menu, QAction *&a, const char *nome, const QString &testo) {
+    // Each item with what it does.
+    auto voce = [this](QMenu *menu, QAction *&a, const char *nome, const QString &testo, auto azione) {
         a = menu->addAction(testo);
         a->setObjectName(QString::fromLatin1(nome));
-        connect(a, &QAction::triggered, this, &MDIForm1::nonDisponibile);
+        connect(a, &QAction::triggered, this, azione);
         return a;
     };
     File = barra->addMenu(QStringLiteral("&File"));
     File->setObjectName(QStringLiteral("File"));
-    voce(File, parc, "parc", QStringLiteral("Percorso archivi"));
-    voce(File, Close, "Close", QStringLiteral("Chiudi"));
-    voce(File, ImpStam, "ImpStam", QStringLiteral("Imposta Stampante"));
-    voce(File, Causali, "Causali", QStringLiteral("Stampa Archivi"));
-    voce(File, Stampe, "Stampe", QStringLiteral("&Stampa Movimenti"));
-    voce(File, TM, "TM", QStringLiteral("Totale Movimenti"));
-    voce(File, TotConti, "TotConti", QStringLiteral("Totale conti"));
+    voce(File, parc, "parc", QStringLiteral("Percorso archivi"), &MDIForm1::PercorsoArchivi);
+    voce(File, Close, "Close", QStringLiteral("Chiudi"), [this] { p_.m.ChiudiConto(); });
+    voce(File, ImpStam, "ImpStam", QStringLiteral("Imposta Stampante"), [this] { ImpostaStampante(); });
+    voce(File, Causali, "Causali", QStringLiteral("Stampa Archivi"), &MDIForm1::StampaArchivi);
+    voce(File, Stampe, "Stampe", QStringLiteral("&Stampa Movimenti"), &MDIForm1::StampaMovimenti);
+    voce(File, TM, "TM", QStringLiteral("Totale Movimenti"), [this] { p_.apriInterrogazione(); });
+    voce(File, TotConti, "TotConti", QStringLiteral("Totale conti"), [this] { p_.apriRiepilogo(); });
     File->addSeparator();
-    voce(File, esci, "esci", QStringLiteral("Esci"));
+    voce(File, esci, "esci", QStringLiteral("Esci"), [this] { Esci(); });
     Stampe->setEnabled(false);
 
     Arch = barra->addMenu(QStringLiteral("Archivi"));
     Arch->setObjectName(QStringLiteral("Arch"));
-    voce(Arch, GestCau, "GestCau", QStringLiteral("Gestione Causali"));
-    voce(Arch, gr, "gr", QStringLiteral("Gestione gruppi"));
-    voce(Arch, GesTipi, "GesTipi", QStringLiteral("Gestione Categorie"));
-    voce(Arch, NuovoConto, "NuovoConto", QStringLiteral("&Gestione Conto"));
+    voce(Arch, GestCau, "GestCau", QStringLiteral("Gestione Causali"), &MDIForm1::GestioneCausali);
+    voce(Arch, gr, "gr", QStringLiteral("Gestione gruppi"), &MDIForm1::GestioneGruppi);
+    voce(Arch, GesTipi, "GesTipi", QStringLiteral("Gestione Categorie"), &MDIForm1::GestioneCategorie);
+    voce(Arch, NuovoConto, "NuovoConto", QStringLiteral("&Gestione Conto"), &MDIForm1::GestioneConto);
 
     Manut = barra->addMenu(QStringLiteral("&Manutenzione"));
     Manut->setObjectName(QStringLiteral("Manut"));
-    voce(Manut, AnnualeSimulata, "AnnualeSimulata", QStringLiteral("Chiusura periodica"));
-    voce(Manut, ra, "ra", QStringLiteral("Riordina archivio"));
-    voce(Manut, riprchiu, "riprchiu", QStringLiteral("Ripristina chiusura preccedente"));
-    voce(Manut, Sicur, "Sicur", QStringLiteral("Esegui copie di sicurezza"));
-    voce(Manut, RiprCopie, "RiprCopie", QStringLiteral("Ripristina copie"));
+    voce(Manut, AnnualeSimulata, "AnnualeSimulata", QStringLiteral("Chiusura periodica"), [this] { p_.apriChiusura(); });
+    voce(Manut, ra, "ra", QStringLiteral("Riordina archivio"), &MDIForm1::RiordinaArchivioConto);
+    voce(Manut, riprchiu, "riprchiu", QStringLiteral("Ripristina chiusura preccedente"), [this] { p_.ripristinaChiusura(); });
+    voce(Manut, Sicur, "Sicur", QStringLiteral("Esegui copie di sicurezza"), [this] { CopieDiSicurezza(0); });
+    voce(Manut, RiprCopie, "RiprCopie", QStringLiteral("Ripristina copie"), [this] { CopieDiSicurezza(1); });
     Manut->addSeparator();
-    voce(Manut, CancMov, "CancMov", QStringLiteral("Cancella movimenti"));
+    voce(Manut, CancMov, "CancMov", QStringLiteral("Cancella movimenti"), &MDIForm1::CancellaMovimentiConto);
     Manut->menuAction()->setEnabled(false);
 
     FN = barra->addMenu(QStringLiteral("Finestra"));
     FN->setObjectName(QStringLiteral("FN"));
-    voce(FN, SV, "SV", QStringLiteral("Sovrapponi"));
-    voce(FN, Aor, "Aor", QStringLiteral("Affianca orizzontalmente"));
-    voce(FN, AFFVer, "AFFVer", QStringLiteral("Affianca verticalmente"));
-    voce(FN, rdico, "rdico", QStringLiteral("Disponi icone"));
+    voce(FN, SV, "SV", QStringLiteral("Sovrapponi"), [this] { Arrange(0); });
+    voce(FN, Aor, "Aor", QStringLiteral("Affianca orizzontalmente"), [this] { Arrange(1); });
+    voce(FN, AFFVer, "AFFVer", QStringLiteral("Affianca verticalmente"), [this] { Arrange(2); });
+    voce(FN, rdico, "rdico", QStringLiteral("Disponi icone"), [this] { Arrange(3); });
 
     help = barra->addAction(QStringLiteral("?"));
     help->setObjectName(QStringLiteral("help"));
     connect(help, &QAction::triggered, this, [this] { p_.mostraAiuto(); });
-
-    for (QAction *a : {ImpStam, esci, SV, Aor, AFFVer, rdico, Close, Causali, Stampe, NuovoConto, GestCau, gr, GesTipi,
-                       parc, ra, Sicur, RiprCopie, CancMov, TotConti, TM})
-        disconnect(a, &QAction::triggered, this, nullptr);
-    connect(parc, &QAction::triggered, this, &MDIForm1::PercorsoArchivi);
-    connect(TotConti, &QAction::triggered, this, [this] { p_.apriRiepilogo(); });
-    connect(ra, &QAction::triggered, this, &MDIForm1::RiordinaArchivioConto);
-    connect(CancMov, &QAction::triggered, this, &MDIForm1::CancellaMovimentiConto);
-    connect(AnnualeSimulata, &QAction::triggered, this, [this] { p_.apriChiusura(); });
-    connect(riprchiu, &QAction::triggered, this, [this] { p_.ripristinaChiusura(); });
-    connect(Sicur, &QAction::triggered, this, [this] { CopieDiSicurezza(0); });
-    connect(RiprCopie, &QAction::triggered, this, [this] { CopieDiSicurezza(1); });
-    connect(gr, &QAction::triggered, this, &MDIForm1::GestioneGruppi);
-    connect(GesTipi, &QAction::triggered, this, &MDIForm1::GestioneCategorie);
-    connect(GestCau, &QAction::triggered, this, &MDIForm1::GestioneCausali);
-    connect(NuovoConto, &QAction::triggered, this, &MDIForm1::GestioneConto);
-    connect(Close, &QAction::triggered, this, [this] { p_.m.ChiudiConto(); });
-    connect(Stampe, &QAction::triggered, this, &MDIForm1::StampaMovimenti);
-    connect(ImpStam, &QAction::triggered, this, [this] { ImpostaStampante(); });
-    connect(Causali, &QAction::triggered, this, &MDIForm1::StampaArchivi);
-    connect(TM, &QAction::triggered, this, [this] { p_.apriInterrogazione(); });
-    connect(esci, &QAction::triggered, this, [this] { Esci(); });
-    connect(SV, &QAction::triggered, this, [this] { Arrange(0); });
-    connect(Aor, &QAction::triggered, this, [this] { Arrange(1); });
-    connect(AFFVer, &QAction::triggered, this, [this] { Arrange(2); });
-    connect(rdico, &QAction::triggered, this, [this] { Arrange(3); });
 }
 
 bool MDIForm1::Esci() {
@@ -449,11 +430,11 @@ void MDIForm1::BarraLettere(int indice) {
         const QString nome = m.TabConti[i].Nome.testo();
         const QChar c = nome.isEmpty() ? QChar() : nome.at(0);
         bool presa;
-        if (indice == 23)
+        if (indice == Barra::Tutti)
             presa = true;
-        else if (indice == 9)
+        else if (indice == Barra::JK)
             presa = c >= QLatin1Char('J') && c <= QLatin1Char('K');
-        else if (indice == 21)
+        else if (indice == Barra::WXY)
             presa = c >= QLatin1Char('W') && c <= QLatin1Char('Y');
         else
             presa = !nome.isEmpty() && c == LettereBarra.at(indice);
@@ -499,7 +480,7 @@ bool MDIForm1::eventFilter(QObject *o, QEvent *e) {
         return false;
     }
     if (e->type() == QEvent::MouseButtonPress) {
-        for (int i = 0; i < 24; ++i)
+        for (int i = 0; i < int(Label1.size()); ++i)
             if (o == Label1[i]) {
                 BarraLettere(i);
                 return true;

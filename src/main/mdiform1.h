@@ -112,7 +112,6 @@ signals:
 
 public slots:
     // Commands whose windows are not part of the program yet: they do nothing.
-    void nonDisponibile() {}
 
 protected:
     void resizeEvent(QResizeEvent *e) override;

@@ -1,6 +1,8 @@
 #include "main/programma.h"
 
+#include "archives/causali.h"
 #include "archives/conti.h"
+#include "archives/gruppi.h"
 #include "archives/dateimporti.h"
 #include "entry/form1.h"
 #include "entry/form10.h"
@@ -22,6 +24,7 @@
 #include "main/form5.h"
 #include "main/mdiform1.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -30,11 +33,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPageSize>
+#include <QPointer>
 #include <QDateTime>
 #include <QDir>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <optional>
 
 // The pictures live in a static library: register them before the first window needs one.
@@ -67,11 +72,15 @@ MDIForm1 &Programma::avvia() {
 }
 
 bool Programma::prendiCartellaDati(const QString &cartella) {
+    const QString nome = QDir::toNativeSeparators(senzaSeparatoreFinale(cartella));
     switch (blocco_.prendi(cartella)) {
     case BloccoCartella::Esito::Preso: return true;
     case BloccoCartella::Esito::InUso:
-        m.dialoghi.messaggio(TestoCartellaInUso.arg(QDir::toNativeSeparators(senzaSeparatoreFinale(cartella))),
-                             Stile::Avviso);
+        m.dialoghi.messaggio(TestoCartellaInUso.arg(nome), Stile::Avviso);
+        return false;
+    case BloccoCartella::Esito::Ostruito:
+        // Used unlocked, it could be opened by a second copy as well.
+        m.dialoghi.messaggio(TestoBloccoNonSostituibile.arg(nome, NomeBlocco), Stile::Avviso);
         return false;
     case BloccoCartella::Esito::Impossibile: break;
     }
@@ -119,7 +128,11 @@ std::unique_ptr<Stampante> Programma::apriStampante(const QString &report) {
     if (fabbricaStampe) return fabbricaStampe(report);
     // A printer once known stays the one to check, even when the print system no longer lists it.
     const bool conosciuta = stampante_ && !stampante_->printerName().isEmpty();
-    if (!stampanteScelta && !conosciuta && QPrinterInfo::availablePrinters().isEmpty()) return nullptr;
+    if (!stampanteScelta && !conosciuta && QPrinterInfo::availablePrinters().isEmpty()) {
+        // No printer listed: none installed, or a print system that does not answer to list them.
+        if (const QString motivo = StampanteQt::motivoServizioMuto(); !motivo.isEmpty()) throw ErroreStampante{motivo};
+        return nullptr;
+    }
     if (const QString motivo = StampanteQt::motivoNonPronta(stampante()); !motivo.isEmpty())
         throw ErroreStampante{motivo};
     return std::make_unique<StampanteQt>(stampante(), report);
@@ -201,7 +214,11 @@ QWidget *Programma::finestraPrincipale() const { return mdi_; }
 QString Programma::dataOdierna() const { return mdi_ ? mdi_->DataOdierna->text() : QString(); }
 
 void Programma::impostaStampante(QWidget *padre) {
+    // The keys go back to the control that opened the set-up, not to the window's first stop: an Enter
+    // typed next must not print.
+    QPointer<QWidget> prima = QApplication::focusWidget();
     if (mdi_) mdi_->ImpostaStampante(padre);
+    if (prima && prima->isVisible()) RiportaFuoco(prima);
 }
 
 void Programma::apriCausali() {
@@ -317,20 +334,21 @@ QStringList righeDi(const QListWidget *l) {
     for (int i = 0; i < l->count(); ++i) r << l->item(i)->text();
     return r;
 }
+
+QStringList ordinate(QStringList righe) {
+    std::sort(righe.begin(), righe.end());
+    return righe;
+}
 }  // namespace
 
+// The causali and groups as their windows list them, read afresh from the files as those windows
+// read them when they open; the categories as their window, kept, lists them now.
 ListeFiltri Programma::listeFiltri() {
     ListeFiltri l;
-    {
-        Form6 causali(*this, mdi_);
-        causali.caricamento();
-        l.causali = righeDi(causali.ElencoCausali);
-    }
-    {
-        Form4 gruppi(*this, mdi_);
-        gruppi.caricamento();
-        l.gruppi = righeDi(gruppi.ElencoMovimenti);
-    }
+    m.CaricaTabellaCausali();
+    l.causali = ordinate(RigheElencoCausali(m));
+    m.CaricaTabellaGruppi();
+    l.gruppi = ordinate(RigheGruppi(m));
     l.categorie = righeDi(form1().ElencoMovimenti);
     return l;
 }

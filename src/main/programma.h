@@ -52,11 +52,13 @@ public:
 
     // Creates and shows the main window; its load step is the start-up.
     MDIForm1 &avvia();
-    // Set when another copy of the program holds the data folder: the start-up said so and stopped.
+    // Set when the data folder could not be taken (another copy holds it, or its lock cannot be
+    // made): the start-up said so and stopped.
     bool avvioRifiutato() const { return avvioRifiutato_; }
     // Takes `cartella` as this copy's data folder, before anything reads or writes it. False, after
-    // the message, when another copy holds it: the folder held before stays. A folder that cannot
-    // be locked (missing, not writable) is used as before, unlocked.
+    // the message, when another copy holds it or its lock file's place holds a folder: the folder
+    // held before stays. A folder that cannot be locked (missing, not writable) is used as before,
+    // unlocked: no copy can write there.
     bool prendiCartellaDati(const QString &cartella);
 
     MDIForm1 *mdi() const { return mdi_; }
@@ -65,7 +67,7 @@ public:
     QWidget *finestraPrincipale() const;
     // Today's date as the main window shows it; empty before the start.
     QString dataOdierna() const;
-    // "Imposta Stampante" over `padre`; nothing before the start.
+    // "Imposta Stampante" over `padre`, then the focus back where it was; nothing before the start.
     void impostaStampante(QWidget *padre);
     Form2 &form2();
     Form5 &form5();
@@ -132,7 +134,8 @@ public:
     // start gives a printer on which every operation fails.
     std::unique_ptr<Stampante> apriStampa(const QString &report);
     // The printer alone: the chosen one or the system's; none when no printer is installed. A
-    // printer that cannot take the job gives ErroreStampante, the reason a sentence for the user.
+    // printer that cannot take the job, or a print system set up that does not answer, gives
+    // ErroreStampante, the reason a sentence for the user.
     std::unique_ptr<Stampante> apriStampante(const QString &report);
     // A new PDF file in "stampe", whatever the printer.
     std::unique_ptr<Stampante> apriFileStampa(const QString &report);

@@ -71,7 +71,7 @@ int RiordinaArchivio(Modulo &m) {
     const QString moc = m.fileContoAttivo(Estensioni::Movimenti);
     for (const auto &[i, mv] : nuovi) scriviRecord(t, moc, i, mv);
     if (const int e = t.esegui()) {
-        MostraErroreScrittura(m.dialoghi, e, QStringLiteral("le date dei movimenti non sono state riordinate."));
+        MostraErroreScrittura(m, e, QStringLiteral("le date dei movimenti non sono state riordinate."));
         return -1;
     }
     for (const auto &[i, mv] : nuovi) m.TabMovimenti[i] = mv;
@@ -93,10 +93,10 @@ bool CancellaMovimenti(Modulo &m) {
     if (!e) e = FileDelConto(m, codice, suoi);
     if (!e && !suoi.isEmpty()) {
         Transazione t = m.aggiornamento();
-        for (const QString &n : suoi) t.cancella(m.PercorsoDati + n);
+        CancellaFileDelConto(t, m.PercorsoDati, suoi);
         e = t.esegui();
     }
-    if (e) MostraErroreScrittura(m.dialoghi, e, QStringLiteral("i movimenti del conto non sono stati cancellati."));
+    if (e) MostraErroreScrittura(m, e, QStringLiteral("i movimenti del conto non sono stati cancellati."));
     m.CaricaDatiConto();
     m.ElencoMovimentiDecimali();
     return !e;

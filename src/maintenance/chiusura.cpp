@@ -1,7 +1,9 @@
 #include "maintenance/chiusura.h"
 
+#include "archives/causali.h"
 #include "archives/conti.h"
 #include "archives/dateimporti.h"
+#include "archives/elenco.h"
 #include "archives/errorifile.h"
 #include "archives/filerecord.h"
 #include "reports/pagina.h"
@@ -122,8 +124,13 @@ bool copieDellaChiusura(const DatiChiusura &chi, const DatiRiporto &riportoAttua
 }
 
 // A file error, as the closing and the restore report it: the error's own box, then the
-// message for the user's answer (none for a retry, which is not made).
+// message for the user's answer (none for a retry, which is not made). An update the journal
+// refused is said with its reason.
 void erroreFile(Modulo &m, int numero) {
+    if (const QString rifiuto = m.TestoRifiutoGiornale(numero, m.PercorsoDati); !rifiuto.isEmpty()) {
+        m.dialoghi.messaggio(rifiuto, Stile::Esclamativo, QStringLiteral("ERRORE"));
+        return;
+    }
     const int16_t esito = ErroriFile(m.dialoghi, numero);
     if (esito != ErroreRiprova) MostraEsitoErrore(m.dialoghi, esito);
 }
@@ -168,21 +175,20 @@ private:
 };
 
 QString descrizioneCausale(const Modulo &m, const DatiMovimento &mv) {
-    QString d;
-    const int n = std::min<int>(m.NumCausali(), int(m.TabCausali.size()) - 1);
-    for (int i = 1; i <= n; ++i)
-        if (m.TabCausali[i].Codice == mv.Causale) d = m.TabCausali[i].Descrizione.trim();
-    return d;
+    const int i = PosizioneCausale(m, mv.Causale, true);
+    return i ? m.TabCausali[i].Descrizione.trim() : QString();
 }
 
 }  // namespace
 
 QString TestoImportoChiusura(double valore) {
     if (!std::isfinite(valore)) return QString::number(valore);
-    const double centesimi = std::round(valore * 100);
-    if (std::fmod(centesimi, 100) != 0) return FormattaImporto(valore, "###,###,###,###,##0.00").trimmed();
+    // From 16 integer digits on, the masks' 15 significant digits hold no cents: a whole amount.
     if (std::fabs(valore) >= 1e15) return QString::number(valore, 'f', 0);
-    QString t = QString::number(qint64(centesimi / 100));
+    // The cents as the masks round them, so the list shows cents exactly when a mask would.
+    const int64_t centesimi = CentesimiImporto(valore);
+    if (centesimi % 100 != 0) return FormattaImporto(valore, "###,###,###,###,##0.00").trimmed();
+    QString t = QString::number(centesimi / 100);
     const qsizetype n = t.size();
     if (n >= 4 && n <= 12) {
         const int punti = n <= 6 ? 1 : n <= 9 ? 2 : 3;
@@ -229,8 +235,13 @@ bool contoChiudibile(Modulo &m, const QString &codice) {
         m.dialoghi.messaggio(TestoContoBak, Stile::Avviso, QStringLiteral("ERRORE"));
         return false;
     }
-    // The copies are read from the files: a half-done update is put back first.
+    // The copies are read from the files: a half-done update is put back first. One that cannot
+    // be put back would refuse the closing's update: nothing is printed then.
     if (!m.RecuperaAggiornamentoInterrotto()) return false;
+    if (m.file.giornaleNonRimesso(m.PercorsoDati)) {
+        erroreFile(m, ErroreFile::GiornaleNonRimesso);
+        return false;
+    }
     // The kept movements are written from memory: it must hold the account's whole ledger.
     return m.MovimentiScrivibili(false);
 }
@@ -297,11 +308,12 @@ Tenuti stampaEliminati(const Modulo &m, int n, Stampante &s, const StampaChiusur
                 saldo -= mv.Importo;
                 k.dare += mv.Importo;
             }
-            const QString importo = TestoImportoChiusura(mv.Importo).rightJustified(13);
+            const QString importo = TestoImportoChiusura(mv.Importo), progressivo = TestoImportoChiusura(saldo);
             QString riga = QStringLiteral(" ") + mv.Data.testo().leftJustified(10);
-            riga += lAvere ? QString(12, QLatin1Char(' ')) + importo
-                           : QStringLiteral(" ") + importo + QString(11, QLatin1Char(' '));
-            riga += TestoImportoChiusura(saldo).rightJustified(13);
+            // An Avere amount's columns touch the balance's.
+            riga += lAvere ? QString(12, QLatin1Char(' ')) + DueImporti(importo, progressivo)
+                           : QStringLiteral(" ") + importo.rightJustified(13) + QString(11, QLatin1Char(' ')) +
+                                 progressivo.rightJustified(13);
             riga += QStringLiteral(" ") + descrizioneCausale(m, mv) + QStringLiteral(" ") + mv.NumDocumento.trim() +
                     QStringLiteral(" ") + mv.Descrizione.testo().leftJustified(30);
             pagine.riga(riga);
@@ -384,8 +396,6 @@ EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &dataChiusura
 
     for (int i = 1; i <= conteggio; ++i) m.TabMovimenti[i] = k.movimenti[size_t(i)];
     m.NumMovimenti = conteggio;
-    if (m.TabChiusure.size() < 2) m.TabChiusure.resize(2);
-    m.TabChiusure[1] = chi;
     m.TabRiporti[1] = riporto;
     m.ElencoMovimentiDecimali();
     m.RicalcolaSaldi();
@@ -477,11 +487,13 @@ QByteArray saldoRipristinato(Modulo &m, const QByteArray (&copie)[4], const Dati
 int scriviRipristino(Modulo &m, const QStringList &suoi, const QString (&destinazioni)[4], const QByteArray (&copie)[4],
                      const QByteArray &saldo, const QByteArray &riporto) {
     Transazione t = m.aggiornamento();
+    QStringList daTogliere;
     for (const QString &nome : suoi) {
         bool rimpiazzato = false;
         for (const QString &d : destinazioni) rimpiazzato |= nomeDi(d).compare(nome, Qt::CaseInsensitive) == 0;
-        if (!rimpiazzato) t.cancella(m.fileDati(nome));
+        if (!rimpiazzato) daTogliere << nome;
     }
+    CancellaFileDelConto(t, m.PercorsoDati, daTogliere);
     for (int i = 0; i < 2; ++i) t.riscrivi(destinazioni[i], copie[i]);
     t.riscrivi(destinazioni[2], saldo);
     t.riscrivi(destinazioni[3], riporto);
@@ -536,8 +548,6 @@ EsitoChiusura RipristinaUltimaChiusura(Modulo &m, const std::function<void()> &c
 
     SaldoNellAggiornamento saldoScritto(m);
     m.TabRiporti[1] = vecchio;
-    if (m.TabChiusure.size() < 2) m.TabChiusure.resize(2);
-    m.TabChiusure[1] = chi;
     m.CaricaDatiConto();
     m.ElencoMovimentiDecimali();
     return EsitoChiusura::Eseguita;

@@ -65,7 +65,8 @@ struct StampaChiusura {
     QString rigaConto;    // the account selector's line
     QString dataOdierna;  // the main window's date caption
     // The printer: the chosen one or the system's; none when no printer is installed. One that
-    // cannot take the job gives ErroreStampante, the reason a sentence for the user.
+    // cannot take the job, or a print system that does not answer, gives ErroreStampante, the
+    // reason a sentence for the user.
     std::function<std::unique_ptr<Stampante>()> apri;
     // The archive file of the same list; none when it cannot be made.
     std::function<std::unique_ptr<Stampante>()> apriArchivio;

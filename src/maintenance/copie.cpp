@@ -3,6 +3,7 @@
 #include "archives/conti.h"
 #include "archives/record.h"
 #include "maintenance/dopoerrore.h"
+#include "platform/core/blocco.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +16,12 @@ namespace {
 
 using Dopo = DopoErrore;
 Dopo dopoErrore(Modulo &m, int numero) { return ChiediDopoErrore(m, numero); }
+
+// The refusal of an update of `cartella` by its journal, with its reason; empty for any other error.
+QString rifiutoGiornale(Modulo &m, int numero, const QString &cartella) {
+    return m.TestoRifiutoGiornale(numero, cartella,
+                                  cartella == m.PercorsoDati ? TestoGiornaleNonRimesso : TestoGiornaleCopieNonRimesso);
+}
 
 QString percorsoPulito(const QString &p) {
     const QFileInfo fi(p);
@@ -98,12 +105,18 @@ QString elencoCodici(const QStringList &codici) {
 // How a step that may fail on a file ends once the user has answered each error.
 enum class Fine { Fatto, Saltato, Fermato };
 
-// Runs `passo` (a file error, 0 when done) again for as long as the user asks to try again.
+// Runs `passo` (a file error, 0 when done) again for as long as the user asks to try again. An
+// update of `cartella` that its journal refused is said and not tried again: one too large is
+// passed over, and a folder whose journal cannot be put back stops the copy.
 template <class Passo>
-Fine finoAllaFine(Modulo &m, Passo passo) {
+Fine finoAllaFine(Modulo &m, Passo passo, const QString &cartella = {}) {
     for (;;) {
         const int e = passo();
         if (!e) return Fine::Fatto;
+        if (const QString rifiuto = rifiutoGiornale(m, e, cartella); !rifiuto.isEmpty()) {
+            m.dialoghi.messaggio(rifiuto, Stile::Esclamativo, QStringLiteral("ERRORE"));
+            return e == ErroreFile::GiornaleTroppoGrande ? Fine::Saltato : Fine::Fermato;
+        }
         const Dopo d = dopoErrore(m, e);
         if (d == Dopo::Riprova) continue;
         return d == Dopo::Ferma ? Fine::Fermato : Fine::Saltato;
@@ -124,20 +137,59 @@ QStringList contiDaCopiare(const Modulo &m, const QString &aperto, bool soloCont
 }
 
 // Both folders are read or written whole account by account: a half-done update in either is put
-// back first. False when the user stopped.
-bool recuperaCartelle(Modulo &m, const QString &dest) {
+// back first. A folder whose journal cannot be put back for good is read as it is, and said so;
+// nothing is written into it. False when the user stopped, or when the folder to write is so.
+bool recuperaCartelle(Modulo &m, const QString &dest, bool ripristino) {
     if (!m.RecuperaAggiornamentoInterrotto()) return false;
+    if (ripristino && m.file.giornaleNonRimesso(m.PercorsoDati)) {
+        m.dialoghi.messaggio(rifiutoGiornale(m, ErroreFile::GiornaleNonRimesso, m.PercorsoDati), Stile::Esclamativo,
+                             QStringLiteral("ERRORE"));
+        return false;
+    }
     // A backup that a stop left half written is put back to the copy before it, so that no account
     // is restored from files of two different backups.
-    return finoAllaFine(m, [&] {
-               QString messoDaParte;
-               const int e = RecuperaGiornale(m.file, dest, &messoDaParte);
-               if (!messoDaParte.isEmpty())
-                   m.dialoghi.messaggio(TestoGiornaleCopieMessoDaParte.arg(messoDaParte), Stile::Esclamativo,
-                                        QStringLiteral("ERRORE"));
-               return e;
-           }) != Fine::Fermato;
+    bool nonRimesso = false;
+    const Fine f = finoAllaFine(m, [&] {
+        QString messoDaParte;
+        const int e = RecuperaGiornale(m.file, dest, NomeDiFileDelProgramma, &messoDaParte);
+        if (!messoDaParte.isEmpty())
+            m.dialoghi.messaggio(TestoGiornaleCopieMessoDaParte.arg(messoDaParte), Stile::Esclamativo,
+                                 QStringLiteral("ERRORE"));
+        nonRimesso = e == ErroreFile::GiornaleNonRimesso;
+        return nonRimesso ? 0 : e;
+    });
+    if (f == Fine::Fermato) return false;
+    if (nonRimesso)
+        m.dialoghi.messaggio(rifiutoGiornale(m, ErroreFile::GiornaleNonRimesso, dest), Stile::Esclamativo,
+                             QStringLiteral("ERRORE"));
+    return !nonRimesso || ripristino;
 }
+
+// Takes the folder of the copies for this copy. False, after the message, when another copy
+// holds it or no lock can be made in its place. A folder where no file can be made is used
+// unlocked: no copy writes there.
+bool prendiCartellaCopie(Modulo &m, BloccoCartella &blocco, const QString &dest) {
+    const QString nome = QDir::toNativeSeparators(senzaSeparatoreFinale(dest));
+    switch (blocco.prendi(dest)) {
+    case BloccoCartella::Esito::Preso: return true;
+    case BloccoCartella::Esito::Impossibile: return true;
+    case BloccoCartella::Esito::InUso:
+        m.dialoghi.messaggio(TestoCartellaCopieInUso.arg(nome), Stile::Esclamativo, QStringLiteral("ERRORE"));
+        return false;
+    case BloccoCartella::Esito::Ostruito:
+        m.dialoghi.messaggio(TestoBloccoNonSostituibile.arg(nome, NomeBlocco), Stile::Esclamativo,
+                             QStringLiteral("ERRORE"));
+        return false;
+    }
+    return false;
+}
+
+// The lock of the folder of the copies, removed with its file at the end: no lock file is left
+// among the copies.
+struct Blocco {
+    BloccoCartella b;
+    ~Blocco() { b.rilasciaTogliendo(); }
+};
 
 // What became of one account. Assente: it has no file on the side read, or no code that names files
 // and the user passed it over. Lasciato: its files are not whole or were not read. Saltato: the
@@ -159,14 +211,17 @@ EsitoConto copiaConto(Modulo &m, const QString &da, const QString &a, const QStr
     case Lettura::NonValido:
     case Lettura::Saltato: return EsitoConto::Lasciato;
     }
-    const Fine f = finoAllaFine(m, [&] {
-        Transazione t(m.file, a);
-        for (const auto &[nome, byte] : conto.letti) t.riscrivi(a + nome, byte);
-        // What the account lacks on the side read goes on the side written too, or an old
-        // carry-over would be left beside other movements.
-        for (const QString &nome : conto.mancanti) t.cancella(a + nome);
-        return t.esegui();
-    });
+    const Fine f = finoAllaFine(
+        m,
+        [&] {
+            Transazione t(m.file, a, NomeDiFileDelProgramma);
+            for (const auto &[nome, byte] : conto.letti) t.riscrivi(a + nome, byte);
+            // What the account lacks on the side read goes on the side written too, or an old
+            // carry-over would be left beside other movements.
+            for (const QString &nome : conto.mancanti) t.cancella(a + nome);
+            return t.esegui();
+        },
+        a);
     return f == Fine::Fatto ? EsitoConto::Copiato : f == Fine::Saltato ? EsitoConto::Saltato : EsitoConto::Fermato;
 }
 
@@ -226,6 +281,9 @@ bool EseguiCopie(Modulo &m, const QString &destinazione, bool soloContoAttivo) {
         m.dialoghi.messaggio(TestoCopiaSuiDati, Stile::Esclamativo, QStringLiteral("ERRORE"));
         return false;
     }
+    // Held to the end: no other copy writes there meanwhile, nor reads it half written.
+    Blocco blocco;
+    if (!prendiCartellaCopie(m, blocco.b, dest)) return false;
     if (ripristino && m.dialoghi.messaggio(TestoConfermaRipristino,
                                            Stile::OkCancel | Stile::Esclamativo | Stile::SecondoPredefinito,
                                            TitoloAvvertimento) != Risposta::Ok)
@@ -233,7 +291,9 @@ bool EseguiCopie(Modulo &m, const QString &destinazione, bool soloContoAttivo) {
 
     const QString aperto = m.CodiceContoAttivo.trimmed();
     const QStringList codici = contiDaCopiare(m, aperto, soloContoAttivo);
-    if (!recuperaCartelle(m, dest)) return false;
+    if (!recuperaCartelle(m, dest, ripristino)) return false;
+    // Temporary files of a copy stopped there: none is being written now, the folder being ours.
+    if (blocco.b.preso()) PulisciTemporanei(m.file, dest);
 
     const QString da = ripristino ? dest : m.PercorsoDati;
     const QString a = ripristino ? m.PercorsoDati : dest;

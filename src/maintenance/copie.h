@@ -28,11 +28,26 @@ inline const QString TestoContiNonRipristinati =
 inline const QString TestoContiNonCopiati =
     QStringLiteral("I seguenti conti non sono stati copiati perché i loro file sono incompleti o non validi, e le "
                    "loro copie sono rimaste come erano: %1");
+// The folder of the copies (%1) is held by another copy of the program: its own data folder, or
+// the folder of a copy it is making.
+inline const QString TestoCartellaCopieInUso =
+    QStringLiteral("La cartella \"%1\" è in uso da un'altra copia del programma: nessun file è stato copiato.\n"
+                   "Chiudere l'altra copia o scegliere un'altra cartella.");
 // Said once when a journal found in the folder of the copies could not be trusted and was put aside.
 inline const QString TestoGiornaleCopieMessoDaParte =
     QStringLiteral("Nella cartella delle copie c'era una copia interrotta che non può essere annullata con "
                    "sicurezza: è stata lasciata com'era e il file che la descrive è stato messo da parte come "
                    "\"%1\".\nLe copie del conto che si stava copiando potrebbero non essere coerenti.");
+// Said when the journal of the folder of the copies cannot be put back for a reason that trying
+// again will not change: once before a restore from it, and as the refusal of a backup into it.
+// %1: the file, %2: why.
+inline const QString TestoGiornaleCopieNonRimesso =
+    QStringLiteral("Nella cartella delle copie c'è una copia interrotta che non può essere annullata: il file "
+                   "\"%1\" non può essere scritto (%2).\n"
+                   "Le copie di questa cartella potrebbero non essere coerenti: si possono ripristinare, ma nessuna "
+                   "copia verrà salvata in questa cartella.\n"
+                   "Rendere scrivibile il file e avviare di nuovo il programma: la copia interrotta verrà annullata "
+                   "alla prossima copia o al prossimo ripristino.");
 
 // A folder as a destination: its path with one "/" at the end.
 QString DestinazioneCopie(const QString &cartella);
@@ -47,9 +62,11 @@ bool StessaCartella(const QString &a, const QString &b);
 // side read is removed on the side written, so that both hold the same files. Only an account
 // whose files read are whole goes over: regular files no larger than the program writes them,
 // its movements with their count; one that is not is left as it is and named in one message at
-// the end, one with no file at all is passed over. A file error goes to ErroriFile. A restore
-// asks first, then sets FlagOperazione to 0 and reloads the open account. True when done (the
-// window closes); false when cancelled or stopped (the window stays open).
+// the end, one with no file at all is passed over. The folder of the copies is held for the
+// whole copy, as a data folder is, and refused when another copy of the program holds it. A file
+// error goes to ErroriFile. A restore asks first, then sets FlagOperazione to 0 and reloads the
+// open account. True when done (the window closes); false when cancelled or stopped (the window
+// stays open).
 bool EseguiCopie(Modulo &m, const QString &destinazione, bool soloContoAttivo);
 
 }  // namespace corvalda

@@ -27,7 +27,7 @@ struct FiltriInterrogazione {
 // the footer rows, and lines given as texts, are kept as their Windows-1252 bytes.
 class RigheInterrogazione {
 public:
-    struct Dati;  // defined where the lines are built and written
+    struct Dati;  // in reports/interrogazionevoci.h, seen only by the query's own files
 
     RigheInterrogazione();
     ~RigheInterrogazione();

@@ -21,12 +21,10 @@ const std::vector<Mov> cinque = {
 struct Conto : ::testing::Test, ContoFixture {
     QMap<int, QString> &saldi() { return finestre.principaleF.saldi; }
     MovimentiFinta &form9() { return finestre.movimentiF; }
-    // The movement window's "Conferma" for a new movement: raise the count, fill the element, append.
+    // The movement window's "Conferma" for a new movement.
     void aggiungi(const Mov &mv) {
         ASSERT_TRUE(m.MovimentiScrivibili(true));
-        m.NumMovimenti++;
-        m.TabMovimenti[m.NumMovimenti] = movimento(m.NumMovimenti, mv);
-        ASSERT_TRUE(m.AggiungiMovimento());
+        ASSERT_TRUE(m.AggiungiMovimento(movimento(m.NumMovimenti + 1, mv)));
         m.RicalcolaSaldi();
     }
     // The five movements, the account open and its list built.
@@ -208,7 +206,7 @@ TEST_F(Conto, SalvaModificaConAltraData) {
     form9().dataoper = "04/03/2024";
     form9().importoTesto = "1.234,5";
     form9().descMovim = "modificato";
-    ASSERT_TRUE(m.SalvaMovimentoModificato());
+    ASSERT_TRUE(m.ConfermaMovimento(form9().digitato()).salvato);
     const auto file = movimentiSuFile();
     ASSERT_EQ(file.size(), 5u);
     EXPECT_EQ(file[1].Numero, 2);
@@ -233,7 +231,7 @@ TEST_F(Conto, ImportoIlleggibileRifiutato) {
     m.CaricaMovimentoModifica();
     const QByteArray prima = d.leggiByte(codice + ".moc");
     form9().importoTesto = ",";
-    EXPECT_FALSE(m.SalvaMovimentoModificato());
+    EXPECT_FALSE(m.ConfermaMovimento(form9().digitato()).salvato);
     ASSERT_NE(dialoghi.ultimo(), nullptr);
     EXPECT_EQ(dialoghi.ultimo()->titolo, QStringLiteral("ERRORE"));
     EXPECT_EQ(d.leggiByte(codice + ".moc"), prima);

@@ -32,6 +32,14 @@ QString B(int n) { return QString(n, QLatin1Char(' ')); }
 QString campo(const QString &t, int larghezza) { return t.size() >= larghezza ? t : B(larghezza - t.size()) + t; }
 QString trattini() { return QString(91, QLatin1Char('-')); }
 
+// The two totals side by side: as laid out while both fit; once one runs past its 13 columns, a blank
+// stays between them.
+QString dueTotali(const QString &primo, const QString &secondo) {
+    const QString a = campo(primo, 13), b = campo(secondo, 13);
+    const bool oltre = primo.size() > 13 || secondo.size() > 13;
+    return a + (oltre && !b.startsWith(QLatin1Char(' ')) ? " " : "") + b;
+}
+
 // An amount text in each of the two builds.
 struct Doppio {
     QString interi, decimali;
@@ -72,7 +80,7 @@ QStringList piede(VarianteElenco v, const QString &dare, const QString &avere, c
     const QString etSaldo = v == Interi ? "    Saldo      " : v == Decimali ? "    Saldo       " : "     Saldo      ";
     return {
         "99996  " + trattini(),
-        "99997" + B(6) + totali + campo(dare, 13) + campo(avere, 13),
+        "99997" + B(6) + totali + dueTotali(dare, avere),
         "99998  " + trattini(),
         "99999" + B(5) + etFuori + " " + lato(fuori, fuoriAvere),
         "999991 " + trattini(),
@@ -343,6 +351,42 @@ TEST(ElencoRighe, ImportoPiuLargoDelCampoNonTagliato) {
                         Doppio{"1.000.000.000", "1.000.000.000,00"}.per(v), saldoInAvere(v, 1e9), 2);
         righeUguali(f.finestre.movimentiF.elenco, attese);
     }
+}
+
+// Totals that fit keep their columns, even touching; one longer than its columns keeps a blank before the
+// next, whichever of the two runs over, in every variant.
+TEST(ElencoRighe, TotaliPiuLarghiDelleColonne) {
+    struct Caso {
+        double dare, avere;
+        const char *totali;  // the line after its label
+    };
+    const Caso casi[] = {
+        {99999999.99, 99999999.99, "99.999.999,9999.999.999,99"},
+        {100, 20, "       100,00        20,00"},
+        {1248923042.56, 1251646768.04, "1.248.923.042,56 1.251.646.768,04"},
+        {1248923042.56, 99999999.99, "1.248.923.042,56 99.999.999,99"},
+        {12, 1251646768.04, "        12,00 1.251.646.768,04"},
+        {1248923042.56, 12, "1.248.923.042,56        12,00"},
+    };
+    for (const VarianteElenco v : {Interi, Decimali, Periodo})
+        for (const Caso &c : casi) {
+            SCOPED_TRACE(std::string(nome(v)) + " " + c.totali);
+            ContoFixture f;
+            f.conti();
+            causaliStandard(f);
+            f.movimenti({{"01/03/2024", "USC", c.dare, "D", "", "Dare"}, {"02/03/2024", "ENT", c.avere, "A", "", "Avere"}});
+            f.aperto();
+            if (v == Periodo) {
+                f.finestre.movimentiF.dalTesto = QStringLiteral("01/01/2024");
+                f.finestre.movimentiF.alTesto = QStringLiteral("31/12/2024");
+                f.finestre.movimentiF.filtroScelto = QStringLiteral(" TUTTE");
+            }
+            costruisci(f, v);
+            const QStringList &r = f.finestre.movimentiF.elenco;
+            ASSERT_EQ(r.size(), 8);
+            const QString etichetta = v == Interi ? " Totali     " : v == Decimali ? " Totali      " : "  Totali     ";
+            EXPECT_EQ(r[3], "99997" + B(6) + etichetta + c.totali);
+        }
 }
 
 TEST(ElencoRighe, NumeroACinqueCifre) {

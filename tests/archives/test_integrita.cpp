@@ -70,15 +70,13 @@ const std::vector<Caso> &casi() {
     static const std::vector<Caso> c = {
         {"aggiunta movimento", {},
          [](Banco &b) {
-             const int n = ++b.m.NumMovimenti;
-             b.m.TabMovimenti[n] = movimento(n, {"10/03/2024", "BON", 75.25, "D", "DOC1", "Affitto"});
-             b.m.AggiungiMovimento();
+             b.m.AggiungiMovimento(movimento(0, {"10/03/2024", "BON", 75.25, "D", "DOC1", "Affitto"}));
          }},
         {"modifica movimento", [](Banco &b) { b.scegli(2); },
          [](Banco &b) {
              b.finestre.movimentiF.importoTesto = QStringLiteral("99,50");
              b.finestre.movimentiF.dataoper = QStringLiteral("06/03/2024");
-             b.m.SalvaMovimentoModificato();
+             b.m.ConfermaMovimento(b.finestre.movimentiF.digitato());
          }},
         {"cancellazione movimento", [](Banco &b) { b.scegli(2); },
          [](Banco &b) {
@@ -303,9 +301,7 @@ TEST(Integrita, AggiuntaMovimentoFallitaNonCambiaNulla) {
     const QStringList elenco = b.finestre.movimentiF.elenco;
     const auto saldi = b.finestre.principaleF.saldi;
     b.file.falliscoSu = QStringLiteral(".MOC");
-    const int n = ++b.m.NumMovimenti;
-    b.m.TabMovimenti[n] = movimento(n, {"10/03/2024", "BON", 75.25, "D"});
-    EXPECT_FALSE(b.m.AggiungiMovimento());
+    EXPECT_FALSE(b.m.AggiungiMovimento(movimento(0, {"10/03/2024", "BON", 75.25, "D"})));
     ASSERT_EQ(b.dialoghi.boxes.size(), 1u);
     EXPECT_EQ(b.dialoghi.boxes[0].testo, "Errore di scrittura (disco pieno): il movimento non è stato salvato.");
     EXPECT_EQ(b.dialoghi.boxes[0].titolo, "ERRORE");
@@ -355,9 +351,7 @@ TEST(Integrita, MovimentiInUnaCartellaRifiutati) {
     QFile::remove(b.d.file(b.codice + ".moc"));
     QDir(b.d.percorso()).mkdir(b.codice + ".moc");
     const auto prima = fotografia(b.d.percorso());
-    const int n = ++b.m.NumMovimenti;
-    b.m.TabMovimenti[n] = movimento(n, {"10/03/2024", "BON", 75.25, "D"});
-    EXPECT_FALSE(b.m.AggiungiMovimento());
+    EXPECT_FALSE(b.m.AggiungiMovimento(movimento(0, {"10/03/2024", "BON", 75.25, "D"})));
     ASSERT_EQ(b.dialoghi.boxes.size(), 1u);
     EXPECT_EQ(b.dialoghi.boxes[0].testo, "Errore di scrittura (accesso negato): il movimento non è stato salvato.");
     EXPECT_EQ(fotografia(b.d.percorso()), prima) << "count and records.rer unchanged";
@@ -402,7 +396,7 @@ Modello daiFileRecuperati(const Banco &b) {
     CartellaTemp copia;
     for (const auto &[nome, byte] : fotografia(b.d.percorso())) copia.scriviByte(nome, byte);
     FileDati f;
-    EXPECT_EQ(RecuperaGiornale(f, copia.percorso()), 0);
+    EXPECT_EQ(RecuperaGiornale(f, copia.percorso(), NomeDiFileDelProgramma), 0);
     return daiFile(copia);
 }
 
@@ -555,12 +549,11 @@ TEST(Integrita, OperazioniACasoConGuastiACasoSeguonoIlModello) {
         case 9:
         case 10: {  // a movement appended
             if (!b.m.MovimentiScrivibili(true)) break;
-            const int n = ++b.m.NumMovimenti;
+            const int n = b.m.NumMovimenti + 1;
             DatiMovimento mv = movimento(n, {"10/03/2024", "ENT", 1.25 * tra(1, 1000), tra(0, 1) ? "A" : "D"});
             mv.Data = QStringLiteral("%1/03/2024").arg(tra(1, 28), 2, 10, QLatin1Char('0'));
             mv.Causale = atteso.causali.empty() ? QString() : atteso.causali[tra(0, int(atteso.causali.size()) - 1)].Codice.trim();
-            b.m.TabMovimenti[n] = mv;
-            fatto = b.m.AggiungiMovimento();
+            fatto = b.m.AggiungiMovimento(mv);
             if (!fatto) {
                 EXPECT_EQ(b.m.NumMovimenti, n - 1) << passo;
             }
@@ -584,7 +577,7 @@ TEST(Integrita, OperazioniACasoConGuastiACasoSeguonoIlModello) {
                 v.importoTesto = importo;
                 v.dataoper = data;
                 const DatiMovimento prima = b.m.TabMovimenti[p];
-                fatto = b.m.SalvaMovimentoModificato();
+                fatto = b.m.ConfermaMovimento(v.digitato()).salvato;
                 if (fatto) {
                     DatiMovimento &mv = dopo.movimenti[aperto][p - 1];
                     mv = b.m.TabMovimenti[p];
@@ -615,7 +608,7 @@ TEST(Integrita, OperazioniACasoConGuastiACasoSeguonoIlModello) {
         if (b.d.esiste(NomeGiornale) && !prosegue) {
             // Left by a failing undo: the next start puts it back, then the program reads the folder again.
             FileDati f;
-            ASSERT_EQ(RecuperaGiornale(f, b.d.percorso()), 0) << passo;
+            ASSERT_EQ(RecuperaGiornale(f, b.d.percorso(), NomeDiFileDelProgramma), 0) << passo;
             b.m.AvvioArchivi();
             b.m.CaricaTabellaGruppi();
             b.m.ApriConto(aperto);

@@ -80,6 +80,27 @@ struct ProgrammaAvviato {
         }
         return true;
     }
+    // Its start-up has run to the end: the process has used no processor time for a while, so it
+    // waits in its event loop with everything it loads at start-up loaded.
+    bool inAttesa() {
+        const QDeadlineTimer fine(Attesa);
+        qint64 prima = -1;
+        int ferma = 0;
+        while (!fine.hasExpired() && p.state() == QProcess::Running) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(p.processId()));
+            if (!stat.open(QIODevice::ReadOnly)) return false;
+            // utime and stime, the 14th and 15th fields, counted after the command's closing parenthesis.
+            const QByteArray riga = stat.readAll();
+            const QList<QByteArray> campi = riga.mid(riga.lastIndexOf(')') + 2).split(' ');
+            if (campi.size() < 13) return false;
+            const qint64 tempo = campi[11].toLongLong() + campi[12].toLongLong();
+            ferma = tempo == prima ? ferma + 1 : 0;
+            if (ferma >= 5) return true;
+            prima = tempo;
+            QThread::msleep(100);
+        }
+        return false;
+    }
     // The files it has mapped that only the web engine or an OpenGL context would bring.
     QStringList vietatiMappati() {
         QFile mappe(QStringLiteral("/proc/%1/maps").arg(p.processId()));
@@ -99,9 +120,8 @@ TEST(ProgrammaEBrowser, SenzaBrowserNessunMotoreWebNeOpenGL) {
     ProgrammaAvviato prog(true);
     prog.avvia({});
     ASSERT_TRUE(prog.avviato());
-    // A browser would be loaded straight after the start-up; give it ample time to show.
-    QThread::msleep(1000);
-    ASSERT_EQ(prog.p.state(), QProcess::Running);
+    // A browser would be loaded during the start-up, before the program waits for input.
+    ASSERT_TRUE(prog.inAttesa());
     EXPECT_EQ(prog.vietatiMappati(), QStringList());
 }
 
@@ -120,6 +140,8 @@ TEST(ProgrammaEBrowser, ConBrowserLaLibreriaSiCaricaELaFinestraVaAllIndirizzo) {
     EXPECT_TRUE(testo.startsWith("GET /pagina.html ")) << testo.constData();
     prog.errori += prog.p.readAllStandardError();
     EXPECT_FALSE(prog.errori.contains("browser non")) << prog.errori.constData();
+    // The look at the mapped files that proves their absence above sees them when they are there.
+    EXPECT_NE(prog.vietatiMappati(), QStringList());
 }
 
 TEST(ProgrammaEBrowser, SenzaLaLibreriaLoDiceEContinua) {
@@ -132,7 +154,6 @@ TEST(ProgrammaEBrowser, SenzaLaLibreriaLoDiceEContinua) {
                                     QFileInfo(QStringLiteral(CORVALDA_LIBRERIA_BROWSER)).fileName());
     EXPECT_TRUE(prog.errori.contains(atteso.toUtf8())) << prog.errori.constData();
     EXPECT_TRUE(prog.avviato());
-    QThread::msleep(500);
-    EXPECT_EQ(prog.p.state(), QProcess::Running);
+    EXPECT_TRUE(prog.inAttesa()) << "it runs on, waiting for input";
     EXPECT_EQ(prog.vietatiMappati(), QStringList());
 }

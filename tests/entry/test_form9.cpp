@@ -178,6 +178,43 @@ TEST_F(Movimenti, ImportoMancanteOIlleggibile) {
     EXPECT_EQ(conteggioSuFile("C1.mor"), 3) << "nothing written";
 }
 
+// A save that the disk refuses says why and keeps what was typed, for a new movement and for an
+// edited one alike, so the user can try again.
+TEST_F(Movimenti, UnSalvataggioFallitoTieneCiòCheÈStatoDigitato) {
+    for (const bool modifica : {false, true}) {
+        SCOPED_TRACE(modifica ? "modifica" : "nuovo");
+        scegli("C1");
+        Form9 &f = f9();
+        if (modifica) doppioClic(rigaDelMovimento(2));
+        f.dataoper->setDate(QDate(2024, 3, 12));
+        f.Causale->setText("1");
+        f.IMPORTO->setText("42,50");
+        f.NrDoc->setText("DOC9");
+        f.DescMovim->setText("da non perdere");
+        f.D_A->setText("A");
+        const QByteArray prima = CartellaTemp::leggi(dati + "C1.moc");
+        const int quanti = p->m.NumMovimenti;
+        dialoghi.azzera();
+        file.falliscoSu = QStringLiteral("C1.moc");
+        f.ok->click();
+        file.sano();
+        ASSERT_EQ(dialoghi.boxes.size(), 1u);
+        EXPECT_TRUE(dialoghi.boxes[0].testo.endsWith("il movimento non è stato salvato.")) << dialoghi.boxes[0].testo.toStdString();
+        EXPECT_EQ(CartellaTemp::leggi(dati + "C1.moc"), prima);
+        EXPECT_EQ(p->m.NumMovimenti, quanti);
+        EXPECT_EQ(f.dataoper->date(), QDate(2024, 3, 12));
+        for (auto [campo, testo] : {std::pair{f.Causale, "1"}, {f.IMPORTO, "42,50"}, {f.NrDoc, "DOC9"},
+                                    {f.DescMovim, "da non perdere"}})
+            EXPECT_EQ(campo->text(), QString::fromUtf8(testo)) << campo->objectName().toStdString();
+        EXPECT_EQ(f.D_A->text(), QStringLiteral("A"));
+        EXPECT_EQ(p->m.PosMovimento, modifica ? 2 : 0);
+        // Tried again, it is saved.
+        f.ok->click();
+        EXPECT_EQ(movimentiSuFile("C1")[modifica ? 1 : size_t(quanti)].Descrizione.trim(), QStringLiteral("da non perdere"));
+        EXPECT_EQ(f.IMPORTO->text(), QString());
+    }
+}
+
 TEST_F(Movimenti, ModificaConDoppioClicESalva) {
     scegli("C1");
     Form9 &f = f9();
@@ -236,15 +273,25 @@ TEST_F(Movimenti, AnnullaECancellaMostranoISaldiProgressivi) {
 TEST_F(Movimenti, FiltroDelPeriodoETutteLeDate) {
     scegli("C1");
     Form9 &f = f9();
+    const QString trattini(91, QLatin1Char('-'));
+    const QString riporto = "00001   31/12/2023                         100,00 Riporto Chiusura precedente";
+    const QString d3 = "259146  10/03/2024 0003         50,50              Prelievo-D3-benzina                       ";
+    const QString d2 = "259151  05/03/2024 0002        200,00              Prelievo-D2-spesa                         ";
+    const QString d1 = "259155  01/03/2024 0001                   1.000,00 Versamento-D1-stipendio                     ";
+    // From 5 to 10 March: the carry-over, then the latest day first; the movement of the 1st goes
+    // to "Fuori lista".
     f.Datafinesel->setDate(QDate(2024, 3, 5));
     f.DataInizSel->setDate(QDate(2024, 3, 10));
     f.Ag->click();
-    EXPECT_EQ(rigaDelMovimento(1), -1);
-    EXPECT_GE(rigaDelMovimento(2), 0);
-    EXPECT_GE(rigaDelMovimento(3), 0);
-    EXPECT_TRUE(righe()[righe().size() - 3].contains("1.000,00")) << "the rest goes to Fuori lista";
+    EXPECT_EQ(righe(), QStringList({riporto, d3, d2, "99996  " + trattini,
+                                    "99997        Totali            250,50       100,00", "99998  " + trattini,
+                                    "99999        Fuori lista                  1.000,00", "999991 " + trattini,
+                                    "999999       Saldo                          849,50 Nr. Movimenti: 2"}));
     f.Command3->click();
-    EXPECT_GE(rigaDelMovimento(1), 0);
+    EXPECT_EQ(righe(), QStringList({riporto, d3, d2, d1, "99996  " + trattini,
+                                    "99997       Totali             250,50     1.100,00", "99998  " + trattini,
+                                    "99999     Fuori lista            0,00", "999991 " + trattini,
+                                    "999999      Saldo                           849,50 Nr. Movimenti: 3"}));
     EXPECT_EQ(f.dal(), QStringLiteral("01/03/2024"));
 
     // The period pickers take digits and "/" only.

@@ -83,6 +83,28 @@ TEST_F(Aiuto, OgniPulsanteCaricaIlSuoArgomento) {
     EXPECT_EQ(mostrato(), QString::fromUtf8("piano cambiato più\n"));
 }
 
+// A topic button with the focus answers Enter, on the main keyboard and on the keypad, as it answers Space.
+TEST_F(Aiuto, InvioSulPulsanteConFuoco) {
+    a->activateWindow();
+    QApplication::setActiveWindow(a.get());
+    const std::pair<QPushButton *, QString> pulsanti[] = {{a->introduzione, "introduzione"},
+                                                          {a->Cominciare, "Per cominciare"},
+                                                          {a->procedure, "le procedure"},
+                                                          {a->SSCommand1, "pianoconti"}};
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> tasti[] = {
+        {Qt::Key_Space, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const auto &[b, nome] : pulsanti)
+        for (const auto &[tasto, modo] : tasti) {
+            SCOPED_TRACE(nome.toStdString() + ", key " + std::to_string(tasto));
+            a->help->setPlainText(Introduttiva);
+            b->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(b->hasFocus());
+            QTest::keyClick(b, tasto, modo);
+            EXPECT_EQ(mostrato(), nome + QString::fromUtf8(" più\n"));
+            EXPECT_TRUE(b->hasFocus());
+        }
+}
+
 TEST_F(Aiuto, ArgomentoMancanteMostraUnAvviso) {
     QTest::mouseClick(a->procedure, Qt::LeftButton);
     ASSERT_TRUE(QFile::remove(programma.file("le procedure.rtf")));

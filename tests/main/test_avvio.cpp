@@ -19,7 +19,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QtEndian>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <vector>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace corvalda;
 using namespace corvalda::prova;
@@ -162,15 +167,22 @@ TEST(Avvio, CartellaProgrammaConSeparatoreFinale) {
 }
 
 TEST(Avvio, IlLogoRestaCentratoDopoUnRidimensionamento) {
+    // The logo's frame is 565 x 444 and the main window's frame 4 px larger than the window on
+    // this platform: the logo stands centred across it, and 2,000 twips (133 px) higher than
+    // centred down it, after every resize, larger or smaller.
     Avvio a;
     MDIForm1 &mdi = a.avvia();
     mdi.showNormal();
-    mdi.resize(1200, 900);
-    QApplication::processEvents();
     QWidget *cornice = a.p->form5().parentWidget();
-    const QRect e = mdi.frameGeometry();
-    EXPECT_EQ(cornice->x(), (e.width() - cornice->width()) / 2);
-    EXPECT_EQ(cornice->y(), (e.height() - cornice->height() - 133) / 2);
+    ASSERT_EQ(cornice->size(), QSize(565, 444));
+    struct Caso {
+        int larghezza, altezza, x, y;
+    };
+    for (const Caso &c : {Caso{1200, 900, 319, 163}, Caso{800, 600, 119, 13}, Caso{1401, 1001, 420, 214}}) {
+        mdi.resize(c.larghezza, c.altezza);
+        QApplication::processEvents();
+        EXPECT_EQ(cornice->pos(), QPoint(c.x, c.y)) << c.larghezza << "x" << c.altezza;
+    }
 }
 
 TEST(Avvio, UnGiornalePiantatoSiMetteDaParteConUnSoloAvviso) {
@@ -192,6 +204,52 @@ TEST(Avvio, UnGiornalePiantatoSiMetteDaParteConUnSoloAvviso) {
     EXPECT_EQ(AggiungiCausale(a.p->m, "C1", "Prima", "A"), EsitoCausale::Aggiunta);
     EXPECT_EQ(a.dialoghi.boxes.size(), 1u);
     EXPECT_EQ(conteggioDi(CartellaTemp::leggi(a.dati() + "RecCausa.CAP")), 1);
+}
+
+TEST(Avvio, UnGiornaleCheNominaUnFileCheIlProgrammaNonScriveSiMetteDaParte) {
+    // A journal with a valid checksum whose entry names a file that no update of the program could
+    // write: a name longer than the system allows, a file that is not the program's, one that only
+    // shares an account's code, the lock that keeps other copies out. The start sets it aside once
+    // and says so, touches nothing it names and keeps the folder locked; the next start reads and saves.
+    struct Caso {
+        const char *nome;
+        QByteArray file;
+        bool esisteva;
+    };
+    const Caso casi[] = {
+        {"un nome di 300 caratteri", QByteArray(296, 'C') + ".moc", true},
+        {"un file che non è del programma", "leggimi.txt", true},
+        {"un file che ha solo il codice di un conto", "C1.bak", true},
+        {"il file di blocco", NomeBlocco.toUtf8(), false},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Avvio a;
+        ASSERT_TRUE(QDir().mkpath(a.dati()));
+        CartellaTemp::scrivi(a.dati() + "leggimi.txt", "nuovo");
+        CartellaTemp::scrivi(a.dati() + "C1.bak", "nuovo");
+        CartellaTemp::scrivi(a.dati() + NomeGiornale,
+                             giornalePiantato({{c.file, c.esisteva, c.esisteva ? 6 : 0, 0, c.esisteva ? "vecchi" : ""}}));
+
+        a.avvia();
+        ASSERT_FALSE(a.p->avvioRifiutato());
+        QStringList testi;
+        for (const auto &box : a.dialoghi.boxes) testi << box.testo;
+        EXPECT_EQ(testi, QStringList{TestoGiornaleMessoDaParte.arg(NomeGiornale + SuffissoGiornaleDanneggiato)});
+        EXPECT_FALSE(QFileInfo::exists(a.dati() + NomeGiornale));
+        EXPECT_EQ(CartellaTemp::leggi(a.dati() + "leggimi.txt"), "nuovo");
+        EXPECT_EQ(CartellaTemp::leggi(a.dati() + "C1.bak"), "nuovo");
+        EXPECT_FALSE(libera(a.dati())) << "the lock is still held";
+
+        a.p.reset();
+        a.dialoghi.azzera();
+        a.avvia();
+        EXPECT_TRUE(a.dialoghi.boxes.empty()) << a.dialoghi.eventi.join(" | ").toStdString();
+        EXPECT_EQ(AggiungiCausale(a.p->m, "C1", "Prima", "A"), EsitoCausale::Aggiunta);
+        EXPECT_TRUE(a.dialoghi.boxes.empty()) << a.dialoghi.eventi.join(" | ").toStdString();
+        a.p->m.AvvioArchivi();
+        EXPECT_EQ(a.p->m.NumCausali(), 1);
+    }
 }
 
 TEST(Avvio, UnaSecondaCopiaSullaStessaCartellaSiFermaSenzaToccarla) {
@@ -248,16 +306,50 @@ TEST(Avvio, UnaCartellaNuovaPresaDaUnAltraCopiaMentreLaSiCrea) {
     EXPECT_EQ(p.m.NumConti(), 0);
 }
 
-TEST(Avvio, SenzaBloccoPossibileLAvvioVaAvantiComePrima) {
-    // Something other than a file where the lock file goes: the folder is used unlocked, as before.
-    Avvio a;
-    QDir().mkpath(a.dati() + NomeBlocco);
-    MDIForm1 &mdi = a.avvia();
-    EXPECT_FALSE(a.p->avvioRifiutato());
-    EXPECT_TRUE(mdi.isVisible());
-    EXPECT_TRUE(a.dialoghi.boxes.empty());
-    EXPECT_EQ(QDir(a.dati()).entryList(QDir::Files).size(), 7);
-    EXPECT_TRUE(QFileInfo(a.dati() + NomeBlocco).isDir());
+// What stands in the lock file's place at start-up. Replaceable, it is replaced by the lock file
+// and the start goes on, locked, nothing it pointed to touched; a folder there stops the start
+// with one message naming the data folder, before anything in it is read or written.
+TEST(Avvio, AlPostoDelBloccoUnFileNuovoOUnRifiuto) {
+    struct Caso {
+        const char *nome;
+        std::function<void(const QString &posto, const QString &fuori)> pianta;
+        bool parte;
+    };
+    const std::vector<Caso> casi{
+        {"link to a file outside", [](const QString &p, const QString &f) { QFile::link(f + "bersaglio", p); }, true},
+        {"link to /dev/null", [](const QString &p, const QString &) { QFile::link("/dev/null", p); }, true},
+        {"pipe", [](const QString &p, const QString &) { ::mkfifo(QFile::encodeName(p).constData(), 0644); }, true},
+        {"folder", [](const QString &p, const QString &) { QDir().mkpath(p); }, false},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Avvio a;
+        CartellaTemp fuori;
+        fuori.scriviByte("bersaglio", "contenuto");
+        QDir().mkpath(a.dati());
+        c.pianta(a.dati() + NomeBlocco, fuori.percorso());
+        CartellaTemp::scrivi(a.dati() + NomeGiornale, "non un giornale");
+        const QStringList voci = tutteLeVoci(a.dati());  // a pipe is not opened
+        MDIForm1 &mdi = a.avvia();
+        EXPECT_EQ(a.p->avvioRifiutato(), !c.parte);
+        EXPECT_EQ(fotografia(fuori.percorso()), (std::map<QString, QByteArray>{{"bersaglio", "contenuto"}}));
+        if (c.parte) {
+            EXPECT_TRUE(mdi.isVisible());
+            EXPECT_TRUE(a.dialoghi.boxes.size() == 1u &&
+                        a.dialoghi.boxes[0].testo == TestoGiornaleMessoDaParte.arg(NomeGiornale + ".danneggiato"));
+            EXPECT_TRUE(QFileInfo(a.dati() + NomeBlocco).isFile() && !QFileInfo(a.dati() + NomeBlocco).isSymLink());
+            EXPECT_FALSE(libera(a.dati()));
+            continue;
+        }
+        ASSERT_EQ(a.dialoghi.boxes.size(), 1u);
+        EXPECT_EQ(a.dialoghi.boxes[0].testo, TestoBloccoNonSostituibile.arg(a.dati().chopped(1), NomeBlocco));
+        EXPECT_EQ(a.dialoghi.boxes[0].stile, Stile::Avviso);
+        EXPECT_FALSE(mdi.isVisible());
+        EXPECT_EQ(a.file.operazioni, 0);
+        EXPECT_EQ(tutteLeVoci(a.dati()), voci);
+        EXPECT_EQ(CartellaTemp::leggi(a.dati() + NomeGiornale), "non un giornale");
+        EXPECT_TRUE(QFileInfo(a.dati() + NomeBlocco).isDir());
+    }
 }
 
 TEST(Avvio, CambioDiCartellaVersoUnaCartellaOccupata) {
@@ -315,12 +407,28 @@ TEST(Avvio, CambioDiCartellaVersoUnaCartellaOccupata) {
     EXPECT_FALSE(libera(occupata.percorso()));
     EXPECT_TRUE(libera(nuova.percorso()));
 
-    // A folder that cannot be locked is used as before; the one left is no longer held.
+    // A folder whose lock cannot be made, a folder standing in its place, is refused as well.
     CartellaTemp senza;
     QDir().mkpath(senza.file(NomeBlocco));
+    senza.scriviByte("CONTI.CON", codifica(conto(1, "Z1", "Bloccato")));
+    const auto fotoSenza = fotografia(senza.percorso());
     scelta.rispondi(senza.percorso());
     mdi.PercorsoArchivi();
-    EXPECT_EQ(a.p->m.PercorsoDati, senza.percorso());
-    EXPECT_TRUE(libera(occupata.percorso()));
-    EXPECT_EQ(a.dialoghi.boxes.size(), 1u);
+    ASSERT_EQ(a.dialoghi.boxes.size(), 2u);
+    EXPECT_EQ(a.dialoghi.boxes[1].testo, TestoBloccoNonSostituibile.arg(senza.percorso().chopped(1), NomeBlocco));
+    EXPECT_EQ(a.p->m.PercorsoDati, occupata.percorso());
+    EXPECT_FALSE(libera(occupata.percorso()));
+    EXPECT_EQ(fotografia(senza.percorso()), fotoSenza);
+
+    // A folder where nothing can be written is used unlocked; the one left is no longer held.
+    if (::geteuid() != 0) {  // the superuser writes in any folder
+        CartellaTemp sola;
+        ASSERT_EQ(::chmod(QFile::encodeName(sola.percorso()).constData(), 0555), 0);
+        scelta.rispondi(sola.percorso());
+        mdi.PercorsoArchivi();
+        EXPECT_EQ(a.p->m.PercorsoDati, sola.percorso());
+        EXPECT_TRUE(libera(occupata.percorso()));
+        EXPECT_EQ(a.dialoghi.boxes.size(), 2u);
+        (void)::chmod(QFile::encodeName(sola.percorso()).constData(), 0755);
+    }
 }

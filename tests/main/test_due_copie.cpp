@@ -1,9 +1,10 @@
 // Two copies of the program on one data folder, as separate processes: the second says so and
 // ends having written nothing; once the first has ended, however it ended, a new start works.
 #include "main/programma.h"
+#include "maintenance/copie.h"
 #include "platform/core/blocco.h"
 #include "platform/core/transazione.h"
-#include "support/cartellatemp.h"
+#include "support/contofixture.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -12,7 +13,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,6 +136,93 @@ TEST(DueCopie, LaSecondaSiFermaSenzaScrivereELaCartellaTornaLibera) {
     EXPECT_FALSE(QFile::exists(temporaneo));
     EXPECT_EQ(terza.fine(), 0);
     EXPECT_FALSE(occupata(dati));
+}
+
+// What stands in the lock file's place of the data folder, with two copies started on it: the
+// second never runs beside the first. A link or a pipe is replaced by the lock file, nothing it
+// pointed to touched, and the second is refused as for a plain lock; a folder there, which
+// cannot be replaced, stops both with one message and nothing written.
+TEST(DueCopie, QualunqueCosaStiaAlPostoDelBloccoLaSecondaNonParte) {
+    struct Caso {
+        const char *nome;
+        std::function<void(const QString &posto, const QString &fuori)> pianta;
+        bool sostituibile;
+    };
+    const std::vector<Caso> casi{
+        {"link to a file outside", [](const QString &p, const QString &f) { QFile::link(f + "bersaglio", p); }, true},
+        {"link to /dev/null", [](const QString &p, const QString &) { QFile::link("/dev/null", p); }, true},
+        {"pipe", [](const QString &p, const QString &) { ::mkfifo(QFile::encodeName(p).constData(), 0644); }, true},
+        {"folder", [](const QString &p, const QString &) { QDir().mkpath(p); }, false},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        CartellaTemp programma, fuori;
+        fuori.scriviByte("bersaglio", "contenuto");
+        const QString dati = programma.percorso() + "dati/";
+        ASSERT_TRUE(QDir().mkpath(dati));
+        c.pianta(dati + NomeBlocco, fuori.percorso());
+        const QStringList fuoriPrima = elencoCompleto(fuori.percorso());
+        if (c.sostituibile) {
+            Copia prima(programma.percorso());
+            ASSERT_TRUE(prima.avviata());
+            EXPECT_TRUE(prima.boxes().isEmpty());
+            EXPECT_TRUE(occupata(dati));
+            secondaRifiutata(programma.percorso());
+            EXPECT_EQ(prima.fine(), 0);
+        } else {
+            const QStringList prima = elencoCompleto(programma.percorso());
+            const QString testo = TestoBloccoNonSostituibile.arg(dati.chopped(1), NomeBlocco);
+            for (int volta = 0; volta < 2; ++volta) {
+                Copia copia(programma.percorso());
+                EXPECT_EQ(copia.fine(), 1);
+                EXPECT_EQ(copia.boxes(), QStringList{testo});
+                EXPECT_FALSE(copia.uscita.contains("avviato"));
+            }
+            EXPECT_EQ(elencoCompleto(programma.percorso()), prima);
+        }
+        EXPECT_EQ(elencoCompleto(fuori.percorso()), fuoriPrima);
+    }
+}
+
+// A backup into, or a restore from, the data folder of a running copy: refused with one message
+// naming the folder, before its journal is put back or anything there is written or removed.
+TEST(DueCopie, CopieNellaCartellaDiUnAltraCopiaRifiutate) {
+    CartellaTemp programma;
+    const QString dati = programma.percorso() + "dati/";
+    ASSERT_TRUE(QDir().mkpath(dati));
+    CartellaTemp::scrivi(dati + "CONTI.CON", codifica(conto(1, "A", "Altrui")));
+    CartellaTemp::scrivi(dati + "RecConti.CON", QByteArray("\x01\x00", 2));
+    CartellaTemp::scrivi(dati + "A.moc", codifica(movimento(1, {"01/03/2024", "1", 5, "A"})));
+    CartellaTemp::scrivi(dati + "A.MOR", QByteArray("\x01\x00", 2));
+    Copia altra(programma.percorso());
+    ASSERT_TRUE(altra.avviata());
+    // An update of the running copy in flight, and a rewrite of it under way.
+    CartellaTemp::scrivi(dati + NomeGiornale, giornalePiantato({{"A.moc", true, 0, 0, {}}}));
+    CartellaTemp::scrivi(dati + ".A.MOR.x1Y2z3" + SuffissoTemporaneo, "in corso");
+    const QStringList primaAltra = elencoCompleto(programma.percorso());
+
+    for (int modo : {0, 1}) {
+        SCOPED_TRACE(modo);
+        ContoFixture f;
+        f.codice = QStringLiteral("A");
+        f.d.scriviRecords("Conti.con", std::vector<DatiConto>{conto(1, "A", "Mio")});
+        f.d.scriviConteggio("RecConti.con", 1);
+        f.m.CaricaTabellaConti();
+        f.movimenti({{"02/03/2024", "1", 9, "D"}, {"03/03/2024", "1", 4, "A"}});
+        f.aperto();
+        const QStringList primaMia = elencoCompleto(f.d.percorso());
+        f.m.FlagOperazione = int16_t(modo);
+        f.dialoghi.rispondi(Risposta::Ok);
+        EXPECT_FALSE(EseguiCopie(f.m, dati, false));
+        QStringList testi;
+        for (const auto &b : f.dialoghi.boxes) testi << b.testo;
+        EXPECT_EQ(testi, QStringList{TestoCartellaCopieInUso.arg(dati.chopped(1))});
+        EXPECT_EQ(elencoCompleto(programma.percorso()), primaAltra);
+        EXPECT_EQ(elencoCompleto(f.d.percorso()), primaMia);
+        EXPECT_EQ(f.m.FlagOperazione, modo);
+    }
+    EXPECT_TRUE(occupata(dati));
+    EXPECT_EQ(altra.fine(), 0);
 }
 
 #ifdef CORVALDA_PROGRAMMA

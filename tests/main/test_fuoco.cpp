@@ -1,11 +1,17 @@
 // Where the keys go in the main window: at the start, on the account selector; after a child window is
 // closed or hidden, on the child window used last that is still open, else on the selector again.
+// Where the Tab key enters a group of options: on the option chosen.
+#include "entry/form6.h"
+#include "maintenance/windows/form18.h"
+#include "platform/gui/cartelle.h"
 #include "reports/windows/form22.h"
 #include "reports/windows/form3.h"
 #include "support/programmafixture.h"
 
 #include <QAction>
 #include <QDateEdit>
+#include <QPointer>
+#include <QRadioButton>
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -49,4 +55,74 @@ TEST(FuocoPrincipale, DopoUnaFinestraFiglia) {
         EXPECT_TRUE(fuoco == dove || dove->isAncestorOf(fuoco)) << fuoco->objectName().toStdString();
         EXPECT_TRUE(fuoco->isVisible());
     }
+}
+
+// Tab (or Shift+Tab) into a group of options lands on the option chosen, whichever it is and however it
+// was chosen, and a window that opens on its group opens on the option chosen; an option outside the
+// Tab path, chosen, leaves the group out of the path.
+TEST(FuocoOpzioni, IlTabEntraSullOpzioneScelta) {
+    ProgrammaFixture f;
+    f.avvia();
+    QPointer<Form6> causali;
+    QPointer<Form18> copie;
+    auto dialogo = [](QWidget *d) {
+        d->show();
+        QApplication::setActiveWindow(d);
+        d->activateWindow();
+        QApplication::processEvents();
+    };
+    auto riepilogo = [&] { return f.p->form22SeEsiste(); };
+    struct Caso {
+        const char *nome;
+        std::function<void()> prepara;
+        std::function<QWidget *()> prima;  // the stop the Tab key leaves; none: the window as it opens
+        bool indietro;
+        std::function<QWidget *()> atteso;
+    };
+    const Caso casi[] = {
+        {"Riepilogo Conti as it opens, Dettagli on", [&] { f.p->apriRiepilogo(); }, {}, false,
+         [&]() -> QWidget * { return riepilogo()->Dettagli; }},
+        {"Riepilogo Conti, Shift+Tab from the filter", {}, [&]() -> QWidget * { return riepilogo()->Combo1; }, true,
+         [&]() -> QWidget * { return riepilogo()->Dettagli; }},
+        {"Riepilogo Conti, Categorie clicked, Shift+Tab from the list",
+         [&] { QTest::mouseClick(riepilogo()->TotCategorie, Qt::LeftButton); },
+         [&]() -> QWidget * { return riepilogo()->List1; }, true,
+         [&]() -> QWidget * { return riepilogo()->TotCategorie; }},
+        {"Gestione Causali, a Dare causale chosen in the list, Tab from the list",
+         [&] {
+             causali = new Form6(*f.p, f.mdi);
+             causali->caricamento();
+             dialogo(causali);
+             for (int i = 0; i < causali->ElencoCausali->count(); ++i)
+                 if (causali->ElencoCausali->item(i)->text().startsWith(QLatin1String("2 "))) causali->sceltaRiga(i);
+             ASSERT_TRUE(causali->DarAver[1]->isChecked());
+         },
+         [&]() -> QWidget * { return causali->ElencoCausali; }, false,
+         [&]() -> QWidget * { return causali->DarAver[1]; }},
+        {"Backup dati, tutti i conti on, Tab from the folders",
+         [&] {
+             delete causali.data();
+             copie = new Form18(*f.p, f.mdi);
+             dialogo(copie);
+         },
+         [&]() -> QWidget * { return copie->Dir1; }, false, [&]() -> QWidget * { return copie->TuttiConti; }},
+        {"Backup dati, conto attivo clicked: out of the Tab path, Tab from the folders",
+         [&] { QTest::mouseClick(copie->ContoAttivo, Qt::LeftButton); },
+         [&]() -> QWidget * { return copie->Dir1; }, false, [&]() -> QWidget * { return copie->salva; }},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        if (c.prepara) c.prepara();
+        QApplication::processEvents();
+        if (c.prima) {
+            c.prima()->setFocus(Qt::OtherFocusReason);
+            ASSERT_TRUE(c.prima()->hasFocus());
+            QTest::keyClick(c.prima(), Qt::Key_Tab, c.indietro ? Qt::ShiftModifier : Qt::NoModifier);
+            QApplication::processEvents();
+        }
+        QWidget *fuoco = QApplication::focusWidget();
+        ASSERT_NE(fuoco, nullptr);
+        EXPECT_EQ(fuoco, c.atteso()) << fuoco->objectName().toStdString();
+    }
+    delete copie.data();
 }

@@ -1,5 +1,6 @@
 #include "maintenance/chiusura.h"
 
+#include "archives/dateimporti.h"
 #include "archives/errorifile.h"
 
 #include "support/contofixture.h"
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <chrono>
+#include <cmath>
 #include <future>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -271,6 +273,31 @@ TEST(ChiusuraPeriodica, RifiutiSenzaCambiareNulla) {
     }
 }
 
+TEST(ChiusuraPeriodica, UnAggiornamentoInterrottoCheNonSiPuoAnnullareLaFermaPrimaDellaStampa) {
+    // The data folder's journal cannot be put back (the count file may not be written): the closing
+    // could not write, so it prints nothing, says why in the words of the start, and changes nothing.
+    Chiusura f;
+    f.movimenti({{"10/01/2024", "PREL", 100, "D"}, {"10/02/2024", "PREL", 50, "D"}});
+    f.riporto("", 0);
+    f.d.scriviByte(NomeGiornale, giornalePiantato({{"BANCA.mor", true, 2, 0, QByteArray("\x01\x00", 2)}}));
+    FileNonScrivibile bloccato(f.d.file("BANCA.mor"));
+    if (!bloccato.preso) GTEST_SKIP() << "no way to make a file that may not be written here";
+    f.aperto();
+    const QString detto = TestoGiornaleNonRimesso.arg(f.d.file("BANCA.mor"), "permesso negato");
+    ASSERT_EQ(f.dialoghi.boxes.size(), 1u);
+    EXPECT_EQ(f.dialoghi.boxes[0].testo, detto);
+    const auto prima = fotografia(f.d.percorso());
+    f.dialoghi.azzera();
+
+    EXPECT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Annullata);
+    ASSERT_EQ(f.dialoghi.boxes.size(), 2u);
+    EXPECT_EQ(f.dialoghi.boxes[0].testo, TestoAvvisoChiusura);
+    EXPECT_EQ(f.dialoghi.boxes[1].testo, detto);
+    EXPECT_EQ(f.ultimoArchivio, nullptr);
+    EXPECT_EQ(f.ultima, nullptr);
+    EXPECT_EQ(fotografia(f.d.percorso()), prima);
+}
+
 // With no printer installed the archive file is the print: the closing goes ahead on it alone.
 TEST(ChiusuraPeriodica, SenzaStampanteBastaLArchivio) {
     Chiusura f;
@@ -349,6 +376,69 @@ TEST(ChiusuraPeriodica, TestiImporti) {
         {-1234.5, "-1.234,50"}, {1e12, "1000000000000"},
     };
     for (const auto &[v, t] : casi) EXPECT_EQ(TestoImportoChiusura(v), t) << v;
+}
+
+// Cents are shown exactly when the masks show them: an x,xx5 amount rounds up to its cent as the masks
+// round it, and a value just below a half cent, which the masks' 15 digits read as a half, too.
+TEST(ChiusuraPeriodica, CentesimiComeLaMaschera) {
+    const std::vector<std::pair<double, const char *>> casi = {
+        {1.005, "1,01"},          {-1.005, "-1,01"},       {2.675, "2,68"},   {1234.005, "1.234,01"},
+        {0.995, "1"},             {-0.995, "-1"},          {999.995, "1.000"}, {99999.995, "100.000"},
+        {std::nextafter(0.005, 0.0), "0,01"}, {std::nextafter(1.125, 0.0), "1,13"}, {0.00499999, "0"},
+        {1.00499999, "1"},        {1.015, "1,02"},
+    };
+    for (const auto &[v, t] : casi) {
+        EXPECT_EQ(TestoImportoChiusura(v), t) << v;
+        // What the two-decimal mask shows, its ",00" left out.
+        QString maschera = FormattaImporto(v, "#,##0.00");
+        if (maschera.endsWith(",00")) maschera.chop(3);
+        if (maschera == "-0") maschera = "0";
+        EXPECT_EQ(TestoImportoChiusura(v), maschera) << v;
+    }
+    // In the list: the amounts and the running balance they make.
+    Chiusura f;
+    f.movimenti({{"10/01/2024", "VERS", 1.005, "A"}, {"11/01/2024", "VERS", 0.995, "A"}});
+    f.riporto("", 0);
+    f.aperto();
+    ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+    const QStringList t = f.ultimoArchivio->testi();
+    const QString coda = " Versamento  " + QString(30, ' ');
+    EXPECT_TRUE(t.contains(" 10/01/2024" + QString(12, ' ') + QString("1,01").rightJustified(13) +
+                           QString("1,01").rightJustified(13) + coda));
+    EXPECT_TRUE(t.contains(" 11/01/2024" + QString(12, ' ') + QString("1").rightJustified(13) +
+                           QString("2").rightJustified(13) + coda));
+}
+
+// An Avere amount's columns touch the running balance's: while both fit they stay as laid out; once
+// either runs past its 13 columns, a blank stays between them. A Dare amount has blanks after it.
+TEST(ChiusuraPeriodica, ImportoESaldoPiuLarghiDelleColonne) {
+    struct Caso {
+        std::vector<Mov> movimenti;
+        const char *riga;  // the last removed row, after its date
+    };
+    const Caso casi[] = {
+        {{{"10/01/2024", "VERS", 99999999.99, "A"}}, "            99.999.999,9999.999.999,99"},
+        {{{"10/01/2024", "VERS", 1e12, "A"}}, "            10000000000001000000000000"},
+        {{{"10/01/2024", "VERS", 1234567890.12, "A"}}, "            1.234.567.890,12 1.234.567.890,12"},
+        {{{"10/01/2024", "VERS", 1e13, "A"}}, "            10000000000000 10000000000000"},
+        {{{"09/01/2024", "PREL", 1234567890.12, "D"}, {"10/01/2024", "VERS", 12, "A"}},
+         "                       12 -1.234.567.878,12"},
+        {{{"09/01/2024", "VERS", 1234567890.12, "A"}, {"10/01/2024", "VERS", 12, "A"}},
+         "                       12 1.234.567.902,12"},
+        {{{"10/01/2024", "PREL", 1234567890.12, "D"}}, " 1.234.567.890,12           -1.234.567.890,12"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.riga);
+        Chiusura f;
+        f.movimenti(c.movimenti);
+        f.riporto("", 0);
+        f.aperto();
+        ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+        const Mov &ultimo = c.movimenti.back();
+        const QString coda = QString(ultimo.lato) == "A" ? " Versamento  " : " Prelievo  ";
+        EXPECT_TRUE(f.ultimoArchivio->testi().contains(" 10/01/2024" + QString::fromLatin1(c.riga) + coda + QString(30, ' ')))
+            << f.ultimoArchivio->testi().join('\n').toStdString();
+    }
 }
 
 TEST(RipristinoChiusura, ChiusuraERipristinoRidannoIFileDiPrima) {

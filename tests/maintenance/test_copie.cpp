@@ -1,6 +1,7 @@
 // Backup copies and their restore: which files, which folders, and what a failure at any step leaves.
 #include "archives/errorifile.h"
 #include "maintenance/copie.h"
+#include "platform/core/blocco.h"
 #include "support/contofixture.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace corvalda;
@@ -111,6 +113,62 @@ struct CasoOstile {
     std::function<void(CopieFixture &f, const QString &vittima)> prepara;
     QStringList lasciati;          // the accounts named in the one message, left as they were
     bool giornaleMesso = false;    // a journal put aside and said so
+};
+
+
+// Stops the process for good as the n-th temporary file is about to take its file's place: the
+// temporary file stays, as after a power cut.
+class FileDatiCheSiFerma : public FileDati {
+public:
+    explicit FileDatiCheSiFerma(int n) : n_(n) { durevole = false; }
+
+protected:
+    int guasto(Operazione o, const QString &) override {
+        if (o == Operazione::RiscriviRinomina && --n_ == 0) ::_exit(0);
+        return 0;
+    }
+
+private:
+    int n_;
+};
+
+// A backup of every account into the fixture's folder of the copies, run in a child process
+// that stops at the n-th temporary file; true when it stopped there.
+bool backupFermato(CopieFixture &f, int n) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        FileDatiCheSiFerma file(n);
+        Modulo m{file, f.dialoghi, f.orologio};
+        m.PercorsoDati = f.d.percorso();
+        m.CaricaTabellaConti();
+        m.FlagOperazione = 0;
+        (void)EseguiCopie(m, f.dest, false);
+        ::_exit(1);
+    }
+    int stato = 0;
+    return pid > 0 && ::waitpid(pid, &stato, 0) == pid && WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
+}
+
+QStringList temporanei(const QString &cartella) {
+    return QDir(cartella).entryList({"*" + SuffissoTemporaneo}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// Looks, at each file operation of a copy, whether another holder could take the folder.
+class FileDatiSpia : public FileDati {
+public:
+    explicit FileDatiSpia(const QString &cartella) : cartella_(cartella) { durevole = false; }
+    int operazioni = 0, libera = 0;
+
+protected:
+    int guasto(Operazione, const QString &) override {
+        ++operazioni;
+        BloccoCartella altro;
+        if (altro.prendi(cartella_) != BloccoCartella::Esito::InUso) ++libera;
+        return 0;
+    }
+
+private:
+    QString cartella_;
 };
 
 }  // namespace
@@ -265,7 +323,7 @@ TEST(Copie, RipristinoDaUnBackupInterrottoUsaLaCopiaPrecedente) {
     // A later backup of A stopped halfway: its journal is still in the backup folder.
     {
         FileDatiGuasto file;
-        Transazione t(file, f.dest);
+        Transazione t(file, f.dest, NomeDiFileDelProgramma);
         t.riscrivi(f.dest + "A.moc", "nuovo");
         t.riscrivi(f.dest + "A.MOR", "nu");
         file.arrestoDa = 8;  // after A.moc, before A.MOR
@@ -549,3 +607,201 @@ INSTANTIATE_TEST_SUITE_P(Casi, CopieGuaste,
                          ::testing::Values(CasoGuasto{0, Risposta::Abort}, CasoGuasto{0, Risposta::Retry},
                                            CasoGuasto{0, Risposta::Ignore}, CasoGuasto{1, Risposta::Abort},
                                            CasoGuasto{1, Risposta::Retry}, CasoGuasto{1, Risposta::Ignore}));
+
+TEST(Copie, UnGiornaleCheNominaUnFileCheIlProgrammaNonScriveSiMetteDaParte) {
+    // In the folder of the copies, a journal with a valid checksum whose entry names a file that no
+    // copy could write: a name longer than the system allows, a file that is not the program's, one
+    // that only shares an account's code, the lock. The restore sets it aside once and says so,
+    // touches nothing it names and restores; the next backup there goes with no word.
+    struct Caso {
+        const char *nome;
+        QByteArray file;
+        bool esisteva;
+    };
+    const Caso casi[] = {
+        {"un nome di 300 caratteri", QByteArray(296, 'A') + ".moc", true},
+        {"un file che non è del programma", "leggimi.txt", true},
+        {"un file che ha solo il codice di un conto", "A.bak", true},
+        {"il file di blocco", NomeBlocco.toUtf8(), false},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        CopieFixture f;
+        ASSERT_TRUE(f.esegui(0));
+        for (const char *n : {"leggimi.txt", "A.bak"}) f.copie.scriviByte(n, "nuovo");
+        f.copie.scriviByte(NomeGiornale,
+                           giornalePiantato({{c.file, c.esisteva, c.esisteva ? 6 : 0, 0, c.esisteva ? "vecchi" : ""}}));
+        f.d.scriviByte("A.moc", f.d.leggiByte("A.moc") + "dopo");
+        f.dialoghi.azzera();
+        f.dialoghi.rispondi(Risposta::Ok);
+
+        EXPECT_TRUE(f.esegui(1));
+        EXPECT_EQ(f.testiBox(), (QStringList{TestoConfermaRipristino, TestoGiornaleCopieMessoDaParte.arg(
+                                                                          NomeGiornale + SuffissoGiornaleDanneggiato)}));
+        EXPECT_FALSE(f.copie.esiste(NomeGiornale));
+        for (const char *n : {"leggimi.txt", "A.bak"}) EXPECT_EQ(f.copie.leggiByte(n), "nuovo") << n;
+        EXPECT_EQ(f.d.leggiByte("A.moc"), f.copie.leggiByte("A.moc"));
+
+        f.dialoghi.azzera();
+        EXPECT_TRUE(f.esegui(0));
+        EXPECT_TRUE(f.dialoghi.boxes.empty()) << f.testiBox().join('|').toStdString();
+    }
+}
+
+TEST(Copie, UnGiornaleCheNonSiPuoRimettereNellaCartellaDelleCopie) {
+    // The journal of a backup stopped after A.MOR was written, then A.MOR made one that may not be
+    // written. A restore from there says once which file and why, and restores the copies as they
+    // are; a backup there is refused with the same words and writes nothing; once the file is
+    // writable, the next start's backup puts the journal back first.
+    CopieFixture f;
+    ASSERT_TRUE(f.esegui(0));
+    f.copie.scriviByte(NomeGiornale, giornalePiantato({{"A.MOR", true, 2, 0, QByteArray("\x01\x00", 2)}}));
+    FileNonScrivibile bloccato(f.copie.file("A.MOR"));
+    if (!bloccato.preso) GTEST_SKIP() << "no way to make a file that may not be written here";
+    const QString detto = TestoGiornaleCopieNonRimesso.arg(f.copie.file("A.MOR"), "permesso negato");
+
+    f.d.scriviByte("B.moc", f.d.leggiByte("B.moc") + "dopo");
+    f.dialoghi.azzera();
+    f.dialoghi.rispondi(Risposta::Ok);
+    EXPECT_TRUE(f.esegui(1));
+    EXPECT_EQ(f.testiBox(), (QStringList{TestoConfermaRipristino, detto}));
+    EXPECT_EQ(f.d.leggiByte("B.moc"), f.copie.leggiByte("B.moc"));
+    EXPECT_EQ(f.m.NumMovimenti, 2);
+
+    const auto copiePrima = istantanea(f.dest);
+    f.d.scriviByte("B.moc", f.d.leggiByte("B.moc") + "ancora");
+    f.dialoghi.azzera();
+    EXPECT_FALSE(f.esegui(0));
+    EXPECT_EQ(f.testiBox(), QStringList{detto});
+    EXPECT_EQ(istantanea(f.dest), copiePrima);
+
+    bloccato.libera();
+    FileDati file;
+    DialoghiScriptati dialoghi;
+    Modulo m(file, dialoghi, f.orologio);
+    m.PercorsoDati = f.d.percorso();
+    m.AvvioArchivi();
+    EXPECT_TRUE(EseguiCopie(m, f.dest, false));
+    EXPECT_TRUE(dialoghi.boxes.empty()) << dialoghi.eventi.join(" | ").toStdString();
+    EXPECT_FALSE(f.copie.esiste(NomeGiornale));
+    EXPECT_EQ(f.copie.leggiByte("B.moc"), f.d.leggiByte("B.moc"));
+    EXPECT_EQ(f.copie.leggiByte("A.MOR"), f.d.leggiByte("A.mor"));
+}
+
+TEST(Copie, NessunaScritturaRaggiungeUnFileFuoriAttraversoUnCollegamento) {
+    // A file of either folder that is a second name (a hard link) of a file outside: the copy writes
+    // a file of the folder's own, the one outside keeps its bytes.
+    struct Caso {
+        const char *nome;
+        bool nelleCopie;  // the linked file's folder
+        const char *file;
+        int modo;
+    };
+    const Caso casi[] = {
+        {"il ripristino di un giornale nella cartella delle copie", true, "A.MOR", 1},
+        {"una copia sopra la copia precedente", true, "A.moc", 0},
+        {"un ripristino sopra i dati", false, "A.moc", 1},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        CopieFixture f;
+        ASSERT_TRUE(f.esegui(0));
+        f.copie.scriviByte("A.moc", f.copie.leggiByte("A.moc") + "copia");
+        f.d.scriviByte("A.moc", f.d.leggiByte("A.moc") + "dati");
+        if (c.modo == 1 && c.nelleCopie)
+            f.copie.scriviByte(NomeGiornale, giornalePiantato({{"A.MOR", true, 2, 0, QByteArray("\x01\x00", 2)}}));
+        const CartellaTemp &cartella = c.nelleCopie ? f.copie : f.d;
+        const QString nome = QString::fromUtf8(c.file);
+        const QByteArray vecchi = cartella.leggiByte(nome);
+        CartellaTemp fuori;
+        ASSERT_EQ(::link(QFile::encodeName(cartella.file(nome)).constData(),
+                         QFile::encodeName(fuori.file("vittima")).constData()),
+                  0);
+        f.dialoghi.azzera();
+        if (c.modo == 1) f.dialoghi.rispondi(Risposta::Ok);
+
+        EXPECT_TRUE(f.esegui(c.modo));
+
+        EXPECT_EQ(fuori.leggiByte("vittima"), vecchi);
+        EXPECT_NE(cartella.leggiByte(nome), vecchi);
+        struct stat st;
+        ASSERT_EQ(::lstat(QFile::encodeName(cartella.file(nome)).constData(), &st), 0);
+        EXPECT_EQ(st.st_nlink, 1u);
+    }
+}
+
+// A copy stopped midway leaves a temporary file in the folder of the copies; the next backup or
+// restore there, holding that folder, clears it with the journal, and leaves the copies whole.
+TEST(Copie, ITemporaneiDiUnaCopiaFermataSiTolgonoAllaCopiaSeguente) {
+    for (int modo : {0, 1}) {
+        SCOPED_TRACE(modo);
+        CopieFixture f;
+        ASSERT_TRUE(f.esegui(0));
+        const auto copia = perNome(f.dest);
+        // The second: the journal is in place, the first account's movements in their temporary file.
+        ASSERT_TRUE(backupFermato(f, 2));
+        ASSERT_EQ(temporanei(f.dest).size(), 1u);
+        ASSERT_TRUE(f.copie.esiste(NomeGiornale));
+        f.dialoghi.azzera();
+        if (modo == 1) f.dialoghi.rispondi(Risposta::Ok);
+        EXPECT_TRUE(f.esegui(modo));
+        EXPECT_EQ(temporanei(f.dest), QStringList{});
+        EXPECT_EQ(perNome(f.dest), copia);
+        EXPECT_EQ(f.testiBox(), modo == 1 ? QStringList{TestoConfermaRipristino} : QStringList{});
+    }
+}
+
+// The folder of the copies is held from before anything there is read or written to the end, then
+// left as found. What stands in its lock file's place is replaced, nothing it points to touched;
+// a folder there refuses the copy with one message naming the folder, with nothing done.
+TEST(Copie, LaCartellaDelleCopieTenutaPerTuttaLaCopia) {
+    struct Caso {
+        const char *nome;
+        std::function<void(const QString &posto, const QString &fuori)> pianta;
+        bool fatta;
+    };
+    const std::vector<Caso> casi{
+        {"nothing", [](const QString &, const QString &) {}, true},
+        {"link to a file outside", [](const QString &p, const QString &f) { QFile::link(f + "bersaglio", p); }, true},
+        {"link to /dev/null", [](const QString &p, const QString &) { QFile::link("/dev/null", p); }, true},
+        {"pipe", [](const QString &p, const QString &) { ::mkfifo(QFile::encodeName(p).constData(), 0644); }, true},
+        {"folder", [](const QString &p, const QString &) { QDir().mkpath(p); }, false},
+    };
+    for (const Caso &c : casi)
+        for (int modo : {0, 1}) {
+            SCOPED_TRACE(c.nome + std::string(modo ? " restore" : " backup"));
+            CopieFixture f;
+            ASSERT_TRUE(f.esegui(0));
+            f.dialoghi.azzera();
+            CartellaTemp fuori;
+            fuori.scriviByte("bersaglio", "contenuto");
+            c.pianta(f.copie.file(NomeBlocco), fuori.percorso());
+            const auto primaCopie = istantanea(f.dest);
+            const auto primaDati = istantanea(f.d.percorso());
+
+            FileDatiSpia spia(f.dest);
+            Modulo m{spia, f.dialoghi, f.orologio};
+            m.PercorsoDati = f.d.percorso();
+            m.CaricaTabellaConti();
+            m.FlagOperazione = int16_t(modo);
+            f.dialoghi.rispondi(Risposta::Ok);
+            spia.operazioni = spia.libera = 0;
+            EXPECT_EQ(EseguiCopie(m, f.dest, false), c.fatta);
+            EXPECT_EQ(spia.libera, 0) << "another copy could have taken the folder midway";
+            EXPECT_EQ(fotografia(fuori.percorso()), (std::map<QString, QByteArray>{{"bersaglio", "contenuto"}}));
+            BloccoCartella dopo;
+            if (c.fatta) {
+                EXPECT_GT(spia.operazioni, 0);
+                EXPECT_FALSE(f.copie.esiste(NomeBlocco)) << "the folder of the copies is left as found";
+                EXPECT_EQ(dopo.prendi(f.dest), BloccoCartella::Esito::Preso);
+                continue;
+            }
+            QStringList testi;
+            for (const auto &b : f.dialoghi.boxes) testi << b.testo;
+            EXPECT_EQ(testi, QStringList{TestoBloccoNonSostituibile.arg(f.dest.chopped(1), NomeBlocco)});
+            EXPECT_EQ(spia.operazioni, 0);
+            EXPECT_EQ(istantanea(f.dest), primaCopie);
+            EXPECT_EQ(istantanea(f.d.percorso()), primaDati);
+            EXPECT_EQ(m.FlagOperazione, modo);
+        }
+}

@@ -7,7 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <algorithm>
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <gtest/gtest.h>
 #include <vector>
 #include <fcntl.h>
@@ -107,22 +111,39 @@ TEST(BloccoCartella, CartellaMancanteONonScrivibile) {
         ASSERT_EQ(::chmod(QFile::encodeName(sola).constData(), 0555), 0);
         EXPECT_EQ(b.prendi(sola), Esito::Impossibile);
         EXPECT_FALSE(QFileInfo::exists(sola + NomeBlocco));
+        // No copy can write there: a link in the lock file's place is left, and so is the folder.
+        (void)::chmod(QFile::encodeName(sola).constData(), 0755);
+        ASSERT_TRUE(QFile::link("/dev/null", sola + NomeBlocco));
+        ASSERT_EQ(::chmod(QFile::encodeName(sola).constData(), 0555), 0);
+        EXPECT_EQ(b.prendi(sola), Esito::Impossibile);
+        EXPECT_EQ(tipoDi(sola + NomeBlocco), mode_t(S_IFLNK));
         (void)::chmod(QFile::encodeName(sola).constData(), 0755);
     }
     EXPECT_FALSE(b.preso());
 }
 
-TEST(BloccoCartella, AlPostoDelFileSoloUnFileRegolare) {
+// Anything but a file or a folder in the lock file's place is replaced by a file of its own,
+// without following it: the folder is locked, and nothing outside changes or is locked. A folder
+// there cannot be replaced: the lock is refused as such, never taken nor left off unsaid.
+TEST(BloccoCartella, AlPostoDelFileUnFileRegolareOUnRifiuto) {
     struct Caso {
         const char *nome;
         std::function<void(const QString &posto, const QString &fuori)> pianta;
+        Esito esito;
     };
     const std::vector<Caso> casi{
-        {"link to a file outside", [](const QString &p, const QString &f) { QFile::link(f + "bersaglio", p); }},
-        {"link to nothing outside", [](const QString &p, const QString &f) { QFile::link(f + "nuovo", p); }},
-        {"link to the folder outside", [](const QString &p, const QString &f) { QFile::link(f, p); }},
-        {"folder", [](const QString &p, const QString &) { QDir().mkpath(p); }},
-        {"pipe", [](const QString &p, const QString &) { ::mkfifo(QFile::encodeName(p).constData(), 0644); }},
+        {"link to a file outside", [](const QString &p, const QString &f) { QFile::link(f + "bersaglio", p); },
+         Esito::Preso},
+        {"link to nothing outside", [](const QString &p, const QString &f) { QFile::link(f + "nuovo", p); },
+         Esito::Preso},
+        {"link to the folder outside", [](const QString &p, const QString &f) { QFile::link(f, p); }, Esito::Preso},
+        {"link to /dev/null", [](const QString &p, const QString &) { QFile::link("/dev/null", p); }, Esito::Preso},
+        {"link to itself", [](const QString &p, const QString &) { QFile::link(p, p); }, Esito::Preso},
+        {"pipe", [](const QString &p, const QString &) { ::mkfifo(QFile::encodeName(p).constData(), 0644); },
+         Esito::Preso},
+        {"socket", [](const QString &p, const QString &) { ::mknod(QFile::encodeName(p).constData(), S_IFSOCK | 0644, 0); },
+         Esito::Preso},
+        {"folder", [](const QString &p, const QString &) { QDir().mkpath(p + "/dentro"); }, Esito::Ostruito},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -136,10 +157,18 @@ TEST(BloccoCartella, AlPostoDelFileSoloUnFileRegolare) {
 
         BloccoCartella b;
         ASSERT_EQ(b.prendi(prima.percorso()), Esito::Preso);
-        EXPECT_EQ(b.prendi(d.percorso()), Esito::Impossibile);
-        EXPECT_FALSE(libera(prima.percorso())) << "the folder held before stays held";
-
-        EXPECT_EQ(tipoDi(posto), tipo) << "what stands there is left as it is";
+        EXPECT_EQ(b.prendi(d.percorso()), c.esito);
+        if (c.esito == Esito::Preso) {
+            EXPECT_EQ(tipoDi(posto), mode_t(S_IFREG));
+            EXPECT_FALSE(libera(d.percorso()));
+            EXPECT_TRUE(libera(prima.percorso()));
+        } else {
+            EXPECT_EQ(tipoDi(posto), tipo) << "what cannot be replaced is left as it is";
+            EXPECT_TRUE(QFileInfo::exists(posto + "/dentro"));
+            EXPECT_FALSE(libera(prima.percorso())) << "the folder held before stays held";
+            BloccoCartella altro;
+            EXPECT_EQ(altro.prendi(d.percorso()), Esito::Ostruito) << "nor can another holder take it";
+        }
         EXPECT_EQ(fotografia(fuori.percorso()), foto);
         EXPECT_EQ(QDir(fuori.percorso()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{"bersaglio"});
@@ -149,4 +178,74 @@ TEST(BloccoCartella, AlPostoDelFileSoloUnFileRegolare) {
         EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
         ::close(fd);
     }
+}
+
+// Several copies finding a link in the lock file's place at once: each may replace it, but one
+// alone ends up holding the lock, on the file that stands in the folder.
+TEST(BloccoCartella, InGaraSulLinkUnoSoloLoPrende) {
+    constexpr int Copie = 8;
+    for (int giro = 0; giro < 300; ++giro) {
+        CartellaTemp d;
+        ASSERT_TRUE(QFile::link("/dev/null", d.file(NomeBlocco)));
+        std::vector<std::unique_ptr<BloccoCartella>> blocchi;
+        for (int i = 0; i < Copie; ++i) blocchi.push_back(std::make_unique<BloccoCartella>());
+        std::vector<Esito> esiti(Copie);
+        std::atomic<int> pronti{0};
+        std::vector<std::thread> fili;
+        for (int i = 0; i < Copie; ++i)
+            fili.emplace_back([&, i] {
+                ++pronti;
+                while (pronti < Copie) std::this_thread::yield();
+                esiti[size_t(i)] = blocchi[size_t(i)]->prendi(d.percorso());
+            });
+        for (std::thread &f : fili) f.join();
+        ASSERT_EQ(std::count(esiti.begin(), esiti.end(), Esito::Preso), 1) << "giro " << giro;
+        EXPECT_EQ(std::count(esiti.begin(), esiti.end(), Esito::InUso), Copie - 1);
+        EXPECT_EQ(tipoDi(d.file(NomeBlocco)), mode_t(S_IFREG));
+        EXPECT_FALSE(libera(d.percorso()));
+    }
+}
+
+// Holders that each remove the lock file as they let go, and others opening it meanwhile: one
+// that opened the file just removed and locks it must not count as a holder beside the one that
+// made the next file.
+TEST(BloccoCartella, ChiLoTogliePassandoloNonLasciaDueDetentori) {
+    CartellaTemp d;
+    constexpr int Copie = 6;
+    std::atomic<int> detentori{0}, presi{0}, doppi{0};
+    std::vector<std::thread> fili;
+    for (int i = 0; i < Copie; ++i)
+        fili.emplace_back([&] {
+            for (int volta = 0; volta < 400; ++volta) {
+                BloccoCartella b;
+                if (b.prendi(d.percorso()) != Esito::Preso) continue;
+                ++presi;
+                if (++detentori > 1) ++doppi;
+                std::this_thread::yield();
+                --detentori;
+                b.rilasciaTogliendo();
+            }
+        });
+    for (std::thread &f : fili) f.join();
+    EXPECT_EQ(doppi.load(), 0);
+    EXPECT_GT(presi.load(), 0);
+}
+
+// A folder that is not this copy's own is left as found: its lock file goes with the lock.
+TEST(BloccoCartella, RilasciataTogliendoNonLasciaNulla) {
+    CartellaTemp d;
+    BloccoCartella b;
+    ASSERT_EQ(b.prendi(d.percorso()), Esito::Preso);
+    ASSERT_TRUE(d.esiste(NomeBlocco));
+    b.rilasciaTogliendo();
+    EXPECT_FALSE(b.preso());
+    EXPECT_FALSE(d.esiste(NomeBlocco));
+    EXPECT_TRUE(libera(d.percorso()));
+    // Refused, it removes nothing: the file is the other holder's.
+    BloccoCartella altro, io;
+    ASSERT_EQ(altro.prendi(d.percorso()), Esito::Preso);
+    EXPECT_EQ(io.prendi(d.percorso()), Esito::InUso);
+    io.rilasciaTogliendo();
+    EXPECT_TRUE(d.esiste(NomeBlocco));
+    EXPECT_FALSE(libera(d.percorso()));
 }

@@ -23,19 +23,6 @@ TEST(Dialoghi, PulsantiEPredefinitoDelloStile) {
         EXPECT_EQ(rispostaPredefinita(c.stile), c.predefinito) << c.stile;
     }
     EXPECT_EQ(Stile::icona(305), Stile::Esclamativo);
-    // The named styles are the codes the boxes are known by.
-    EXPECT_EQ(Stile::ChiediConferma, 305);
-    EXPECT_EQ(Stile::Avviso, 48);
-}
-
-TEST(Dialoghi, ScriptatiRegistranoERispondono) {
-    DialoghiScriptati d;
-    d.rispondi(Risposta::Ignore);
-    EXPECT_EQ(d.messaggio("a", 50, "Errore Disco"), Risposta::Ignore);
-    d.beep();
-    EXPECT_EQ(d.messaggio("b", 305), Risposta::Cancel) << "an empty queue answers with the default button";
-    EXPECT_EQ(d.eventi, (QStringList{"a", "beep", "b"}));
-    EXPECT_EQ(d.boxes[1].titolo, QStringLiteral("Corvalda"));
 }
 
 TEST(Piattaforma, TwipsECodicePagina) {

@@ -88,7 +88,7 @@ TEST(FileDati, CancellaSoloIlNomeEsatto) {
     for (const char *n : {"AB.moc", "ab.MOC", "ABC.moc", "XAB.moc", "AB.mor"}) d.scriviByte(n, "x");
     FileDati f;
     auto cancella = [&](const char *nome) {
-        Transazione t(f, d.percorso());
+        Transazione t(f, d.percorso(), ogniNome);
         t.cancella(d.file(nome));
         return t.esegui();
     };

@@ -28,7 +28,7 @@ void prepara(const CartellaTemp &d) {
 }
 
 int aggiorna(FileDati &f, const CartellaTemp &d) {
-    Transazione t(f, d.percorso());
+    Transazione t(f, d.percorso(), ogniNome);
     t.scrivi(d.file("A.MOC"), 2, 3, "xyzw");   // bytes 4-7, in place
     t.scrivi(d.file("a.moc"), 2, 7, "!!");     // past the end: the file grows
     t.scrivi(d.file("b.mor"), 2, 1, QByteArray("\x05\x00", 2));
@@ -101,7 +101,7 @@ TEST(Transazione, ArrestoEDoppioGuastoSiRecuperanoAllAvvio) {
                 f.falliscoAl = k, f.falliscoAnche = {j};
             (void)aggiorna(f, d);
             FileDati nuovo;
-            ASSERT_EQ(RecuperaGiornale(nuovo, d.percorso()), 0) << k << "/" << j;
+            ASSERT_EQ(RecuperaGiornale(nuovo, d.percorso(), ogniNome), 0) << k << "/" << j;
             PulisciTemporanei(nuovo, d.percorso());
             const auto ora = fotografia(d.percorso());
             EXPECT_TRUE(ora == s.prima || ora == s.dopo) << "stop or double failure at " << k << "/" << j;
@@ -121,7 +121,7 @@ TEST(Transazione, UnAggiornamentoLasciatoAMetaSiRimetteAlProssimo) {
     ASSERT_NE(aggiorna(f, d), 0);
     ASSERT_TRUE(d.esiste(NomeGiornale));
     f.sano();
-    Transazione t(f, d.percorso());
+    Transazione t(f, d.percorso(), ogniNome);
     t.scrivi(d.file("estraneo.txt"), 1, 1, "N");
     ASSERT_EQ(t.esegui(), 0);
     auto attesa = s.prima;
@@ -152,7 +152,7 @@ TEST(Transazione, GiornaliDanneggiatiOOstiliNonToccanoNulla) {
     {
         FileDatiGuasto f;
         f.arrestoDa = 7;  // stop after the journal is written
-        Transazione t(f, altra.percorso());
+        Transazione t(f, altra.percorso(), ogniNome);
         t.riscrivi(altra.file("x"), "nuovo");
         (void)t.esegui();
     }
@@ -169,7 +169,7 @@ TEST(Transazione, GiornaliDanneggiatiOOstiliNonToccanoNulla) {
         const auto prima = fotografia(d.percorso());
         FileDati f;
         QString messoDaParte;
-        EXPECT_EQ(RecuperaGiornale(f, d.percorso(), &messoDaParte), 0);
+        EXPECT_EQ(RecuperaGiornale(f, d.percorso(), ogniNome, &messoDaParte), 0);
         EXPECT_EQ(messoDaParte, NomeGiornale + ".danneggiato");
         auto attesa = prima;
         attesa.erase(NomeGiornale);
@@ -275,7 +275,7 @@ TEST(Transazione, GiornaliOstiliConImprontaValida) {
 
         FileDati f;
         QString messoDaParte;
-        EXPECT_EQ(RecuperaGiornale(f, d.percorso(), &messoDaParte), 0);
+        EXPECT_EQ(RecuperaGiornale(f, d.percorso(), ogniNome, &messoDaParte), 0);
         EXPECT_EQ(messoDaParte, NomeGiornale + ".danneggiato");
         EXPECT_EQ(fotografia(fuori.percorso()), fuoriPrima) << "nothing outside the folder changes";
         auto attesa = prima;
@@ -284,9 +284,9 @@ TEST(Transazione, GiornaliOstiliConImprontaValida) {
         EXPECT_EQ(dimensioni(d.percorso()), attesa) << "no file grows, the journal is put aside";
 
         // It does not come back, and it stands in no update's way.
-        EXPECT_EQ(RecuperaGiornale(f, d.percorso(), &messoDaParte), 0);
+        EXPECT_EQ(RecuperaGiornale(f, d.percorso(), ogniNome, &messoDaParte), 0);
         EXPECT_TRUE(messoDaParte.isEmpty());
-        Transazione t(f, d.percorso());
+        Transazione t(f, d.percorso(), ogniNome);
         t.riscrivi(d.file("CONTI.CON"), "nuovi conti");
         EXPECT_EQ(t.esegui(), 0);
         EXPECT_EQ(d.leggiByte("Conti.con"), "nuovi conti");
@@ -300,7 +300,7 @@ TEST(Transazione, UnSecondoGiornaleDanneggiatoNonCopreIlPrimo) {
     QString messi[3];
     for (int i = 0; i < 3; ++i) {
         d.scriviByte(NomeGiornale, "danneggiato " + QByteArray::number(i));
-        ASSERT_EQ(RecuperaGiornale(f, d.percorso(), &messi[i]), 0);
+        ASSERT_EQ(RecuperaGiornale(f, d.percorso(), ogniNome, &messi[i]), 0);
     }
     EXPECT_EQ(messi[0], NomeGiornale + ".danneggiato");
     EXPECT_EQ(messi[1], NomeGiornale + ".danneggiato.2");
@@ -317,7 +317,7 @@ TEST(Transazione, UnGiornaleBuonoConUnFileAccorciatoSiRimetteIntero) {
     d.scriviByte("y.moc", "creato dall'aggiornamento");
     FileDati f;
     QString messoDaParte;
-    EXPECT_EQ(RecuperaGiornale(f, d.percorso(), &messoDaParte), 0);
+    EXPECT_EQ(RecuperaGiornale(f, d.percorso(), ogniNome, &messoDaParte), 0);
     EXPECT_TRUE(messoDaParte.isEmpty());
     EXPECT_EQ(d.leggiByte("x.moc"), "vecchi");
     EXPECT_FALSE(d.esiste("y.moc"));

@@ -12,7 +12,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <limits>
 #include <random>
 
@@ -84,6 +87,47 @@ QStringList piede(const char *avere, const char *dare, const QString &saldo, int
             "99997    Totali        " + QString::fromLatin1(avere).rightJustified(13) + QString::fromLatin1(dare).rightJustified(13),
             "99998  " + QString(91, '-'), "999999   Saldo          " + saldo + " Nr. Movimenti: " + QString::number(n)};
 }
+// The two totals side by side: as laid out while both fit; once one runs past its 13 columns, a blank
+// stays between them.
+QString dueTotali(const QString &primo, const QString &secondo) {
+    const QString a = primo.rightJustified(13), b = secondo.rightJustified(13);
+    const bool oltre = primo.size() > 13 || secondo.size() > 13;
+    return a + (oltre && !b.startsWith(QLatin1Char(' ')) ? " " : "") + b;
+}
+// An amount under the mask "##,###,##0.00", written here apart from the program: the value's first
+// 15 significant digits, rounded at the cents half away from zero, grouped by three with "." and
+// "," before the cents, with no sign on a zero.
+QString importoAtteso(double v) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.14e", std::fabs(v));
+    std::string cifre = std::string(1, b[0]) + std::string(b + 2, 14);
+    const int esponente = std::atoi(std::strchr(b, 'e') + 1);
+    // Digits of the whole number of thousandths, then rounded to cents.
+    const int intere = esponente + 1;  // digits before the point
+    std::string millesimi;
+    if (intere + 3 <= 0) millesimi = "0";
+    else if (intere + 3 >= int(cifre.size())) millesimi = cifre + std::string(size_t(intere + 3 - int(cifre.size())), '0');
+    else millesimi = cifre.substr(0, size_t(intere + 3));
+    std::string centesimi = millesimi.size() > 1 ? millesimi.substr(0, millesimi.size() - 1) : "0";
+    if (millesimi.back() >= '5') {
+        int i = int(centesimi.size()) - 1;
+        for (; i >= 0 && centesimi[size_t(i)] == '9'; --i) centesimi[size_t(i)] = '0';
+        if (i < 0) centesimi.insert(0, "1");
+        else ++centesimi[size_t(i)];
+    }
+    centesimi.erase(0, std::min(centesimi.find_first_not_of('0'), centesimi.size()));
+    while (centesimi.size() < 3) centesimi.insert(0, "0");
+    const std::string unita = centesimi.substr(0, centesimi.size() - 2);
+    std::string testo;
+    for (size_t i = 0; i < unita.size(); ++i) {
+        if (i && (unita.size() - i) % 3 == 0) testo += '.';
+        testo += unita[i];
+    }
+    testo += "," + centesimi.substr(centesimi.size() - 2);
+    const bool zero = centesimi.find_first_not_of('0') == std::string::npos;
+    return QString::fromStdString((v < 0 && !zero ? "-" : "") + testo);
+}
+
 QString inAvere(const char *s) { return QString::fromLatin1(s).rightJustified(12) + sp(13); }
 QString inDare(const char *s) { return sp(13) + QString::fromLatin1(s).rightJustified(12); }
 
@@ -145,6 +189,13 @@ TEST(CaricaMovimentiFiltrati, FileNonRegolariEMancanti) {
         EXPECT_TRUE(creato.isFile() && creato.size() == 0) << est;
     }
     EXPECT_TRUE(QFileInfo(f.d.file("C2.moc")).isSymLink());
+}
+
+// A damaged folder whose counts are negative: every account reads as empty, from its first.
+TEST(CaricaMovimentiFiltrati, ConteggiNegativi) {
+    Interrogazione f;
+    for (const char *c : {"C1", "C2", "C3"}) f.d.scriviConteggio(QStringLiteral("%1.mor").arg(c), -1);
+    EXPECT_EQ(f.righe(marzo()), piede("0,00", "0,00", inDare("0,00"), 0));
 }
 
 // A number above 9999 takes five digits and moves the rest of the line one column right.
@@ -209,7 +260,7 @@ namespace {
 // A movement's line as the query shows it, written column by column from the stored fields.
 QString rigaDaCampi(const DatiMovimento &mv, const std::vector<DatiCausale> &causali, const QString &conto) {
     const double importo = std::isfinite(mv.Importo) ? mv.Importo : 0.0;
-    const QString cifre = FormattaImporto(importo, u"##,###,##0.00").rightJustified(13);
+    const QString cifre = importoAtteso(importo).rightJustified(13);
     const bool dare = mv.DareAvere.byte[0] == 'D';
     QString causale = sp(12);
     for (const DatiCausale &c : causali)  // the last with the code
@@ -272,7 +323,6 @@ TEST(CaricaMovimentiFiltrati, MovimentiDiOgniSorta) {
         tutti.push_back(std::move(v));
     }
 
-    const auto campo = [](double v, int larghezza) { return CampoImporto(v, QStringLiteral("##,###,##0.00"), larghezza); };
     for (const auto &[dal, al] : {std::pair{"01/01/0001", "31/12/9999"}, std::pair{"01/03/2024", "02/03/2024"}}) {
         FiltriInterrogazione filtri;
         filtri.dal = QString::fromLatin1(dal);
@@ -288,9 +338,10 @@ TEST(CaricaMovimentiFiltrati, MovimentiDiOgniSorta) {
             }
         const qsizetype movimenti = attese.size();
         const double saldo = avere - dare;
-        attese << "99996  " + QString(91, '-') << "99997    Totali        " + campo(avere, 13) + campo(dare, 13)
+        attese << "99996  " + QString(91, '-') << "99997    Totali        " + dueTotali(importoAtteso(avere), importoAtteso(dare))
                << "99998  " + QString(91, '-')
-               << "999999   Saldo          " + (saldo > 0 ? campo(saldo, 12) + sp(13) : sp(13) + campo(std::abs(saldo), 12)) +
+               << "999999   Saldo          " +
+                      (saldo > 0 ? importoAtteso(saldo).rightJustified(12) + sp(13) : sp(13) + importoAtteso(std::abs(saldo)).rightJustified(12)) +
                       " Nr. Movimenti: " + QString::number(movimenti);
         std::sort(attese.begin(), attese.end());
         const EsitoInterrogazione e = CaricaMovimentiFiltrati(f.m, filtri);
@@ -355,6 +406,36 @@ QStringList testata() {
 }
 
 }  // namespace
+
+// Totals that fit keep their columns, even touching; one longer than its columns keeps a blank before
+// the next, whichever of the two runs over, on the list's line and on its printed line alike.
+TEST(CaricaMovimentiFiltrati, TotaliPiuLarghiDelleColonne) {
+    struct Caso {
+        double avere, dare;
+        const char *totali;  // the line after its label
+    };
+    const Caso casi[] = {
+        {99999999.99, 99999999.99, "99.999.999,9999.999.999,99"},
+        {100, 20, "       100,00        20,00"},
+        {1248923042.56, 1251646768.04, "1.248.923.042,56 1.251.646.768,04"},
+        {1248923042.56, 99999999.99, "1.248.923.042,56 99.999.999,99"},
+        {12, 1251646768.04, "        12,00 1.251.646.768,04"},
+        {1248923042.56, 12, "1.248.923.042,56        12,00"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.totali);
+        ContoFixture f;
+        f.conti();
+        f.movimenti({{"01/03/2024", "", c.avere, "A", "", "Avere"}, {"02/03/2024", "", c.dare, "D", "", "Dare"}});
+        const EsitoInterrogazione e = CaricaMovimentiFiltrati(f.m, marzo());
+        const QStringList r = e.righe.tutte();
+        ASSERT_EQ(r.size(), 6);
+        EXPECT_EQ(r[3], "99997    Totali        " + QString::fromLatin1(c.totali));
+        StampanteTrascrizione s;
+        StampaMovimentiFiltrati(s, e.righe, datiStampa());
+        EXPECT_TRUE(s.righe.contains(C("  Totali        " + QString::fromLatin1(c.totali))));
+    }
+}
 
 // 55 lines fill one page; the 56th opens a second page under a new header.
 TEST(StampaMovimentiFiltrati, PagineERighe) {

@@ -8,6 +8,11 @@
 #include <QRegularExpression>
 #include <QtEndian>
 #include <stdexcept>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace corvalda::prova {
 
@@ -39,6 +44,41 @@ void CartellaTemp::scriviConteggio(const QString &nome, int16_t n) const {
     char b[2];
     qToLittleEndian(n, b);
     scriviByte(nome, QByteArray(b, 2));
+}
+
+namespace {
+
+bool scrivibile(const QByteArray &p) {
+    const int fd = ::open(p.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+    return fd >= 0;
+}
+
+// Sets or clears the immutable flag; false when the file system or the user cannot.
+bool immutabile(const QByteArray &p, bool si) {
+    const int fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flag = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flag) == 0;
+    flag = si ? (flag | FS_IMMUTABLE_FL) : (flag & ~FS_IMMUTABLE_FL);
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flag) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+FileNonScrivibile::FileNonScrivibile(const QString &percorso) : percorso_(percorso) {
+    const QByteArray p = QFile::encodeName(percorso);
+    ::chmod(p.constData(), 0444);
+    if (scrivibile(p)) immutabile(p, true);
+    preso = !scrivibile(p);
+}
+
+void FileNonScrivibile::libera() {
+    const QByteArray p = QFile::encodeName(percorso_);
+    immutabile(p, false);
+    ::chmod(p.constData(), 0644);
 }
 
 std::map<QString, QByteArray> fotografia(const QString &cartella) {

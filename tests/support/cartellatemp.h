@@ -56,6 +56,26 @@ private:
     QString percorso_;
 };
 
+// A file that may not be written while this lives: read-only for a user, and for root (whom the
+// mode does not stop) immutable, on a file system that has the flag. `preso` is false when neither
+// holds it; the test then leaves the case out. Declared after its folder, so it goes first.
+class FileNonScrivibile {
+public:
+    explicit FileNonScrivibile(const QString &percorso);
+    ~FileNonScrivibile() { libera(); }
+    FileNonScrivibile(const FileNonScrivibile &) = delete;
+    FileNonScrivibile &operator=(const FileNonScrivibile &) = delete;
+    bool preso = false;
+    // Makes it writable again, as a user who fixes it would.
+    void libera();
+
+private:
+    QString percorso_;
+};
+
+// Every name: for tests of the journal itself, whose files need not be the program's.
+inline bool ogniNome(const QString &) { return true; }
+
 // One entry of a journal a test plants: the file's name, whether it existed, its old length,
 // where its old bytes start and the old bytes.
 struct VoceGiornale {

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -148,10 +149,20 @@ bool CupsPrivato::comando(const QString &nome, QStringList argomenti) {
     return true;
 }
 
-bool CupsPrivato::aggiungiCoda(const QString &nome, bool predefinita, const QString &modello) {
+bool CupsPrivato::aggiungiCoda(const QString &nome, bool predefinita) {
     // A raw queue runs no filter: the job goes whole to the device.
-    if (!comando("lpadmin", {"-p", nome, "-E", "-v", "file:///dev/null", "-m", modello})) return false;
+    if (!comando("lpadmin", {"-p", nome, "-E", "-v", "file:///dev/null", "-m", "raw"})) return false;
     return !predefinita || comando("lpadmin", {"-d", nome});
+}
+
+bool CupsPrivato::aggiungiCodaPpd(const QString &nome, const QString &ppd) {
+    // A file of the test's own: a model named with -m would need the drivers' program (cups-driverd).
+    const QString file = dir_.path() + "/" + nome + ".ppd";
+    if (!scrivi(file, ppd)) {
+        errore = "cannot write " + file;
+        return false;
+    }
+    return comando("lpadmin", {"-p", nome, "-E", "-v", "file:///dev/null", "-P", file});
 }
 
 int CupsPrivato::lavori(const QString &coda) const {
@@ -177,6 +188,39 @@ QString CupsPrivato::registro() const {
     QFile f(dir_.path() + "/log/error_log");
     if (!f.open(QIODevice::ReadOnly)) return {};
     return "\nerror_log:\n" + QString::fromLocal8Bit(f.readAll().right(4000));
+}
+
+namespace {
+const char *const Variabili[3] = {"CUPS_SERVER", "CUPS_SERVERROOT", "HOME"};
+}
+
+ClientCups::ClientCups() {
+    QByteArray *prima[3] = {&server_, &radice_, &home_};
+    for (int i = 0; i < 3; ++i) {
+        cerano_[i] = qEnvironmentVariableIsSet(Variabili[i]);
+        *prima[i] = qgetenv(Variabili[i]);
+    }
+    QDir().mkpath(dir_.path() + "/etc");
+    QDir().mkpath(dir_.path() + "/home/.cups");
+    qunsetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVERROOT", (dir_.path() + "/etc").toUtf8());
+    qputenv("HOME", (dir_.path() + "/home").toUtf8());
+    // libcups reads CUPS_SERVER and the user's configuration again; the system's folder it reads
+    // once for each thread, so only a thread started from now on sees the new one.
+    cupsSetServer(nullptr);
+}
+
+ClientCups::~ClientCups() {
+    const QByteArray *prima[3] = {&server_, &radice_, &home_};
+    for (int i = 0; i < 3; ++i) {
+        if (cerano_[i]) qputenv(Variabili[i], *prima[i]);
+        else qunsetenv(Variabili[i]);
+    }
+    cupsSetServer(nullptr);
+}
+
+bool ClientCups::socketDellaMacchina() {
+    return QFileInfo::exists("/run/cups/cups.sock") || QFileInfo::exists("/var/run/cups/cups.sock");
 }
 
 }  // namespace corvalda::prova

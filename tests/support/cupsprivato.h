@@ -22,9 +22,12 @@ public:
     QString errore;
     QString socket() const { return socket_; }
 
-    // A queue that takes jobs; `predefinita` makes it the scheduler's default. A raw queue unless
-    // `modello` names a driver ("drv:///sample.drv/laserjet.ppd"). False on failure (see `errore`).
-    bool aggiungiCoda(const QString &nome, bool predefinita = false, const QString &modello = QStringLiteral("raw"));
+    // A raw queue that takes jobs; `predefinita` makes it the scheduler's default. False on failure
+    // (see `errore`).
+    bool aggiungiCoda(const QString &nome, bool predefinita = false);
+    // A queue described by the PPD text `ppd` (its sheet sizes and margins), which runs no driver
+    // program: its filters must be "-", so a job passes through to the device as it came.
+    bool aggiungiCodaPpd(const QString &nome, const QString &ppd);
     // The queue's state as the administrator's commands set it.
     bool rifiuta(const QString &coda) { return comando("cupsreject", {coda}); }
     bool accetta(const QString &coda) { return comando("cupsaccept", {coda}); }
@@ -45,6 +48,28 @@ private:
     QProcess cupsd_;
     QByteArray serverPrima_;
     bool cerano_ = false;
+};
+
+// For its lifetime this process has no print system set up but what a test writes: no CUPS_SERVER,
+// and in place of the system's and the user's client configurations (client.conf) paths of a folder
+// of its own, empty at first. The machine's own scheduler socket, when it has one, still counts.
+class ClientCups {
+public:
+    ClientCups();
+    ~ClientCups();
+    ClientCups(const ClientCups &) = delete;
+    ClientCups &operator=(const ClientCups &) = delete;
+
+    // Where the system's client configuration now is (CUPS_SERVERROOT), and the user's (under HOME).
+    QString sistema() const { return dir_.path() + "/etc/client.conf"; }
+    QString utente() const { return dir_.path() + "/home/.cups/client.conf"; }
+    // Whether this machine has a scheduler socket of its own, which libcups uses when nothing names one.
+    static bool socketDellaMacchina();
+
+private:
+    QTemporaryDir dir_;
+    QByteArray server_, radice_, home_;
+    bool cerano_[3] = {};
 };
 
 }  // namespace corvalda::prova

@@ -1,6 +1,7 @@
 #pragma once
 // Recording stand-ins for the windows the engine writes to.
 #include "archives/finestre.h"
+#include "archives/modulo.h"
 
 #include <QMap>
 
@@ -58,6 +59,8 @@ struct MovimentiFinta : VistaMovimenti {
     QString al() const override { return alTesto; }
     void impostaNumeroOperazione(const QString &t) override { nroper = t; }
     void impostaFormatoImporto(const QString &f) override { formatoImporto = f; }
+    // The fields as "Conferma" hands them to the engine.
+    MovimentoDigitato digitato() const { return {dataoper, causaleTesto, importoTesto, nrDoc, descMovim, dA}; }
     QString dataOperazione() const override { return dataoper; }
     void impostaDataOperazione(const QString &d) override { dataoper = d; }
     QString causale() const override { return causaleTesto; }

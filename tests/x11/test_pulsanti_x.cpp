@@ -5,8 +5,11 @@
 #include "support/programmafixture.h"
 #include "x11/xdotool.h"
 
+#include "entry/form4.h"
+#include "help/aiuto.h"
 #include "maintenance/windows/form18.h"
 #include "maintenance/windows/form19.h"
+#include "platform/gui/cartelle.h"
 #include "platform/gui/dialoghiqt.h"
 #include "platform/gui/elencouniforme.h"
 #include "reports/windows/form21.h"
@@ -14,6 +17,7 @@
 #include "reports/windows/form3.h"
 #include "reports/windows/form71.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -25,8 +29,11 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -270,9 +277,9 @@ TEST_F(PulsantiX, OgniPulsanteConTabEInvio) {
            [this] { return p->form3SeEsiste() && p->form3SeEsiste()->modello->rowCount() == 3 + 4; }},
           {"lista", dato("Form3", "lista")},
           {"Esci", dato("Form3", "esci"), chiusa("Form3"), {}, {}, true}}},
-        {"Riepilogo Conti", [&] { return dalMenu(mdi->File, "alt+f", mdi->TotConti, aperta("Form22", "Gruppi")); },
-         // The three options are one stop.
-         {{"Gruppi", dato("Form22", "Gruppi")},
+        {"Riepilogo Conti", [&] { return dalMenu(mdi->File, "alt+f", mdi->TotConti, aperta("Form22", "Dettagli")); },
+         // The three options are one stop, entered on the one chosen.
+         {{"Dettagli", dato("Form22", "Dettagli")},
           {"filtro", dato("Form22", "Combo1")},
           {"lista", dato("Form22", "List1")},
           {" Stampe ", dato("Form22", "PulStampe"), stampa("RiepilogoConti", 1)},
@@ -467,4 +474,145 @@ TEST_F(PulsantiX, ChiusuraERipristinoDaTastiera) {
                [this] { return principaleAttiva() && conteggioSuFile("C1.mor") == 3 && p->m.NumMovimenti == 3; }}});
     aggiungi(menuVivo("the restore"));
     recita(passi);
+}
+
+namespace {
+
+// The screen's pixels over the rectangle `r` of `w`, as the user sees them.
+QImage sulloSchermo(QWidget *w, QRect r) {
+    const QPoint o = w->mapToGlobal(r.topLeft());
+    return QGuiApplication::primaryScreen()->grabWindow(0, o.x(), o.y(), r.width(), r.height()).toImage();
+}
+// The top edge of a list's current line on the screen, with only the pixels in the colour of a chosen
+// line's text kept.
+QImage bordoNelColoreDelTesto(QListWidget *l) {
+    const QRect r = l->visualItemRect(l->currentItem());
+    QImage bordo = sulloSchermo(l->viewport(), QRect(r.topLeft(), QSize(r.width(), 1)));
+    bordo = bordo.convertToFormat(QImage::Format_RGB32);
+    const QRgb testo = l->palette().color(QPalette::HighlightedText).rgb() | 0xFF000000;
+    for (int x = 0; x < bordo.width(); ++x)
+        if ((bordo.pixel(x, 0) | 0xFF000000) != testo) bordo.setPixel(x, 0, qRgb(0, 0, 0));
+    return bordo;
+}
+// A window manager runs on the X server.
+bool gestoreDiFinestre() {
+    QProcess x;
+    x.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    return x.waitForFinished(5000) && x.readAllStandardOutput().contains("window id");
+}
+
+}  // namespace
+
+// At the keyboard, "Riepilogo Conti" opens on the option chosen, and Tab and Shift+Tab enter the options
+// on the one chosen after the arrows chose another.
+TEST_F(PulsantiX, OpzioniDaTastiera) {
+    avviaConC1();
+    auto r = [] { return trova<Form22>("Form22"); };
+    std::vector<Passo> passi = dalMenu(mdi->File, "alt+f", mdi->TotConti,
+                                       [r] { return r() && r()->Dettagli->isChecked() && fuocoSu(r()->Dettagli); });
+    const std::vector<Passo> altri = {
+        {"Left: Categorie", tasti({"Left"}),
+         [r] { return r()->TotCategorie->isChecked() && fuocoSu(r()->TotCategorie); }},
+        {"Tab to the list", tasti({"Tab"}), [r] { return fuocoSu(r()->List1); }},
+        {"Shift+Tab back into the options", tasti({"shift+Tab"}), [r] { return fuocoSu(r()->TotCategorie); }},
+        {"Shift+Tab out of them, Tab back in", tasti({"shift+Tab", "Tab"}), [r] { return fuocoSu(r()->TotCategorie); }},
+        {"Uscita", tasti({"Tab", "Tab", "Tab", "Return"}), [this, r] { return !r() && principaleAttiva(); }},
+    };
+    passi.insert(passi.end(), altri.begin(), altri.end());
+    recita(passi);
+}
+
+// At the keyboard, the help viewer opened from "?" loads a topic at Enter and at the keypad's Enter on its
+// focused button.
+TEST_F(PulsantiX, AiutoDaTastiera) {
+    avviaConC1();
+    auto a = [] { return trova<aiuto>("aiuto"); };
+    auto mostra = [a](const char *file) { return a() && a()->help->toPlainText().contains(QLatin1String(file)); };
+    const std::vector<Passo> passi = {
+        {"?", tasti({"alt+f", "Left", "Return"}),
+         [a] { return a() && finestraAttiva(a()) && fuocoSu(a()->introduzione); }},
+        {"Enter on Introduzione", tasti({"Return"}),
+         [a, mostra] { return mostra("introduzione.rtf") && fuocoSu(a()->introduzione); }},
+        {"Tab, keypad Enter on Per cominciare", tasti({"Tab", "KP_Enter"}),
+         [a, mostra] { return mostra("Per cominciare.rtf") && fuocoSu(a()->Cominciare); }},
+    };
+    recita(passi);
+    if (aiuto *h = a()) h->close();
+}
+
+// The backup window shows where the focus is from its opening: the drive list it opens on looks different
+// once the focus has left it, and the folder list's current line is framed while the focus is in the list.
+TEST_F(PulsantiX, IlFuocoDelBackupSiVede) {
+    avviaConC1();
+    auto w = [] { return trova<Form18>("Form18"); };
+    QImage unitaConFuoco, rigaConFuoco;
+    std::vector<Passo> passi = dalMenu(mdi->Manut, "alt+m", mdi->Sicur, [&] {
+        if (!w() || !fuocoSu(w()->Drive1)) return false;
+        QTest::qWait(200);  // drawn
+        unitaConFuoco = sulloSchermo(w()->Drive1, w()->Drive1->rect());
+        return true;
+    });
+    const std::vector<Passo> altri = {
+        {"Tab to the folders", tasti({"Tab"}),
+         [&] {
+             if (!fuocoSu(w()->Dir1) || sulloSchermo(w()->Drive1, w()->Drive1->rect()) == unitaConFuoco) return false;
+             rigaConFuoco = bordoNelColoreDelTesto(w()->Dir1);
+             return true;
+         }},
+        {"Tab to the options", tasti({"Tab"}),
+         [&] { return fuocoSu(w()->TuttiConti) && bordoNelColoreDelTesto(w()->Dir1) != rigaConFuoco; }},
+        {"Esci", tasti({"Tab", "Tab", "Return"}), [this, w] { return !w() && principaleAttiva(); }},
+    };
+    passi.insert(passi.end(), altri.begin(), altri.end());
+    recita(passi);
+}
+
+// Under a window manager, which draws a close, a minimize and a maximize button on every window: a close
+// it asks for (its close button, Alt+F4) is refused by the windows with no control box and done by those
+// with one; a window with no minimize button that it minimizes comes back at once, with the main window,
+// and takes the keys again.
+TEST_F(PulsantiX, CorniciColGestoreDiFinestre) {
+    if (!gestoreDiFinestre()) GTEST_SKIP() << "no window manager: no frame but the program's own";
+    avviaConC1();
+    const QStringList chiudi = tasti({"alt+F4"}) + QStringList{"sleep", "0.8"};
+    auto riduci = [](const char *titolo) {
+        return QStringList{"search", "--onlyvisible", "--name", QStringLiteral("^%1$").arg(QLatin1String(titolo)),
+                           "windowminimize", "sleep", "1"};
+    };
+    auto attivaEIntera = [this](QWidget *f) {
+        return f && finestraAttiva(f) && !f->isMinimized() && !mdi->isMinimized();
+    };
+    // "Stampe": no control box.
+    auto stampe = [] { return trova<Form21>("Form21"); };
+    std::vector<Passo> passi = dalMenu(mdi->File, "alt+f", mdi->Causali, [=] { return attivaEIntera(stampe()); });
+    std::vector<Passo> altri = {
+        {"Alt+F4 on Stampe", chiudi, [=] { return attivaEIntera(stampe()); }},
+        {"Stampe minimized", riduci("Stampe"), [=] { return attivaEIntera(stampe()); }},
+        {"Uscita", tasti({"Tab", "Tab", "Tab", "Tab", "Return"}),
+         [this, stampe] { return !stampe() && principaleAttiva(); }},
+    };
+    passi.insert(passi.end(), altri.begin(), altri.end());
+    // "Backup dati": a close box.
+    const auto copie = dalMenu(mdi->Manut, "alt+m", mdi->Sicur, [=] { return attivaEIntera(trova<Form18>("Form18")); });
+    passi.insert(passi.end(), copie.begin(), copie.end());
+    passi.push_back({"Alt+F4 on Backup dati", chiudi,
+                     [this] { return !trova<Form18>("Form18") && principaleAttiva() && p->m.FlagOperazione == 0; }});
+    recita(passi);
+
+    // "Selezione Conto": no control box; "Gestione gruppo conto": a close box only.
+    auto vista = [] { return qobject_cast<Form10 *>(QApplication::activeModalWidget()); };
+    recita({{"Selezione Conto", {}, [=] { return attivaEIntera(vista()); }},
+            {"Alt+F4 on Selezione Conto", chiudi, [=] { return attivaEIntera(vista()); }},
+            {"Selezione Conto minimized", riduci("Selezione Conto"), [=] { return attivaEIntera(vista()); }},
+            {"Esci", tasti({"Tab", "Return"}),
+             [this] { return !QApplication::activeModalWidget() && attiva() == mdi; }}},
+           [this] {
+               mdi->VisuDati->setChecked(true);
+               scegli("C2");
+           });
+    auto gruppi = [] { return qobject_cast<Form4 *>(QApplication::activeModalWidget()); };
+    recita({{"Gestione gruppo conto", {}, [=] { return attivaEIntera(gruppi()); }},
+            {"Alt+F4 on Gestione gruppo conto", chiudi,
+             [this] { return !trova<Form4>("Form4") && principaleAttiva(); }}},
+           [this] { p->apriGruppi(); });
 }

@@ -6,6 +6,7 @@
 #include "maintenance/dopoerrore.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/cornice.h"
 #include "platform/gui/cartelle.h"
 #include "platform/gui/clessidra.h"
 #include "platform/gui/pulsanti.h"
@@ -23,10 +24,9 @@
 namespace corvalda {
 
 Form18::Form18(Programma &p, QWidget *padre)
-    : QDialog(padre, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint),
-      p_(p) {
+    : QDialog(padre), p_(p) {
     setObjectName(QStringLiteral("Form18"));
+    ImpostaCornice(this, Qt::Dialog, {.chiusura = true});
     setModal(true);
     setWindowTitle(QStringLiteral("Backup dati"));
     setFont(carattere(QStringLiteral("MS Sans Serif"), 8.25, true));
@@ -64,6 +64,7 @@ Form18::Form18(Programma &p, QWidget *padre)
     TuttiConti->setObjectName(QStringLiteral("TuttiConti"));
     posiziona(TuttiConti, 120, 765, 1455, 315);
     TuttiConti->setChecked(true);
+    GruppoDiOpzioni({ContoAttivo, TuttiConti});
 
     salva = pulsante3D(Panel3D1, "salva", QStringLiteral("esegui"), "conferma", 2940, 2280);
     esci = pulsante3D(Panel3D1, "esci", QStringLiteral("Esci"), "esci", 3720, 2280);
@@ -99,6 +100,9 @@ void Form18::attivazione() {
 
 bool Form18::event(QEvent *e) {
     if (e->type() == QEvent::WindowActivate) attivazione();
+    // The focus is marked from the opening, not only after the first Tab: the drive list the window opens
+    // on has no cursor of its own to show it. Showing a window clears the mark, so it is set after.
+    if (e->type() == QEvent::Show) setAttribute(Qt::WA_KeyboardFocusChange);
     return QDialog::event(e);
 }
 

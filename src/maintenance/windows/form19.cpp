@@ -5,6 +5,7 @@
 #include "maintenance/chiusura.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/cornice.h"
 #include "platform/gui/attivazione.h"
 #include "platform/gui/clessidra.h"
 #include "platform/gui/pulsanti.h"
@@ -21,9 +22,9 @@
 namespace corvalda {
 
 Form19::Form19(Programma &p, QWidget *padre)
-    : QDialog(padre, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      p_(p) {
+    : QDialog(padre), p_(p) {
     setObjectName(QStringLiteral("Form19"));
+    ImpostaCornice(this, Qt::Dialog, {});
     setModal(true);
     setWindowTitle(QStringLiteral("Chiusura periodica"));
     setFont(carattere(QStringLiteral("MS Sans Serif"), 8.25, true));

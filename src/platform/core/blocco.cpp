@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,43 +12,166 @@
 
 namespace corvalda {
 
-BloccoCartella::~BloccoCartella() { rilascia(); }
+namespace {
 
-void BloccoCartella::rilascia() {
-    // Closing the descriptor drops the lock; the file stays, as another copy may be opening it.
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+// Every attempt ends taken, refused or retried; something that keeps changing the lock file's
+// place under our hands is not waited for without end.
+constexpr int Tentativi = 16;
+
+bool stessoFile(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+int apriIn(int cartella, const char *nome, int modo) {
+    int fd;
+    do fd = ::openat(cartella, nome, modo, 0644);
+    while (fd < 0 && errno == EINTR);
+    return fd;
 }
 
-BloccoCartella::Esito BloccoCartella::prendi(const QString &cartella) {
-    const QByteArray percorso = QFile::encodeName(senzaSeparatoreFinale(cartella) + QLatin1Char('/') + NomeBlocco);
-    // No symlink is followed out of the folder; a pipe in the file's place must not hang the open.
-    int fd;
-    do fd = ::open(percorso.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) return Esito::Impossibile;
-    struct stat nuovo {};
-    if (::fstat(fd, &nuovo) != 0 || !S_ISREG(nuovo.st_mode)) {
-        ::close(fd);
-        return Esito::Impossibile;
+void chiudi(int &fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+// The folder's own flock, taken only while what stands in the lock file's place is replaced:
+// two copies replacing it at once would otherwise each remove the file the other has just made
+// and lock one of their own. Held for a moment only, so waited for briefly.
+class SerraturaCartella {
+public:
+    explicit SerraturaCartella(int cartella) : fd_(apriIn(cartella, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ < 0) return;  // a folder that cannot be read: replaced without it
+        const timespec pausa{0, 10 * 1000 * 1000};
+        for (int i = 0; i < 300; ++i) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+            if (errno != EWOULDBLOCK && errno != EINTR) return;  // not offered by this file system
+            ::nanosleep(&pausa, nullptr);
+        }
+        occupata_ = true;
+    }
+    ~SerraturaCartella() { chiudi(fd_); }
+    bool occupata() const { return occupata_; }
+
+private:
+    int fd_;
+    bool occupata_ = false;
+};
+
+using Esito = BloccoCartella::Esito;
+
+// What one attempt came to: an outcome, or another attempt.
+struct Passo {
+    bool ancora = false;
+    Esito esito = Esito::Impossibile;
+};
+constexpr Passo Ancora{true, Esito::Impossibile};
+Passo fine(Esito e) { return {false, e}; }
+
+// Removes a link, a pipe, a socket or a device in the lock file's place, never what it points
+// to; the next attempt makes the file. A folder stays, and one that cannot be written is left
+// as it is: there no copy can write, so none needs the lock.
+Passo sostituisci(int cartella, const char *nome) {
+    const SerraturaCartella serratura(cartella);
+    if (serratura.occupata()) return fine(Esito::InUso);
+    struct stat st {};
+    if (::fstatat(cartella, nome, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Ancora : fine(Esito::Impossibile);
+    if (S_ISDIR(st.st_mode)) return fine(Esito::Ostruito);
+    if (S_ISREG(st.st_mode)) return Ancora;  // another copy replaced it first
+    if (::unlinkat(cartella, nome, 0) == 0 || errno == ENOENT) return Ancora;
+    return fine(errno == EACCES || errno == EROFS ? Esito::Impossibile : Esito::Ostruito);
+}
+
+// Locks the file opened as `fd`; `fd` is closed unless it is the new lock. `tenuto` is the lock
+// already held, if any.
+Passo blocca(int cartella, const char *nome, int tenuto, int &fd) {
+    struct stat aperto {}, st {};
+    if (::fstat(fd, &aperto) != 0) {
+        chiudi(fd);
+        return fine(Esito::Impossibile);
+    }
+    if (!S_ISREG(aperto.st_mode)) {  // put there since it was looked at
+        chiudi(fd);
+        return Ancora;
     }
     // The folder already held, reached again: a second lock on it would conflict with our own.
-    struct stat tenuto {};
-    if (fd_ >= 0 && ::fstat(fd_, &tenuto) == 0 && tenuto.st_dev == nuovo.st_dev && tenuto.st_ino == nuovo.st_ino) {
-        ::close(fd);
-        return Esito::Preso;
+    if (tenuto >= 0 && ::fstat(tenuto, &st) == 0 && stessoFile(st, aperto)) {
+        chiudi(fd);
+        return fine(Esito::Preso);
     }
     int r;
     do r = ::flock(fd, LOCK_EX | LOCK_NB);
     while (r != 0 && errno == EINTR);
     if (r != 0) {
         const int e = errno;
-        ::close(fd);
-        return e == EWOULDBLOCK ? Esito::InUso : Esito::Impossibile;
+        chiudi(fd);
+        return fine(e == EWOULDBLOCK ? Esito::InUso : Esito::Impossibile);
     }
+    // The folder must still name the file locked: one replaced or removed meanwhile would leave
+    // another copy locking a file of its own.
+    if (::fstatat(cartella, nome, &st, AT_SYMLINK_NOFOLLOW) != 0 || !stessoFile(st, aperto)) {
+        chiudi(fd);
+        return Ancora;
+    }
+    return fine(Esito::Preso);
+}
+
+// One attempt: looks at what stands in the lock file's place, opens it without following a link
+// or waiting on a pipe, and locks it.
+Passo tenta(int cartella, const char *nome, int tenuto, int &fd) {
+    struct stat st {};
+    if (::fstatat(cartella, nome, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISDIR(st.st_mode)) return fine(Esito::Ostruito);
+        if (!S_ISREG(st.st_mode)) return sostituisci(cartella, nome);
+    } else if (errno != ENOENT) {
+        return fine(Esito::Impossibile);
+    }
+    fd = apriIn(cartella, nome, O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        // Something other than a file put there since it was looked at: looked at again.
+        return errno == ELOOP || errno == ENXIO || errno == EISDIR ? Ancora : fine(Esito::Impossibile);
+    return blocca(cartella, nome, tenuto, fd);
+}
+
+}  // namespace
+
+BloccoCartella::~BloccoCartella() { rilascia(); }
+
+void BloccoCartella::rilascia() {
+    // Closing the descriptor drops the lock; the file stays, as another copy may be opening it.
+    chiudi(fd_);
+    chiudi(cartella_);
+}
+
+void BloccoCartella::rilasciaTogliendo() {
+    // Removed while still held: whoever opened it meanwhile finds, once the lock is theirs, that
+    // the folder no longer names that file, and starts again.
+    const QByteArray nome = QFile::encodeName(NomeBlocco);
+    struct stat tenuto {}, ora {};
+    if (fd_ >= 0 && ::fstat(fd_, &tenuto) == 0 &&
+        ::fstatat(cartella_, nome.constData(), &ora, AT_SYMLINK_NOFOLLOW) == 0 && stessoFile(tenuto, ora))
+        (void)::unlinkat(cartella_, nome.constData(), 0);
     rilascia();
-    fd_ = fd;
-    return Esito::Preso;
+}
+
+BloccoCartella::Esito BloccoCartella::prendi(const QString &cartella) {
+    int dir = apriIn(AT_FDCWD, QFile::encodeName(senzaSeparatoreFinale(cartella)).constData(),
+                     O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return Esito::Impossibile;
+    const QByteArray nome = QFile::encodeName(NomeBlocco);
+    for (int i = 0; i < Tentativi; ++i) {
+        int fd = -1;
+        const Passo p = tenta(dir, nome.constData(), fd_, fd);
+        if (p.ancora) continue;
+        if (p.esito == Esito::Preso && fd >= 0) {
+            rilascia();
+            fd_ = fd;
+            cartella_ = dir;
+            return Esito::Preso;
+        }
+        ::close(dir);
+        return p.esito;
+    }
+    ::close(dir);
+    return Esito::Ostruito;
 }
 
 }  // namespace corvalda

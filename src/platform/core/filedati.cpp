@@ -83,7 +83,9 @@ struct Visto {
     struct stat st;
 };
 
-int apriFile(const QByteArray &percorso, int modo, bool *creato = nullptr, const Visto *visto = nullptr) {
+// `aperto`, when given, gets the fstat of the descriptor opened.
+int apriFile(const QByteArray &percorso, int modo, bool *creato = nullptr, const Visto *visto = nullptr,
+             struct stat *aperto = nullptr) {
     if (creato) *creato = false;
     struct stat st;
     int esito;
@@ -111,6 +113,7 @@ int apriFile(const QByteArray &percorso, int modo, bool *creato = nullptr, const
         errno = ELOOP;
         return -1;
     }
+    if (aperto) *aperto = st;
     return fd;
 }
 
@@ -286,7 +289,8 @@ int LetturaDifferita::leggi(int lunghezza, int primo, int quanti, char *dati) co
             return erroreDaErrno(e);
         }
     }
-    std::memset(dati + letti, 0, size_t(n - letti));
+    // Nothing to read may come with no buffer at all.
+    if (n > letti) std::memset(dati + letti, 0, size_t(n - letti));
     return 0;
 }
 
@@ -296,20 +300,26 @@ int FileDati::scrivi(const QString &percorso, int lunghezza, int primo, const QB
     if (int g = guasto(Operazione::Scrivi, percorso)) return g;
     const QString p = risolvi(percorso);
     bool nuovo = false;
-    const int fd = apriFile(nativo(p), O_WRONLY | O_CREAT, &nuovo);
+    struct stat st;
+    const int fd = apriFile(nativo(p), O_WRONLY | O_CREAT, &nuovo, nullptr, &st);
     if (fd < 0) return erroreDaErrno(errno);
     Descrittore d(fd);
     if (nuovo) annotaCreato(p);
+    const qint64 da = qint64(std::max(primo, 1) - 1) * lunghezza;
+    // A failure before the rename leaves the file as it was.
+    if (st.st_nlink > 1) return scriviDaSolo(fd, p, da, dati, -1);
     if (toccato) *toccato = true;
-    if (int e = scriviTutto(fd, dati.constData(), dati.size(), qint64(std::max(primo, 1) - 1) * lunghezza))
-        return erroreDaErrno(e);
+    if (int e = scriviTutto(fd, dati.constData(), dati.size(), da)) return erroreDaErrno(e);
     if (sincronizza && durevole && ::fdatasync(fd) != 0) return erroreDaErrno(errno);
     return erroreDaErrno(d.chiudi());
 }
 
 int FileDati::riscrivi(const QString &percorso, const QByteArray &contenuto) {
     if (int g = guasto(Operazione::Riscrivi, percorso)) return g;
-    const QString p = risolvi(percorso);
+    return sostituisci(risolvi(percorso), contenuto, percorso);
+}
+
+int FileDati::sostituisci(const QString &p, const QByteArray &contenuto, const QString &perGuasto) {
     const QString cartella = cartellaDi(p);
     QByteArray modello = nativo(cartella + QStringLiteral(".") + nomeDi(p) + QStringLiteral(".XXXXXX") +
                                 SuffissoTemporaneo);
@@ -331,7 +341,7 @@ int FileDati::riscrivi(const QString &percorso, const QByteArray &contenuto) {
         ::unlink(modello.constData());
         return erroreDaErrno(e);
     }
-    if (int g = guasto(Operazione::RiscriviRinomina, percorso)) {
+    if (int g = guasto(Operazione::RiscriviRinomina, perGuasto)) {
         ::unlink(modello.constData());
         return g;
     }
@@ -395,12 +405,38 @@ int FileDati::tipo(const QString &percorsoEsatto, qint64 &byte) {
     return 1;
 }
 
+int FileDati::scriviDaSolo(int fd, const QString &p, qint64 da, const QByteArray &dati, qint64 lunghezza) {
+    struct stat st, letto;
+    if (::fstat(fd, &st) != 0) return erroreDaErrno(errno);
+    const qint64 fine = std::max<qint64>(st.st_size, da + dati.size());
+    if (fine > MassimoFileDati || lunghezza > MassimoFileDati) return ErroreFile::FileTroppoGrande;
+    // The descriptor is open for writing only: the bytes are read through the same name, which
+    // must still be the same file.
+    const int r = apriFile(nativo(p), O_RDONLY, nullptr, nullptr, &letto);
+    if (r < 0) return erroreDaErrno(errno);
+    Descrittore lettura(r);
+    if (letto.st_dev != st.st_dev || letto.st_ino != st.st_ino) return ErroreFile::NonUnFile;
+    QByteArray contenuto(fine, '\0');
+    qint64 letti = 0;
+    if (int e = leggiFino(r, contenuto.data(), st.st_size, 0, letti)) return erroreDaErrno(e);
+    std::memcpy(contenuto.data() + da, dati.constData(), size_t(dati.size()));
+    if (lunghezza >= 0) contenuto.resize(lunghezza, '\0');
+    return sostituisci(p, contenuto, p);
+}
+
+const GiornaleNonRimesso *FileDati::giornaleNonRimesso(const QString &cartella) const {
+    const auto it = nonRimessi_.constFind(cartella);
+    return it == nonRimessi_.constEnd() ? nullptr : &*it;
+}
+
 int FileDati::ripristina(const QString &percorsoEsatto, qint64 lunghezza, qint64 da, const QByteArray &vecchi) {
     if (int g = guasto(Operazione::Ripristina, percorsoEsatto)) return g;
-    const int fd = apriFile(nativo(percorsoEsatto), O_WRONLY | O_CREAT);
+    struct stat st;
+    const int fd = apriFile(nativo(percorsoEsatto), O_WRONLY | O_CREAT, nullptr, nullptr, &st);
     if (fd < 0) return erroreDaErrno(errno);
     Descrittore d(fd);
     annotaCreato(percorsoEsatto);
+    if (st.st_nlink > 1) return scriviDaSolo(fd, percorsoEsatto, da, vecchi, lunghezza);
     if (int e = scriviTutto(fd, vecchi.constData(), vecchi.size(), da)) return erroreDaErrno(e);
     if (::ftruncate(fd, off_t(lunghezza)) != 0) return erroreDaErrno(errno);
     if (durevole && ::fdatasync(fd) != 0) return erroreDaErrno(errno);

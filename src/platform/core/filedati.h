@@ -4,7 +4,8 @@
 // Every call opens, works and closes; no descriptor outlives it, but a LetturaDifferita's.
 // Names are found under any spelling of upper and lower case.
 // Only regular files are opened: a symbolic link is never followed and a pipe, a device
-// or a folder in a file's place is refused (a data folder may come from elsewhere).
+// or a folder in a file's place is refused (a data folder may come from elsewhere). Nothing is
+// written into a file that has other names too: a hard link may reach a file outside the folder.
 // Errors come back as the program's file-error numbers (0 = done).
 #include <QByteArray>
 #include <QHash>
@@ -34,7 +35,20 @@ constexpr int PercorsoNonTrovato = 76;
 // regular file (a link, a folder, a pipe, a device) where a file belongs.
 constexpr int FileTroppoGrande = 80;
 constexpr int NonUnFile = 81;
+// The journal's own refusals: the folder holds a journal that could not be put back (see
+// GiornaleNonRimesso), or the update would need a larger journal than a journal may be.
+constexpr int GiornaleNonRimesso = 82;
+constexpr int GiornaleTroppoGrande = 83;
 }  // namespace ErroreFile
+
+// A journal found in a folder and trusted, whose putting back failed for a reason that trying
+// again will not change (a file made read-only, a read-only disk): the name in the folder that
+// could not be written and the error. The rest of the run reads the folder as it is and makes
+// no update there; the journal stays for the next start.
+struct GiornaleNonRimesso {
+    QString file;
+    int errore = 0;
+};
 
 // No file of the program is larger: the biggest is an account's movement file at its bound
 // (10,000 records of 87 bytes, 870,000 bytes). A whole-file read refuses anything larger, so a
@@ -90,9 +104,9 @@ public:
     // records to be read later through `lettura`.
     int apriPerLeggere(const QString &percorso, int quanti, LetturaDifferita &lettura, bool crea = true);
     // Writes `dati` (whole records) from record `primo`, in place; with `sincronizza`
-    // the bytes are on the disk when it returns.
     // the bytes are on the disk when it returns. `toccato`, when given, tells whether a
-    // failure may have changed the file.
+    // failure may have changed the file. A file that has other names too (hard links, which
+    // may lie outside the folder) is rewritten as a file of its own instead, as riscrivi() does.
     [[nodiscard]] int scrivi(const QString &percorso, int lunghezza, int primo, const QByteArray &dati,
                              bool sincronizza = false, bool *toccato = nullptr);
     // Replaces the whole file through a temporary file and a rename: a failure
@@ -111,6 +125,9 @@ public:
     QStringList varianti(const QString &percorso);
     // What is at the exact path: 0 nothing, 1 a regular file, 2 anything else.
     int tipo(const QString &percorsoEsatto, qint64 &byte);
+    // The journal of `cartella` that could not be put back in this run; null when there is none.
+    const GiornaleNonRimesso *giornaleNonRimesso(const QString &cartella) const;
+
 protected:
     // A hook that tests use to fail an operation; returns an error number or 0.
     virtual int guasto(Operazione, const QString &) { return 0; }
@@ -119,7 +136,8 @@ private:
     // Only the journal writes these: each changes a file outside any update.
     friend class Giornale;
     // Puts old bytes back: writes `vecchi` at byte `da` of the exact path (created if
-    // missing), cuts the file to `lunghezza` bytes and flushes it.
+    // missing), cuts the file to `lunghezza` bytes and flushes it. A file with other names
+    // is rewritten as a file of its own, as scrivi() does.
     [[nodiscard]] int ripristina(const QString &percorsoEsatto, qint64 lunghezza, qint64 da, const QByteArray &vecchi);
     // Removes the exact path; a missing file is no error.
     [[nodiscard]] int rimuovi(const QString &percorsoEsatto);
@@ -128,7 +146,14 @@ private:
     [[nodiscard]] int rinominaSenzaSostituire(const QString &percorsoEsatto, const QString &nuovo);
     // Makes the folder's entries (creations, renames, removals) durable.
     [[nodiscard]] int sincronizzaCartella(const QString &cartella);
+    void segnaNonRimesso(const QString &cartella, const GiornaleNonRimesso &g) { nonRimessi_.insert(cartella, g); }
 
+    // The temporary-file-and-rename half of riscrivi(), on the exact path `p`.
+    [[nodiscard]] int sostituisci(const QString &p, const QByteArray &contenuto, const QString &perGuasto);
+    // Writes `dati` at byte `da` of the file open on `fd`, one with other names (hard links) too,
+    // and cuts the result to `lunghezza` bytes when that is not negative: the bytes go into a new
+    // file renamed over `p`, so the other names keep the old file.
+    [[nodiscard]] int scriviDaSolo(int fd, const QString &p, qint64 da, const QByteArray &dati, qint64 lunghezza);
 
     struct Elenco {
         qint64 sec = -1, nsec = -1;
@@ -141,6 +166,7 @@ private:
     void annotaCreato(const QString &percorso);
     void dimentica(const QString &cartella);
     std::unordered_map<std::string, Elenco> elenchi_;
+    QHash<QString, GiornaleNonRimesso> nonRimessi_;  // by folder
 };
 
 // Folder and name of a path ("a/b/c.moc" -> "a/b/", "c.moc").

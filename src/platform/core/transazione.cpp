@@ -1,7 +1,11 @@
 #include "platform/core/transazione.h"
 
+#include "platform/core/blocco.h"
+
+#include <QFile>
 #include <QtEndian>
 #include <algorithm>
+#include <climits>
 #include <map>
 
 namespace corvalda {
@@ -15,6 +19,9 @@ public:
     static int rimuovi(FileDati &f, const QString &p) { return f.rimuovi(p); }
     static int rinomina(FileDati &f, const QString &p, const QString &nuovo) { return f.rinominaSenzaSostituire(p, nuovo); }
     static int sincronizza(FileDati &f, const QString &cartella) { return f.sincronizzaCartella(cartella); }
+    static void nonRimesso(FileDati &f, const QString &cartella, const QString &nome, int errore) {
+        f.segnaNonRimesso(cartella, {nome, errore});
+    }
 };
 
 namespace {
@@ -62,8 +69,20 @@ QByteArray componi(const std::vector<Voce> &voci) {
     return b;
 }
 
-// Reads a journal; false when it is not one written whole by componi().
-bool scomponi(const QByteArray &b, std::vector<Voce> &voci) {
+// Whether an update may name this file: one of the program's own (`ammesso`), under a name the
+// system can hold, and never the journal's own files or the lock that keeps other copies out.
+bool nomeScrivibile(const QString &nome, NomeAmmesso ammesso) {
+    if (nome.isEmpty() || nome.contains(QLatin1Char('/')) || nome == QLatin1String(".") ||
+        nome == QLatin1String("..") || nome.contains(QChar(0)))
+        return false;
+    if (nome.startsWith(NomeGiornale, Qt::CaseInsensitive) || nome.compare(NomeBlocco, Qt::CaseInsensitive) == 0)
+        return false;
+    return QFile::encodeName(nome).size() <= NAME_MAX && ammesso(nome);
+}
+
+// Reads a journal; false when it is not one written whole by componi() or names a file that
+// no update of the program writes.
+bool scomponi(const QByteArray &b, std::vector<Voce> &voci, NomeAmmesso ammesso) {
     voci.clear();
     if (b.size() < Firma.size() + 12 || !b.startsWith(Firma)) return false;
     const qsizetype fine = b.size() - 8;
@@ -94,11 +113,8 @@ bool scomponi(const QByteArray &b, std::vector<Voce> &voci) {
             return false;
         v.nome = QString::fromUtf8(nome);
         v.esisteva = esisteva != 0;
-        // Only names in this folder, and none of the journal's own: a journal never reaches outside it.
-        if (v.nome.isEmpty() || v.nome.contains(QLatin1Char('/')) || v.nome == QLatin1String(".") ||
-            v.nome == QLatin1String("..") || v.nome.contains(QChar(0)) ||
-            v.nome.startsWith(NomeGiornale, Qt::CaseInsensitive) || v.lunghezza < 0 || v.da < 0)
-            return false;
+        // Only the program's names in this folder: a journal never reaches outside it.
+        if (!nomeScrivibile(v.nome, ammesso) || v.lunghezza < 0 || v.da < 0) return false;
         // The old bytes lie inside the old file; with none, the offset is no further than its end.
         if (v.da > v.lunghezza || v.lunghezza - v.da < v.vecchi.size()) return false;
         voci.push_back(std::move(v));
@@ -147,27 +163,40 @@ int mettiDaParte(FileDati &f, const QString &cartella, QString *messoDaParte) {
     return Giornale::sincronizza(f, cartella);
 }
 
-// Puts the first `quante` regions back, the last first. Stops at the first failure.
-int rimetti(FileDati &f, const QString &cartella, const std::vector<Voce> &voci, size_t quante) {
+// Puts the first `quante` regions back, the last first. Stops at the first failure, giving in
+// `fallito` the name it could not write.
+int rimetti(FileDati &f, const QString &cartella, const std::vector<Voce> &voci, size_t quante, QString *fallito) {
     for (auto it = voci.rend() - qsizetype(std::min(quante, voci.size())); it != voci.rend(); ++it) {
         const QString p = cartella + it->nome;
         const int e = it->esisteva ? Giornale::ripristina(f, p, it->lunghezza, it->da, it->vecchi) : Giornale::rimuovi(f, p);
-        if (e) return e;
+        if (e) {
+            if (fallito) *fallito = it->nome;
+            return e;
+        }
     }
     return Giornale::sincronizza(f, cartella);
 }
 
 // Puts the first `quante` regions back (those of the steps that may have changed a file)
 // and, when that worked, removes the journal.
-int annulla(FileDati &f, const QString &cartella, const std::vector<Voce> &voci, size_t quante) {
-    if (int e = rimetti(f, cartella, voci, quante)) return e;
+int annulla(FileDati &f, const QString &cartella, const std::vector<Voce> &voci, size_t quante,
+            QString *fallito = nullptr) {
+    if (int e = rimetti(f, cartella, voci, quante, fallito)) return e;
+    if (fallito) *fallito = NomeGiornale;
     if (int e = Giornale::rimuovi(f, cartella + NomeGiornale)) return e;
     return Giornale::sincronizza(f, cartella);
 }
 
 }  // namespace
 
-Transazione::Transazione(FileDati &file, const QString &cartella) : file_(file), cartella_(cartella) {}
+struct Transazione::Piano {
+    std::vector<Voce> voci;
+    std::vector<QStringList> bersagli;  // the exact paths each step writes
+    std::vector<size_t> vociFinoA;      // the regions of steps 0..i are voci[0, vociFinoA[i])
+};
+
+Transazione::Transazione(FileDati &file, const QString &cartella, NomeAmmesso ammesso)
+    : file_(file), cartella_(cartella), ammesso_(ammesso) {}
 
 void Transazione::scrivi(const QString &percorso, int lunghezza, int primo, const QByteArray &dati) {
     passi_.push_back({Tipo::Scrivi, percorso, qint64(std::max(primo, 1) - 1) * lunghezza, dati});
@@ -179,15 +208,9 @@ void Transazione::riscrivi(const QString &percorso, const QByteArray &contenuto)
 
 void Transazione::cancella(const QString &percorso) { passi_.push_back({Tipo::Cancella, percorso, 0, {}}); }
 
-int Transazione::esegui() {
-    if (passi_.empty()) return 0;
-    // An update left half done by an earlier stop is put back before anything else.
-    if (int e = RecuperaGiornale(file_, cartella_)) return e;
+void Transazione::cancellaDopo(const QString &percorso) { dopo_ << percorso; }
 
-    // The old state of every region, and the exact path each step will write.
-    std::vector<Voce> voci;
-    std::vector<QStringList> bersagli;
-    std::vector<size_t> vociFinoA;  // the regions of steps 0..i are voci[0, vociFinoA[i])
+int Transazione::pianifica(Piano &piano) {
     for (const Passo &p : passi_) {
         if (cartellaDi(p.percorso) != cartella_) return ErroreFile::Interno;
         QStringList percorsi =
@@ -195,6 +218,8 @@ int Transazione::esegui() {
         for (const QString &percorso : percorsi) {
             Voce v;
             v.nome = nomeDi(percorso);
+            // The program never writes a journal its own recovery would not trust.
+            if (!nomeScrivibile(v.nome, ammesso_)) return ErroreFile::Interno;
             qint64 lunghezza = 0;
             const int t = file_.tipo(percorso, lunghezza);
             if (t == 2) return ErroreFile::AccessoNegato;  // a folder or a device where a file belongs
@@ -213,35 +238,33 @@ int Transazione::esegui() {
                 }
                 v.vecchi = tutto;
             }
-            voci.push_back(std::move(v));
+            piano.voci.push_back(std::move(v));
         }
-        bersagli.push_back(percorsi);
-        vociFinoA.push_back(voci.size());
+        piano.bersagli.push_back(percorsi);
+        piano.vociFinoA.push_back(piano.voci.size());
     }
+    return 0;
+}
 
-    const QString giornale = cartella_ + NomeGiornale;
-    if (int e = file_.riscrivi(giornale, componi(voci))) return e;
-    if (int e = Giornale::sincronizza(file_, cartella_)) {
-        (void)annulla(file_, cartella_, voci, 0);
-        return e;
-    }
-
+int Transazione::scriviPassi(const Piano &piano) {
+    const std::vector<Voce> &voci = piano.voci;
     for (size_t i = 0; i < passi_.size(); ++i) {
         const Passo &p = passi_[i];
+        const QStringList &bersagli = piano.bersagli[i];
         int e = 0;
         // A rewrite and a removal that fail leave their file as it was; a write in place may not.
         bool toccato = false;
         switch (p.tipo) {
-        case Tipo::Scrivi: e = file_.scrivi(bersagli[i].first(), 1, int(p.da + 1), p.dati, true, &toccato); break;
-        case Tipo::Riscrivi: e = file_.riscrivi(bersagli[i].first(), p.dati); break;
+        case Tipo::Scrivi: e = file_.scrivi(bersagli.first(), 1, int(p.da + 1), p.dati, true, &toccato); break;
+        case Tipo::Riscrivi: e = file_.riscrivi(bersagli.first(), p.dati); break;
         case Tipo::Cancella:
-            for (const QString &percorso : bersagli[i])
+            for (const QString &percorso : bersagli)
                 if (!e) e = Giornale::rimuovi(file_, percorso), toccato = toccato || !e;
             break;
         }
         if (e) {
             // If this fails too, the journal stays for the next start.
-            const size_t quante = toccato ? vociFinoA[i] : (i ? vociFinoA[i - 1] : 0);
+            const size_t quante = toccato ? piano.vociFinoA[i] : (i ? piano.vociFinoA[i - 1] : 0);
             (void)annulla(file_, cartella_, voci, quante);
             return e;
         }
@@ -251,11 +274,44 @@ int Transazione::esegui() {
         return e;
     }
     // The update is done when the journal is gone.
-    if (int e = Giornale::rimuovi(file_, giornale)) {
+    if (int e = Giornale::rimuovi(file_, cartella_ + NomeGiornale)) {
         (void)annulla(file_, cartella_, voci, voci.size());
         return e;
     }
     (void)Giornale::sincronizza(file_, cartella_);
+    return 0;
+}
+
+void Transazione::cancellaAltri() {
+    bool tolti = false;
+    for (const QString &percorso : std::as_const(dopo_)) {
+        const QString nome = nomeDi(percorso);
+        // Never the journal's files, the lock or a rewrite's temporary file, whatever a caller lists.
+        if (cartellaDi(percorso) != cartella_ || nome.startsWith(NomeGiornale, Qt::CaseInsensitive) ||
+            nome.compare(NomeBlocco, Qt::CaseInsensitive) == 0 || nome.endsWith(SuffissoTemporaneo))
+            continue;
+        tolti = Giornale::rimuovi(file_, percorso) == 0 || tolti;
+    }
+    if (tolti) (void)Giornale::sincronizza(file_, cartella_);
+}
+
+int Transazione::esegui() {
+    if (vuota()) return 0;
+    // An update left half done by an earlier stop is put back before anything else.
+    if (int e = RecuperaGiornale(file_, cartella_, ammesso_)) return e;
+    if (!passi_.empty()) {
+        Piano piano;
+        if (int e = pianifica(piano)) return e;
+        const QByteArray giornale = componi(piano.voci);
+        if (giornale.size() > MassimoGiornale) return ErroreFile::GiornaleTroppoGrande;
+        if (int e = file_.riscrivi(cartella_ + NomeGiornale, giornale)) return e;
+        if (int e = Giornale::sincronizza(file_, cartella_)) {
+            (void)annulla(file_, cartella_, piano.voci, 0);
+            return e;
+        }
+        if (int e = scriviPassi(piano)) return e;
+    }
+    cancellaAltri();
     return 0;
 }
 
@@ -266,8 +322,34 @@ void PulisciTemporanei(FileDati &file, const QString &cartella) {
         if (n.startsWith(QLatin1Char('.')) && n.endsWith(SuffissoTemporaneo)) (void)Giornale::rimuovi(file, cartella + n);
 }
 
-int RecuperaGiornale(FileDati &file, const QString &cartella, QString *messoDaParte) {
+bool ErrorePermanente(int numero) {
+    switch (numero) {
+    case ErroreFile::NomeNonValido:
+    case ErroreFile::NomeFileNonValido:
+    case ErroreFile::PermessoNegato:
+    case ErroreFile::AccessoNegato:
+    case ErroreFile::FileTroppoGrande:
+    case ErroreFile::NonUnFile: return true;
+    default: return false;
+    }
+}
+
+namespace {
+
+// A put-back or a setting aside that failed: one that trying again will not change marks the
+// folder for the rest of the run.
+int nonRiuscito(FileDati &file, const QString &cartella, const QString &nome, int errore) {
+    if (!ErrorePermanente(errore)) return errore;
+    Giornale::nonRimesso(file, cartella, nome.isEmpty() ? NomeGiornale : nome, errore);
+    return ErroreFile::GiornaleNonRimesso;
+}
+
+}  // namespace
+
+int RecuperaGiornale(FileDati &file, const QString &cartella, NomeAmmesso ammesso, QString *messoDaParte) {
     if (messoDaParte) messoDaParte->clear();
+    // Tried once in this run: the folder stays as it is until the next start.
+    if (file.giornaleNonRimesso(cartella)) return ErroreFile::GiornaleNonRimesso;
     const QString giornale = cartella + NomeGiornale;
     qint64 lunghezza = 0;
     const int t = file.tipo(giornale, lunghezza);
@@ -283,9 +365,13 @@ int RecuperaGiornale(FileDati &file, const QString &cartella, QString *messoDaPa
             return e;
     }
     // Not a journal this program wrote whole, or not one to trust: keep it aside, touch nothing else.
-    if (!buono || !scomponi(b, voci) || !attendibile(file, cartella, voci))
-        return mettiDaParte(file, cartella, messoDaParte);
-    return annulla(file, cartella, voci, voci.size());
+    if (!buono || !scomponi(b, voci, ammesso) || !attendibile(file, cartella, voci)) {
+        const int e = mettiDaParte(file, cartella, messoDaParte);
+        return e ? nonRiuscito(file, cartella, NomeGiornale, e) : 0;
+    }
+    QString fallito;
+    const int e = annulla(file, cartella, voci, voci.size(), &fallito);
+    return e ? nonRiuscito(file, cartella, fallito, e) : 0;
 }
 
 }  // namespace corvalda

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QStorageInfo>
 #include <QStyle>
@@ -32,6 +33,15 @@ public:
         QStyleOptionViewItem rientrato(o);
         rientrato.rect.adjust(12 * i.data(Livello).toInt(), 0, 0, 0);
         QStyledItemDelegate::paint(p, rientrato, i);
+        // With the focus in the list, its current line shows a dotted frame in its text's colour: the style
+        // draws its own only after a Tab, and on a chosen line it cannot be seen.
+        if (o.state & QStyle::State_HasFocus) {
+            const bool scelta = o.state & QStyle::State_Selected;
+            p->save();
+            p->setPen(QPen(o.palette.color(scelta ? QPalette::HighlightedText : QPalette::Text), 1, Qt::DotLine));
+            p->drawRect(rientrato.rect.adjusted(0, 0, -1, -1));
+            p->restore();
+        }
     }
 };
 

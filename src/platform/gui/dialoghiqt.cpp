@@ -1,6 +1,7 @@
 #include "platform/gui/dialoghiqt.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -30,6 +31,14 @@ QMessageBox::Icon iconaQt(int stile) {
     }
 }
 
+// Takes Escape for nothing: Qt would otherwise press the Abort button with it.
+class NessunEsc : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *e) override {
+        return e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape;
+    }
+};
+
 }  // namespace
 
 int DialoghiQt::messaggio(const QString &testo, int stile, const QString &titolo) {
@@ -44,6 +53,8 @@ int DialoghiQt::messaggio(const QString &testo, int stile, const QString &titolo
     // Escape answers Cancel where there is one; Abort/Retry/Ignore can only be answered by a button.
     for (auto &[b, r] : mappa)
         if (r == Risposta::Cancel || (pulsanti.size() == 1 && r == Risposta::Ok)) box.setEscapeButton(b);
+    NessunEsc nessunEsc;
+    if (!box.escapeButton()) box.installEventFilter(&nessunEsc);
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     box.exec();
     QApplication::restoreOverrideCursor();

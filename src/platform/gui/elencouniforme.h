@@ -1,7 +1,7 @@
 #pragma once
 // A one-column list whose rows all have the height of the last one: it draws, scrolls and moves the
 // cursor as a QListView with uniform item sizes does, but keeps nothing per row, so ten million
-// lines cost no more than ten.
+// lines cost no more than ten. It has no type-ahead.
 #include <QAbstractItemView>
 
 namespace corvalda {
@@ -17,6 +17,9 @@ public:
     QModelIndex indexAt(const QPoint &punto) const override;
     void reset() override;
     void doItemsLayout() override;
+    // A typed character chooses nothing: a search through the rows' text would read every one of them
+    // for a character that begins none, seconds at millions of rows.
+    void keyboardSearch(const QString &) override {}
 
 protected:
     QModelIndex moveCursor(CursorAction azione, Qt::KeyboardModifiers modificatori) override;

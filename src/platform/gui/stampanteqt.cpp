@@ -13,6 +13,9 @@
 #include <algorithm>
 
 #include <cups/cups.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace corvalda {
 
@@ -60,7 +63,60 @@ private:
     Dialoghi &d_;
 };
 
+// Whether the scheduler libcups would use answers a request within the wait allowed. A taken
+// connection alone is not an answer: a proxy or a stuck scheduler may take it and say nothing.
+bool servizioRisponde() {
+    http_t *h = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                             StampanteQt::AttesaServizioMs, nullptr);
+    if (!h) return false;
+    httpSetTimeout(h, StampanteQt::AttesaServizioMs / 1000.0, nullptr, nullptr);
+    // The default printer's name: any scheduler gives it, or says there is none, to anyone.
+    ipp_t *risposta = cupsDoRequest(h, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+    httpClose(h);
+    if (!risposta) return false;
+    ippDelete(risposta);
+    return true;
+}
+
+// Whether the client configuration at `percorso` names a scheduler ("ServerName host"). Anyone
+// may have written it: only a regular file is read, and only its first 64 KiB.
+bool nominaServer(const QByteArray &percorso) {
+    const int fd = ::open(percorso.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    QByteArray testo;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        testo.resize(64 * 1024);
+        const ssize_t n = ::read(fd, testo.data(), size_t(testo.size()));
+        testo.resize(n > 0 ? qsizetype(n) : 0);
+    }
+    ::close(fd);
+    for (const QByteArray &riga : testo.split('\n')) {
+        const QList<QByteArray> parole = riga.simplified().split(' ');
+        if (parole.size() > 1 && qstricmp(parole[0].constData(), "ServerName") == 0) return true;
+    }
+    return false;
+}
+
+// Whether libcups has a scheduler to ask: one named to it, or a local one's socket. Without either
+// it would only try this machine's default port, where no print system was installed.
+bool servizioImpostato() {
+    if (!qEnvironmentVariableIsEmpty("CUPS_SERVER")) return true;
+    const QByteArray radice = qEnvironmentVariableIsEmpty("CUPS_SERVERROOT") ? QByteArray("/etc/cups")
+                                                                            : qgetenv("CUPS_SERVERROOT");
+    if (nominaServer(radice + "/client.conf")) return true;
+    if (!qEnvironmentVariableIsEmpty("HOME") && nominaServer(qgetenv("HOME") + "/.cups/client.conf")) return true;
+    for (const char *socket : {"/run/cups/cups.sock", "/var/run/cups/cups.sock"})
+        if (::access(socket, F_OK) == 0) return true;
+    return false;
+}
+
 }  // namespace
+
+QString StampanteQt::motivoServizioMuto() {
+    if (!servizioImpostato() || servizioRisponde()) return {};
+    return QStringLiteral("Il servizio di stampa non risponde");
+}
 
 QString StampanteQt::motivoNonPronta(const QPrinter &s) {
     const QString nessuna = QStringLiteral("Nessuna stampante è stata scelta");
@@ -75,9 +131,8 @@ QString StampanteQt::motivoNonPronta(const QPrinter &s) {
         cupsGetNamedDest(CUPS_HTTP_DEFAULT, coda.constData(), istanza.isEmpty() ? nullptr : istanza.constData());
     if (!d) {
         // A scheduler that does not answer gives the same "not found" as a queue that is gone.
-        http_t *h = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
-        if (!h) return stampante + QStringLiteral(" non è raggiungibile (il servizio di stampa non risponde)");
-        httpClose(h);
+        if (!servizioRisponde())
+            return stampante + QStringLiteral(" non è raggiungibile (il servizio di stampa non risponde)");
         return stampante + QStringLiteral(" non è installata");
     }
     const char *accetta = cupsGetOption("printer-is-accepting-jobs", d->num_options, d->options);

@@ -66,6 +66,13 @@ public:
     // system itself: the spooler takes a job and reports success even when its queue refuses it or
     // the scheduler is down. Empty when the printer takes jobs, or when the print goes to a file.
     static QString motivoNonPronta(const QPrinter &stampante);
+    // Why no printer can be listed although a print system is set up for this process (CUPS_SERVER,
+    // a ServerName in a client configuration, or the scheduler's socket present): it does not answer.
+    // Empty when it answers, and when none is set up: then no printer is installed.
+    static QString motivoServizioMuto();
+    // How long the print system is given to take the connection, and again to answer: a down or
+    // stuck scheduler must not hold the program.
+    static constexpr int AttesaServizioMs = 2000;
     // A print whose printer cannot take it (`motivo`) goes to a new PDF file in `cartella`, as
     // inPdf; at the end of the document the user is told once where the file went, or that
     // the print was not made. That end never fails: the user has been told.

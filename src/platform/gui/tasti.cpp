@@ -2,8 +2,11 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
+#include <vector>
 
 namespace corvalda {
 
@@ -46,7 +49,49 @@ protected:
     }
 };
 
+// Owned by the group's first option: the options go together with the window.
+class Opzioni : public QObject {
+public:
+    Opzioni(std::initializer_list<QRadioButton *> opzioni) : QObject(*opzioni.begin()) {
+        for (QRadioButton *b : opzioni) {
+            voci_.push_back({b, bool(b->focusPolicy() & Qt::TabFocus)});
+            connect(b, &QRadioButton::toggled, this, [this](bool acceso) {
+                if (acceso) aggiorna();
+            });
+        }
+        aggiorna();
+    }
+
+private:
+    struct Voce {
+        QPointer<QRadioButton> b;
+        bool nelGiro;  // a stop of the Tab key when the group was made
+    };
+    void aggiorna() {
+        QRadioButton *scelta = nullptr;
+        for (const Voce &v : voci_)
+            if (v.b && v.b->isChecked()) scelta = v.b;
+        // The focus the window has, or will have when it is active again.
+        const QWidget *fuoco = scelta ? scelta->window()->focusWidget() : nullptr;
+        bool fuocoSuUnAltra = false;
+        for (const Voce &v : voci_) {
+            if (!v.b) continue;
+            // Qt makes the option that takes the focus the group's stop: this puts the rule back.
+            const bool fermata = v.nelGiro && (!scelta || v.b == scelta);
+            const int politica = fermata ? v.b->focusPolicy() | Qt::TabFocus : v.b->focusPolicy() & ~Qt::TabFocus;
+            v.b->setFocusPolicy(Qt::FocusPolicy(politica));
+            fuocoSuUnAltra = fuocoSuUnAltra || (fuoco == v.b && v.b != scelta);
+        }
+        if (fuocoSuUnAltra) scelta->setFocus(Qt::OtherFocusReason);
+    }
+    std::vector<Voce> voci_;
+};
+
 }  // namespace
+
+void GruppoDiOpzioni(std::initializer_list<QRadioButton *> opzioni) {
+    if (opzioni.size() > 0) new Opzioni(opzioni);
+}
 
 void CursoreAllInizio(QLineEdit *campo) { campo->installEventFilter(new FiltroCursore(campo)); }
 

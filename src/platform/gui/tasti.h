@@ -6,6 +6,7 @@ class QAbstractButton;
 class QKeyEvent;
 class QLineEdit;
 class QObject;
+class QRadioButton;
 class QString;
 class QWidget;
 
@@ -17,6 +18,10 @@ bool TastoInvio(const QKeyEvent *k);
 bool InvioSuPulsante(QObject *o, const QKeyEvent *k);
 // The same rule for windows with no key filter of their own: Enter on any of `pulsanti`, focused, clicks it.
 void InvioSuiPulsanti(std::initializer_list<QAbstractButton *> pulsanti);
+// A group of options is one stop of the Tab key, entered on the option chosen. An option outside the Tab
+// path when the group is made stays outside: while it is the chosen one, the Tab key passes the group by.
+// When the choice changes while the focus is on another option of the group, the focus follows the choice.
+void GruppoDiOpzioni(std::initializer_list<QRadioButton *> opzioni);
 // A masked date field that gets the focus other than by a click puts its cursor on the first digit, as
 // Tab does: the digits typed then overwrite the date shown instead of falling off its end.
 void CursoreAllInizio(QLineEdit *campo);

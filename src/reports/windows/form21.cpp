@@ -3,6 +3,7 @@
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/cornice.h"
 #include "platform/gui/clessidra.h"
 #include "platform/gui/liste.h"
 #include "platform/gui/pulsanti.h"
@@ -18,8 +19,9 @@
 namespace corvalda {
 
 Form21::Form21(Programma &p, QWidget *padre)
-    : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), p_(p) {
+    : QDialog(padre), p_(p) {
     setObjectName(QStringLiteral("Form21"));
+    ImpostaCornice(this, Qt::Dialog, {});
     setWindowTitle(QStringLiteral("Stampe"));
     setModal(true);
     setFixedSize(twips(5805), twips(1605));

@@ -4,6 +4,7 @@
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/cornice.h"
 #include "platform/gui/clessidra.h"
 #include "platform/gui/pulsanti.h"
 #include "platform/gui/tasti.h"
@@ -30,7 +31,8 @@ const QColor Ciano = coloreBGR(0xFFFFC0);
 Form22::Form22(Programma &p) : QWidget(nullptr), p_(p) {
     setObjectName(QStringLiteral("Form22"));
     setWindowTitle(QStringLiteral("Riepilogo Conti"));
-    setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A child window of the main window: its frame is drawn by the main window's area from these flags.
+    ImpostaCornice(this, Qt::Window, {.chiusura = true});
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(carattere(QStringLiteral("MS Sans Serif"), 8.25, true));
     colori(this, Qt::black, Ciano);
@@ -60,6 +62,7 @@ Form22::Form22(Programma &p) : QWidget(nullptr), p_(p) {
     opzione(Gruppi, "Gruppi", QStringLiteral("Gruppi"), 2200);
     opzione(TotCategorie, "TotCategorie", QStringLiteral("Categorie"), 3600);
     opzione(Dettagli, "Dettagli", QStringLiteral("Dettagli"), 5000);
+    GruppoDiOpzioni({Gruppi, TotCategorie, Dettagli});
     Combo1 = new QComboBox(Panel3D1);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(false);

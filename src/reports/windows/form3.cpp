@@ -6,6 +6,7 @@
 #include "platform/gui/aspetto.h"
 #include "platform/gui/attivazione.h"
 #include "platform/gui/clessidra.h"
+#include "platform/gui/cornice.h"
 #include "platform/gui/elencouniforme.h"
 #include "platform/gui/pulsanti.h"
 #include "platform/gui/tasti.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <algorithm>
 
 namespace corvalda {
 
@@ -42,6 +44,7 @@ RigheInterrogazione ModelloInterrogazione::rilascia() {
 
 Form3::Form3(Programma &p) : QWidget(nullptr), p_(p) {
     setObjectName(QStringLiteral("Form3"));
+    ImpostaCornice(this, Qt::Window, CorniceComune);
     setWindowTitle(QStringLiteral("Selezione su tutti i conti"));
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -193,9 +196,23 @@ void Form3::resizeEvent(QResizeEvent *e) {
         return;
     }
     if (cornice->isMinimized()) return;
-    // 700 twips wider than the window: the list starts left of it, its key zone out of sight.
-    const int altezza = cornice->height() - twips(1700);
-    lista->resize(cornice->width() + twips(700), altezza <= twips(800) ? twips(900) : altezza);
+    adattaElenco();
+}
+
+// The design took the list from the window's outer size, with another system's frame: 1,700 twips less
+// high was the list's top plus that caption and bottom border, 700 twips wider the key zone left of the
+// window less those side borders. Taken from the client area instead, the list ends at its bottom and
+// right edges whatever the frame, its scroll bar whole; and it holds whole lines only, so no line it
+// shows is cut.
+void Form3::adattaElenco() {
+    int altezza = height() - lista->y();
+    if (altezza <= twips(800)) {
+        altezza = twips(900);
+    } else if (const int riga = modello->rowCount() > 0 ? lista->sizeHintForRow(0) : 0; riga > 0) {
+        const int bordi = 2 * lista->frameWidth();
+        altezza = bordi + std::max(1, (altezza - bordi) / riga) * riga;
+    }
+    lista->resize(width() - lista->x(), altezza);
 }
 
 bool Form3::controllaCampo(QLineEdit *campo) {
@@ -238,6 +255,9 @@ void Form3::CaricaMovimentiFiltrati() {
     // The old lines go first: their memory holds the new ones, and two sets never stand together.
     EsitoInterrogazione e = corvalda::CaricaMovimentiFiltrati(p_.m, filtri(), modello->rilascia());
     modello->imposta(std::move(e.righe));
+    // The lines' height is known now.
+    QWidget *cornice = parentWidget() ? parentWidget() : this;
+    if (!cornice->isMinimized()) adattaElenco();
 }
 
 void Form3::StampaElenco() {

@@ -59,6 +59,8 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    // The list's size from the client area's.
+    void adattaElenco();
     void gruppoScelto();
     void collega();
     bool controllaCampo(QLineEdit *campo);

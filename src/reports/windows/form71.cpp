@@ -3,6 +3,7 @@
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/cornice.h"
 #include "reports/interrogazione.h"
 
 #include <QFrame>
@@ -11,8 +12,9 @@
 
 namespace corvalda {
 
-Form71::Form71(Programma &p, const QString &riga) : QWidget(nullptr, Qt::Window) {
+Form71::Form71(Programma &p, const QString &riga) : QWidget(nullptr) {
     setObjectName(QStringLiteral("Form71"));
+    ImpostaCornice(this, Qt::Window, {.chiusura = true});
     setWindowTitle(QStringLiteral("Visualizza dati movimento"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(twips(9600), twips(3000));

@@ -261,3 +261,41 @@ TEST_F(Backup, UnitaIlleggibileTornaAllaRadice) {
         EXPECT_EQ(w.NomeFile->text(), casa + "/");
     });
 }
+
+// The top edge of a list's current line, with only the pixels in the colour of a chosen line's text kept.
+QImage bordoNelColoreDelTesto(QListWidget *l) {
+    const QRect r = l->visualItemRect(l->currentItem());
+    QImage bordo = l->viewport()->grab(QRect(r.topLeft(), QSize(r.width(), 1))).toImage();
+    bordo = bordo.convertToFormat(QImage::Format_RGB32);
+    const QRgb testo = l->palette().color(QPalette::HighlightedText).rgb();
+    for (int x = 0; x < bordo.width(); ++x)
+        if (bordo.pixel(x, 0) != testo) bordo.setPixel(x, 0, qRgb(0, 0, 0));
+    return bordo;
+}
+
+// Wherever the focus is, from the opening on, it shows: each stop of the Tab key looks different with the
+// focus than without it, with no Tab pressed yet; in the folder list, the edge of its current line takes
+// the line's text colour, which stands out on the colour of a chosen line.
+TEST_F(Backup, IlFuocoSiVedeDallApertura) {
+    scegli("C1");
+    conFinestra(mdi->Sicur, [&](Form18 &w) {
+        QApplication::setActiveWindow(&w);
+        auto intero = [](QWidget *s) { return [s] { return s->grab().toImage(); }; };
+        const std::pair<QWidget *, std::function<QImage()>> fermate[] = {
+            {w.Drive1, intero(w.Drive1)},
+            {w.Dir1, [&w] { return bordoNelColoreDelTesto(w.Dir1); }},
+            {w.TuttiConti, intero(w.TuttiConti)},
+            {w.salva, intero(w.salva)},
+            {w.esci, intero(w.esci)}};
+        for (const auto &[s, aspetto] : fermate) {
+            SCOPED_TRACE(s->objectName().toStdString());
+            s->setFocus(Qt::OtherFocusReason);
+            QApplication::processEvents();
+            ASSERT_TRUE(s->hasFocus());
+            const QImage con = aspetto();
+            (s == w.esci ? w.salva : w.esci)->setFocus(Qt::OtherFocusReason);
+            QApplication::processEvents();
+            EXPECT_NE(con, aspetto());
+        }
+    });
+}

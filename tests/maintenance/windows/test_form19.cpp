@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace corvalda;
@@ -95,18 +96,22 @@ void chiudiDallaFinestra(ProgrammaFixture &f, const QString &data) {
 }  // namespace
 
 // The closing on a real print system, a scheduler of the test's own: a queue that refuses jobs,
-// or a scheduler stopped after "Imposta Stampante" chose the printer, removes nothing and says
-// why; a queue that takes jobs gets the list, which is in a PDF file in "stampe" as well; with no
-// printer installed the file alone is the print.
+// or a scheduler stopped after "Imposta Stampante" chose the printer or before the program first
+// looked for printers, removes nothing and says why; a queue that takes jobs gets the list, which
+// is in a PDF file in "stampe" as well; with no printer installed, or no print system at all, the
+// file alone is the print.
 TEST(Form19, ChiusuraSulServizioDiStampa) {
     const QString annullata = QStringLiteral(": la chiusura è stata annullata, nessun movimento è stato eliminato.");
+    enum Servizio { Attivo, FermoPrimaDellAvvio, Nessuno };
     struct Caso {
         const char *nome;
         bool coda, scelta;  // a queue "Prova" exists; "Imposta Stampante" chose it (else it is the default)
         std::function<bool(CupsPrivato &)> dopoLaScelta;
         QString messaggio;  // none: the closing goes ahead
         int lavori;
+        Servizio servizio = Attivo;
     };
+    const auto niente = [](CupsPrivato &) { return true; };
     const std::vector<Caso> casi = {
         {"la coda rifiuta", true, true, [](CupsPrivato &c) { return c.rifiuta("Prova"); },
          "La stampante \"Prova\" non accetta stampe" + annullata, 0},
@@ -114,15 +119,29 @@ TEST(Form19, ChiusuraSulServizioDiStampa) {
          "La stampante \"Prova\" non accetta stampe" + annullata, 0},
         {"servizio fermato dopo la scelta", true, true, [](CupsPrivato &c) { return c.ferma(); },
          "La stampante \"Prova\" non è raggiungibile (il servizio di stampa non risponde)" + annullata, -1},
-        {"la coda accetta", true, true, [](CupsPrivato &) { return true; }, QString(), 1},
-        {"nessuna stampante installata", false, false, [](CupsPrivato &) { return true; }, QString(), -1},
+        {"servizio fermato prima dell'avvio", true, false, niente, "Il servizio di stampa non risponde" + annullata,
+         -1, FermoPrimaDellAvvio},
+        {"la coda accetta", true, true, niente, QString(), 1},
+        {"nessuna stampante installata", false, false, niente, QString(), -1},
+        {"nessun servizio di stampa", false, false, niente, QString(), -1, Nessuno},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        CupsPrivato cups;
-        ASSERT_TRUE(cups.avviato()) << cups.errore.toStdString();
+        std::optional<CupsPrivato> cups;
+        std::optional<ClientCups> client;
+        if (c.servizio == Nessuno) {
+            client.emplace();
+            // The machine's own scheduler would list its own printers: a closing must not reach them.
+            if (ClientCups::socketDellaMacchina()) continue;
+        } else {
+            cups.emplace();
+            ASSERT_TRUE(cups->avviato()) << cups->errore.toStdString();
+        }
         if (c.coda) {
-            ASSERT_TRUE(cups.aggiungiCoda("Prova", !c.scelta)) << cups.errore.toStdString();
+            ASSERT_TRUE(cups->aggiungiCoda("Prova", !c.scelta)) << cups->errore.toStdString();
+        }
+        if (c.servizio == FermoPrimaDellAvvio) {
+            ASSERT_TRUE(cups->ferma());  // CUPS_SERVER still names it
         }
         ProgrammaFixture f;
         f.avvia();
@@ -130,7 +149,9 @@ TEST(Form19, ChiusuraSulServizioDiStampa) {
         if (c.scelta) {
             ASSERT_NO_FATAL_FAILURE(f.scegliStampanteProva());
         }
-        ASSERT_TRUE(c.dopoLaScelta(cups)) << cups.errore.toStdString();
+        if (cups) {
+            ASSERT_TRUE(c.dopoLaScelta(*cups)) << cups->errore.toStdString();
+        }
         const auto prima = fotografia(f.dati);
         f.dialoghi.azzera();
         chiudiDallaFinestra(f, "05032024");
@@ -138,15 +159,15 @@ TEST(Form19, ChiusuraSulServizioDiStampa) {
         const QString stampe = f.programma.percorso() + "stampe/";
         const QStringList file = QDir(stampe).entryList(QDir::Files | QDir::Hidden);
         if (c.lavori >= 0) {
-            EXPECT_EQ(cups.lavori("Prova"), c.lavori);
+            EXPECT_EQ(cups->lavori("Prova"), c.lavori);
         }
         if (c.lavori == 1) {
-            EXPECT_EQ(cups.titoli("Prova"), QStringList{"Chiusura-C1"});  // the job bears the report's name
+            EXPECT_EQ(cups->titoli("Prova"), QStringList{"Chiusura-C1"});  // the job bears the report's name
         }
         if (!c.messaggio.isEmpty()) {
             EXPECT_EQ(fotografia(f.dati), prima);
             EXPECT_EQ(f.p->m.NumMovimenti, 3);
-            ASSERT_EQ(f.dialoghi.boxes.size(), 2u);
+            ASSERT_EQ(f.dialoghi.boxes.size(), 2u);  // the warning, then why nothing was removed
             EXPECT_EQ(f.dialoghi.boxes[1].testo, c.messaggio);
             EXPECT_EQ(f.dialoghi.boxes[1].stile, Stile::Avviso);
             EXPECT_TRUE(file.isEmpty()) << file.join(' ').toStdString();  // no archive of a closing not made

@@ -216,4 +216,27 @@ TEST(ElencoUniforme, DieciMilioniDiRigheSenzaCostoPerRiga) {
     EXPECT_TRUE(v.selectionModel()->selectedIndexes().isEmpty());
 }
 
+// A typed character chooses nothing and reads no row: every row of the query begins with its hidden day
+// key, so a search through the text would read all ten million for a letter that begins none.
+TEST(ElencoUniforme, UnCarattereDigitatoNonLeggeLeRighe) {
+    const int n = 10'000'000;
+    Calcolate modello(n);
+    ElencoUniforme v;
+    comeNellaFinestra(&v);
+    v.setModel(&modello);
+    v.resize(600, 400);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    v.setFocus();
+    v.setCurrentIndex(modello.index(5));
+    QApplication::processEvents();
+    for (const char *t : {"x", "0", "zz"}) {
+        modello.chieste = 0;
+        QTest::keyClicks(&v, QString::fromLatin1(t));
+        QApplication::processEvents();
+        EXPECT_LT(modello.chieste, 200) << t;
+        EXPECT_EQ(v.currentIndex().row(), 5) << t;
+    }
+}
+
 }  // namespace

@@ -226,12 +226,54 @@ TEST(Fogli, LaPaginaPiuPienaDiOgniReportStaInUnFoglioA4) {
     }
 }
 
-// A printer that reaches less of the sheet (CUPS's sample LaserJet driver keeps 12.7 mm at the top
-// and the bottom): the lines close up, and the closing's fullest page still takes one sheet a page.
+namespace {
+
+// An A4 printer that reaches less of the sheet, as many lasers do: 12.7 mm off the top and the
+// bottom, 6.35 mm off the sides. Its only filter is "-", so the queue needs no driver program.
+const QString PpdMarginiAmpi = QStringLiteral(R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "LASER.PPD"
+*Manufacturer: "Prova"
+*Product: "(Laser)"
+*ModelName: "Laser dai margini ampi"
+*ShortNickName: "Laser dai margini ampi"
+*NickName: "Laser dai margini ampi"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*Throughput: "1"
+*LandscapeOrientation: Plus90
+*TTRasterizer: Type42
+*cupsFilter: "application/pdf 0 -"
+*OpenUI *PageSize/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: A4
+*PageSize A4/A4: "<</PageSize[595 842]/ImagingBBox null>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: A4
+*PageRegion A4/A4: "<</PageSize[595 842]/ImagingBBox null>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: A4
+*ImageableArea A4/A4: "18 36 577 806"
+*DefaultPaperDimension: A4
+*PaperDimension A4/A4: "595 842"
+)ppd");
+
+}  // namespace
+
+// A printer that reaches less of the sheet: the lines close up, and the closing's fullest page
+// still takes one sheet a page.
 TEST(Fogli, SuUnaStampanteDaiMarginiPiuAmpiLaPaginaPiuPienaStaInUnFoglio) {
     CupsPrivato cups;
     ASSERT_TRUE(cups.avviato()) << cups.errore.toStdString();
-    ASSERT_TRUE(cups.aggiungiCoda("Laser", false, "drv:///sample.drv/laserjet.ppd")) << cups.errore.toStdString();
+    ASSERT_TRUE(cups.aggiungiCodaPpd("Laser", PpdMarginiAmpi)) << cups.errore.toStdString();
     QPrinter stampante(QPrinter::HighResolution);
     stampante.setPrinterName("Laser");
     StampanteQt::preparaFoglio(stampante);

@@ -12,7 +12,15 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <functional>
+#include <optional>
+#include <thread>
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace corvalda;
 using namespace corvalda::prova;
@@ -121,4 +129,78 @@ TEST(StampanteQt, MotivoNonProntaDalServizioDiStampa) {
     file.setOutputFormat(QPrinter::PdfFormat);
     file.setOutputFileName(d.percorso() + "scelto.pdf");
     EXPECT_EQ(StampanteQt::motivoNonPronta(file), QString());
+}
+
+// A print system set up for the program, by CUPS_SERVER or by a ServerName in the system's or
+// the user's client configuration, that does not answer is told apart from none set up, where no
+// printer is installed. A configuration that names nothing, or is not a file, sets up nothing and
+// is never waited on; a connection taken with no reply is no answer.
+TEST(StampanteQt, ServizioDiStampaImpostatoCheNonRisponde) {
+    const QString muto = QStringLiteral("Il servizio di stampa non risponde");
+    enum Dove { Ambiente, Sistema, Utente };
+    struct Caso {
+        const char *nome;
+        Dove dove;
+        QString riga;  // the configuration's line, "%1" the scheduler's socket; none: no file
+        bool fermo;    // the scheduler is stopped
+        QString motivo;
+    };
+    const std::vector<Caso> casi = {
+        {"CUPS_SERVER, risponde", Ambiente, {}, false, {}},
+        {"CUPS_SERVER, fermo", Ambiente, {}, true, muto},
+        {"client.conf di sistema, risponde", Sistema, "ServerName %1", false, {}},
+        {"client.conf di sistema, fermo", Sistema, "ServerName %1", true, muto},
+        {"client.conf dell'utente, risponde", Utente, "  servername\t%1", false, {}},
+        {"client.conf dell'utente, fermo", Utente, "  servername\t%1", true, muto},
+        {"nessuna configurazione", Sistema, {}, true, {}},
+        {"ServerName commentato", Sistema, "# ServerName %1", true, {}},
+        {"ServerName vuoto", Utente, "ServerName", true, {}},
+        {"client.conf è una pipe", Sistema, "pipe", true, {}},
+        {"client.conf è una cartella", Utente, "cartella", true, {}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        CupsPrivato cups;
+        ASSERT_TRUE(cups.avviato()) << cups.errore.toStdString();
+        std::optional<ClientCups> client;
+        if (c.dove != Ambiente) {
+            client.emplace();
+            if (ClientCups::socketDellaMacchina()) GTEST_SKIP() << "this machine's own scheduler socket is set up";
+            const QString file = c.dove == Sistema ? client->sistema() : client->utente();
+            if (c.riga == "pipe") {
+                ASSERT_EQ(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+            } else if (c.riga == "cartella") {
+                ASSERT_TRUE(QDir().mkpath(file));
+            } else if (!c.riga.isEmpty()) {
+                const QString riga = QString(c.riga).replace("%1", cups.socket());
+                CartellaTemp::scrivi(file, ("Encryption Never\n" + riga + "\n").toUtf8());
+            }
+        }
+        if (c.fermo) {
+            ASSERT_TRUE(cups.ferma());
+        }
+        // Asked as a program just started asks: libcups reads its configuration's folder once for
+        // each thread, so a new thread sees the one set here.
+        QString motivo;
+        std::thread([&] { motivo = StampanteQt::motivoServizioMuto(); }).join();
+        EXPECT_EQ(motivo, c.motivo);
+    }
+
+    // A connection taken is no answer: CUPS_SERVER names a port whose listener never replies.
+    SCOPED_TRACE("un ascolto che non risponde");
+    const int ascolto = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(ascolto, 0);
+    sockaddr_in indirizzo{};
+    indirizzo.sin_family = AF_INET;
+    indirizzo.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t lunghezza = sizeof indirizzo;
+    ASSERT_EQ(bind(ascolto, reinterpret_cast<sockaddr *>(&indirizzo), sizeof indirizzo), 0);
+    ASSERT_EQ(listen(ascolto, 4), 0);
+    ASSERT_EQ(getsockname(ascolto, reinterpret_cast<sockaddr *>(&indirizzo), &lunghezza), 0);
+    ClientCups client;
+    qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(ntohs(indirizzo.sin_port)));
+    QString motivo;
+    std::thread([&] { motivo = StampanteQt::motivoServizioMuto(); }).join();
+    EXPECT_EQ(motivo, muto);
+    close(ascolto);
 }

@@ -10,6 +10,8 @@
 
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -21,6 +23,29 @@ namespace {
 QStringList righeLista(const Form3 &f) { return f.modello->righe().tutte(); }
 
 }  // namespace
+
+// The causali and groups to choose from are those of the files, in their windows' order, whatever
+// order the files keep them in.
+TEST(Form3, FiltriDaiFileInOrdine) {
+    ProgrammaFixture pf;
+    DatiGruppo zeta, alfa;
+    zeta.Numero = 1, zeta.Codice = QStringLiteral("2"), zeta.Descrizione = QStringLiteral("Zeta");
+    alfa.Numero = 2, alfa.Codice = QStringLiteral("1"), alfa.Descrizione = QStringLiteral("Alfa");
+    CartellaTemp::scrivi(pf.dati + "Gruppi.con", codifica(zeta) + codifica(alfa));
+    CartellaTemp::scrivi(pf.dati + "RecGruppi.con", ProgrammaFixture::conteggio(2));
+    MDIForm1 &mdi = pf.avvia();
+    mdi.findChild<QToolButton *>("totMov")->click();
+    QApplication::processEvents();
+    Form3 *f = pf.p->form3SeEsiste();
+    ASSERT_NE(f, nullptr);
+    const auto voci = [](QComboBox *c) {
+        QStringList r;
+        for (int i = 0; i < c->count(); ++i) r << c->itemText(i).trimmed();
+        return r;
+    };
+    EXPECT_EQ(voci(f->Combo2), QStringList({"Tutte", "Bonifico", "Prelievo", "Versamento"}));
+    EXPECT_EQ(voci(f->Combo3), QStringList({"Tutte", "Alfa", "Zeta"}));
+}
 
 TEST(Form3, ConfermaElencaEDettaglio) {
     ProgrammaFixture pf;
@@ -83,9 +108,9 @@ TEST(Form3, ConfermaElencaEDettaglio) {
     ASSERT_GT(righe.size(), 10);
 }
 
-// The list follows the window: 1700 twips lower than the window and 700 twips wider (its key zone out of
-// sight), never 800 twips or lower; a list found that low is made 900 high and the window 7000; a
-// minimized window leaves it alone.
+// The list follows the window: from its top to the client area's bottom edge and from its key zone, out
+// of sight to the left, to the right edge; never 800 twips high or lower. A list found that low is made
+// 900 high and the window 7000; a minimized window leaves it alone.
 TEST(Form3, IlElencoSegueLaFinestra) {
     ProgrammaFixture pf;
     MDIForm1 &mdi = pf.avvia();
@@ -96,17 +121,19 @@ TEST(Form3, IlElencoSegueLaFinestra) {
     ASSERT_NE(f, nullptr);
     auto *cornice = qobject_cast<QMdiSubWindow *>(f->parentWidget());
     ASSERT_NE(cornice, nullptr);
+    const int alto = f->lista->y();
     struct Caso {
         const char *nome;
         int larghezza, altezza;  // the window's, twips
         int elencoPrima;         // the list's height before, twips; 0: as it is
-        int altezzaFinestra, altezzaElenco;
+        int altezzaFinestra;
+        bool minimo;             // the list at its least, 900 twips
     };
     const Caso casi[] = {
-        {"as it opens", 10600, 9000, 0, 9000, 9000 - 1700},
-        {"lower", 9000, 5000, 0, 5000, 5000 - 1700},
-        {"too low for the list", 9000, 2400, 0, 2400, 900},
-        {"a list found at 800", 9000, 5000, 800, 7000, 7000 - 1700},
+        {"as it opens", 10600, 9000, 0, 9000, false},
+        {"lower", 9000, 5000, 0, 5000, false},
+        {"too low for the list", 9000, 2400, 0, 2400, true},
+        {"a list found at 800", 9000, 5000, 800, 7000, false},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -114,12 +141,68 @@ TEST(Form3, IlElencoSegueLaFinestra) {
         cornice->resize(twips(c.larghezza), twips(c.altezza));
         QApplication::processEvents();
         EXPECT_EQ(cornice->height(), twips(c.altezzaFinestra));
-        EXPECT_EQ(f->lista->height(), c.altezzaElenco == 900 ? twips(900) : cornice->height() - twips(1700));
-        EXPECT_EQ(f->lista->width(), cornice->width() + twips(700));
-        EXPECT_EQ(f->lista->x(), -twips(840));
+        EXPECT_EQ(f->lista->geometry(), QRect(-twips(840), alto, f->width() + twips(840),
+                                              c.minimo ? twips(900) : f->height() - alto));
     }
     const QSize elenco = f->lista->size();
     cornice->showMinimized();
     QApplication::processEvents();
     EXPECT_EQ(f->lista->size(), elenco);
+}
+
+// At the size it opens with and filled past a page, the list and its scroll bar lie whole in the window's
+// client area, down to its bottom edge but for less than a line, and show whole lines only; End brings
+// the footer's last row whole into sight, and so do Down and PageDown the row they reach. The same after
+// the window is made lower.
+TEST(Form3, LElencoNellAreaDellaFinestra) {
+    ProgrammaFixture pf;
+    std::vector<DatiMovimento> v;
+    for (int i = 1; i <= 300; ++i) v.push_back(movimento(i, {"02/03/2024", "1", 10.0 * i, i % 2 ? "A" : "D", "", "riga"}));
+    CartellaTemp::scrivi(pf.dati + "C2.moc", ProgrammaFixture::codificaTutti(v));
+    CartellaTemp::scrivi(pf.dati + "C2.mor", ProgrammaFixture::conteggio(300));
+    MDIForm1 &mdi = pf.avvia();
+    mdi.resize(twips(16000), twips(12000));
+    mdi.findChild<QToolButton *>("totMov")->click();
+    QApplication::processEvents();
+    Form3 *f = pf.p->form3SeEsiste();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->parentWidget()->size(), QSize(twips(10600), twips(9000)));
+    f->saldi->click();
+    ASSERT_EQ(f->modello->rowCount(), 303 + 4);
+    QApplication::processEvents();
+
+    ElencoUniforme *l = f->lista;
+    const auto inArea = [f](QWidget *w, QRect r) { return QRect(w->mapTo(f, r.topLeft()), r.size()); };
+    for (const int altezza : {9000, 7777}) {
+        SCOPED_TRACE(altezza);
+        f->parentWidget()->resize(twips(10600), twips(altezza));
+        QApplication::processEvents();
+        const QRect area = f->rect();  // the client area
+        const int riga = l->visualRect(f->modello->index(0)).height();
+        EXPECT_LE(l->geometry().bottom(), area.bottom());
+        EXPECT_GT(l->geometry().bottom(), area.bottom() - riga) << "the list down to the bottom edge";
+        EXPECT_EQ(l->viewport()->height() % riga, 0) << "whole lines only";
+        EXPECT_EQ(l->geometry().right(), area.right()) << "the list reaches the right edge";
+        QScrollBar *barra = l->verticalScrollBar();
+        ASSERT_TRUE(barra->isVisible());
+        EXPECT_TRUE(area.contains(inArea(barra, barra->rect()))) << "the scroll bar whole";
+
+        l->setFocus();
+        const std::pair<Qt::Key, int> tasti[] = {{Qt::Key_Home, 0}, {Qt::Key_PageDown, -1}, {Qt::Key_Down, -1},
+                                                 {Qt::Key_End, 303 + 3}};
+        for (const auto &[k, n] : tasti) {
+            const std::string nome = QKeySequence(k).toString().toStdString();
+            QTest::keyClick(l, k);
+            QApplication::processEvents();
+            if (n >= 0) {
+                EXPECT_EQ(l->currentIndex().row(), n) << nome;
+            }
+            const QRect r = l->visualRect(l->currentIndex());
+            EXPECT_TRUE(l->viewport()->rect().contains(r)) << nome;
+            // The row starts left of the window with its key zone: its height is what must be in sight.
+            const QRect g = inArea(l->viewport(), r);
+            EXPECT_TRUE(g.top() >= area.top() && g.bottom() <= area.bottom()) << nome;
+        }
+        EXPECT_TRUE(f->modello->righe().riga(l->currentIndex().row()).startsWith("999999   Saldo"));
+    }
 }

@@ -250,16 +250,25 @@ TEST_F(Stampe, StampaMovimentiDopoChiudiNonCreaFile) {
     EXPECT_EQ(stampe.size(), 2u);
 }
 
-// On a real print system (a scheduler of the test's own) whose printer cannot take the job, every
-// report opened through the common path goes to a new PDF file in "stampe" instead, and one box
-// says why and where the file went; nothing reaches the queue. When not even the file can be
-// written, the one box says the print was not made.
+// On a real print system (a scheduler of the test's own) whose printer cannot take the job, or
+// that was stopped before the program looked for a printer and lists none, every report opened
+// through the common path goes to a new PDF file in "stampe" instead, and one box says why and
+// where the file went; nothing reaches the queue. When not even the file can be written, the one
+// box says the print was not made.
 TEST(StampeSulServizioDiStampa, StampanteCheNonPuoStampare) {
     const QString rifiuta = QStringLiteral("La stampante \"Prova\" non accetta stampe");
     const QString irraggiungibile =
         QStringLiteral("La stampante \"Prova\" non è raggiungibile (il servizio di stampa non risponde)");
     const auto rifiutaProva = [](CupsPrivato &c) { return c.rifiuta("Prova"); };
+    const QString muto = QStringLiteral("Il servizio di stampa non risponde");
+    const auto niente = [](CupsPrivato &) { return true; };
     const auto movimenti = [](ProgrammaFixture &f) { f.mdi->Stampe->trigger(); };
+    const auto riepilogo = [](ProgrammaFixture &f) {
+        f.mdi->TotConti->trigger();
+        QApplication::processEvents();
+        ASSERT_NE(f.p->form22SeEsiste(), nullptr);
+        f.p->form22SeEsiste()->PulStampe->click();
+    };
     struct Caso {
         const char *nome;
         bool scelta;  // "Imposta Stampante" chose it, else it is the default
@@ -267,6 +276,7 @@ TEST(StampeSulServizioDiStampa, StampanteCheNonPuoStampare) {
         QString report, motivo;
         std::function<void(ProgrammaFixture &)> stampa;
         bool stampeOccupata = false;  // "stampe" is a file: not even the PDF can be written
+        bool fermoPrimaDellAvvio = false;  // the scheduler stopped before the program looked for printers
     };
     const std::vector<Caso> casi = {
         {"movimenti, coda che rifiuta", true, rifiutaProva, "MovimentiConto-C1", rifiuta, movimenti},
@@ -275,13 +285,7 @@ TEST(StampeSulServizioDiStampa, StampanteCheNonPuoStampare) {
          "MovimentiConto-C1", irraggiungibile, movimenti},
         {"elenco causali", false, rifiutaProva, "ElencoCausali", rifiuta,
          [](ProgrammaFixture &f) { conForm21In(*f.mdi, [](Form21 &w) { w.Command3D5->click(); }); }},
-        {"riepilogo", false, rifiutaProva, "RiepilogoConti", rifiuta,
-         [](ProgrammaFixture &f) {
-             f.mdi->TotConti->trigger();
-             QApplication::processEvents();
-             ASSERT_NE(f.p->form22SeEsiste(), nullptr);
-             f.p->form22SeEsiste()->PulStampe->click();
-         }},
+        {"riepilogo", false, rifiutaProva, "RiepilogoConti", rifiuta, riepilogo},
         {"interrogazione", false, rifiutaProva, "MovimentiFiltrati", rifiuta,
          [](ProgrammaFixture &f) {
              f.mdi->findChild<QToolButton *>("totMov")->click();
@@ -292,12 +296,18 @@ TEST(StampeSulServizioDiStampa, StampanteCheNonPuoStampare) {
              q->Stampa->click();
          }},
         {"movimenti, nemmeno il file", false, rifiutaProva, "MovimentiConto-C1", rifiuta, movimenti, true},
+        {"movimenti, servizio fermato prima dell'avvio", false, niente, "MovimentiConto-C1", muto, movimenti, false,
+         true},
+        {"riepilogo, servizio fermato prima dell'avvio", false, niente, "RiepilogoConti", muto, riepilogo, false, true},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         CupsPrivato cups;
         ASSERT_TRUE(cups.avviato()) << cups.errore.toStdString();
         ASSERT_TRUE(cups.aggiungiCoda("Prova", !c.scelta)) << cups.errore.toStdString();
+        if (c.fermoPrimaDellAvvio) {
+            ASSERT_TRUE(cups.ferma());  // CUPS_SERVER still names it
+        }
         ProgrammaFixture f;
         f.avvia();
         f.scegli("C1");
