@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -338,4 +340,26 @@ TEST_F(FinestreX, StradaMaestraDaTastiera) {
             EXPECT_TRUE(r.mid(8, 10) == "17/03/2024" || r.mid(8, 10) == "18/03/2024") << r.toStdString();
         }
     EXPECT_EQ(righeMovimento, 2);
+}
+
+// "Percorso archivi" at the keyboard: the picker opens on the data folder, where "a", "alt" and "altro"
+// are; the full path of "alt" typed, the completion list up and the folder list filling in behind the
+// keys, then Enter: "alt" becomes the data folder, and nothing is made in "a", the folder whose name
+// the typing passed through.
+TEST_F(FinestreX, PercorsoArchiviDigitato) {
+    const QString primo = p->m.PercorsoDati;
+    for (const char *n : {"a", "alt", "altro"}) ASSERT_TRUE(QDir().mkpath(primo + QLatin1String(n)));
+    const QString alt = primo + "alt";
+    QString aperta;
+    xdo(QStringList{"sleep", "1.5"} + scrivi(alt) + QStringList{"sleep", "1"} + tasti({"Return"}), [&] {
+        QTimer::singleShot(500, [&] {
+            if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
+                aperta = d->directory().absolutePath();
+        });
+        mdi->PercorsoArchivi();
+    });
+    EXPECT_EQ(aperta, QDir::cleanPath(primo));
+    EXPECT_EQ(p->m.PercorsoDati, alt + "/");
+    EXPECT_EQ(mdi->Perc->text(), alt + "/");
+    EXPECT_TRUE(QDir(primo + "a").isEmpty());
 }
