@@ -2,7 +2,6 @@
 // The query's entries: each movement of the list packed into 24 bytes, the descriptions kept once
 // in a dictionary by writing thread, and the store of the lines that writes a line back from its
 // entry when it is shown. Inside the query's files only.
-#include "archives/record.h"
 #include "platform/core/riserva.h"
 #include "reports/interrogazione.h"
 #include "reports/interrogazionecolonne.h"
