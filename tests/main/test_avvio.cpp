@@ -8,6 +8,7 @@
 #include "maintenance/archivio.h"
 #include "platform/core/blocco.h"
 #include "platform/core/transazione.h"
+#include "support/bloccopiantato.h"
 #include "support/cartellatemp.h"
 
 #include <QApplication>
@@ -310,18 +311,7 @@ TEST(Avvio, UnaCartellaNuovaPresaDaUnAltraCopiaMentreLaSiCrea) {
 // and the start goes on, locked, nothing it pointed to touched; a folder there stops the start
 // with one message naming the data folder, before anything in it is read or written.
 TEST(Avvio, AlPostoDelBloccoUnFileNuovoOUnRifiuto) {
-    struct Caso {
-        const char *nome;
-        std::function<void(const QString &posto, const QString &fuori)> pianta;
-        bool parte;
-    };
-    const std::vector<Caso> casi{
-        {"link to a file outside", [](const QString &p, const QString &f) { QFile::link(f + "bersaglio", p); }, true},
-        {"link to /dev/null", [](const QString &p, const QString &) { QFile::link("/dev/null", p); }, true},
-        {"pipe", [](const QString &p, const QString &) { ::mkfifo(QFile::encodeName(p).constData(), 0644); }, true},
-        {"folder", [](const QString &p, const QString &) { QDir().mkpath(p); }, false},
-    };
-    for (const Caso &c : casi) {
+    for (const AlPostoDelBlocco &c : casiAlPostoDelBlocco()) {
         SCOPED_TRACE(c.nome);
         Avvio a;
         CartellaTemp fuori;
@@ -331,9 +321,9 @@ TEST(Avvio, AlPostoDelBloccoUnFileNuovoOUnRifiuto) {
         CartellaTemp::scrivi(a.dati() + NomeGiornale, "non un giornale");
         const QStringList voci = tutteLeVoci(a.dati());  // a pipe is not opened
         MDIForm1 &mdi = a.avvia();
-        EXPECT_EQ(a.p->avvioRifiutato(), !c.parte);
+        EXPECT_EQ(a.p->avvioRifiutato(), !c.sostituibile);
         EXPECT_EQ(fotografia(fuori.percorso()), (std::map<QString, QByteArray>{{"bersaglio", "contenuto"}}));
-        if (c.parte) {
+        if (c.sostituibile) {
             EXPECT_TRUE(mdi.isVisible());
             EXPECT_TRUE(a.dialoghi.boxes.size() == 1u &&
                         a.dialoghi.boxes[0].testo == TestoGiornaleMessoDaParte.arg(NomeGiornale + ".danneggiato"));

@@ -4,6 +4,7 @@
 #include "maintenance/copie.h"
 #include "platform/core/blocco.h"
 #include "platform/core/transazione.h"
+#include "support/bloccopiantato.h"
 #include "support/contofixture.h"
 
 #include <QCryptographicHash>
@@ -143,18 +144,7 @@ TEST(DueCopie, LaSecondaSiFermaSenzaScrivereELaCartellaTornaLibera) {
 // pointed to touched, and the second is refused as for a plain lock; a folder there, which
 // cannot be replaced, stops both with one message and nothing written.
 TEST(DueCopie, QualunqueCosaStiaAlPostoDelBloccoLaSecondaNonParte) {
-    struct Caso {
-        const char *nome;
-        std::function<void(const QString &posto, const QString &fuori)> pianta;
-        bool sostituibile;
-    };
-    const std::vector<Caso> casi{
-        {"link to a file outside", [](const QString &p, const QString &f) { QFile::link(f + "bersaglio", p); }, true},
-        {"link to /dev/null", [](const QString &p, const QString &) { QFile::link("/dev/null", p); }, true},
-        {"pipe", [](const QString &p, const QString &) { ::mkfifo(QFile::encodeName(p).constData(), 0644); }, true},
-        {"folder", [](const QString &p, const QString &) { QDir().mkpath(p); }, false},
-    };
-    for (const Caso &c : casi) {
+    for (const AlPostoDelBlocco &c : casiAlPostoDelBlocco()) {
         SCOPED_TRACE(c.nome);
         CartellaTemp programma, fuori;
         fuori.scriviByte("bersaglio", "contenuto");
