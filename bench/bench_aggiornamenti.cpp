@@ -65,7 +65,7 @@ void BM_AggiuntaMovimentoDiecimila(benchmark::State &s) {
     const DatiMovimento ultimo = a.m.TabMovimenti[10000];
     for (auto _ : s) {
         a.m.NumMovimenti = 9999;
-        benchmark::DoNotOptimize(a.m.AggiungiMovimento(ultimo));
+        benchmark::DoNotOptimize(a.m.AggiungiMovimento(a.m.CodiceContoAttivo, ultimo));
     }
 }
 BENCHMARK(BM_AggiuntaMovimentoDiecimila)->Unit(benchmark::kMillisecond);
@@ -94,10 +94,10 @@ void BM_CancellazioneMovimentoDiecimila(benchmark::State &s) {
         for (const char *est : {".moc", ".mor", ".toc"}) c.rimetti(codice + est);
         a.apri(1);
         a.finestre.movimentiF.scegliMovimento(5000);
-        a.m.CaricaMovimentoModifica();
+        a.m.CaricaMovimentoModifica(a.m.CodiceContoAttivo);
         a.dialoghi.rispondi(Risposta::Ok);
         s.ResumeTiming();
-        benchmark::DoNotOptimize(a.m.CancellaMovimento());
+        benchmark::DoNotOptimize(a.m.CancellaMovimento(a.m.CodiceContoAttivo));
     }
 }
 BENCHMARK(BM_CancellazioneMovimentoDiecimila)->Unit(benchmark::kMillisecond);

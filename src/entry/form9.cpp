@@ -273,12 +273,10 @@ void Form9::caricamento() {
 }
 
 void Form9::attivazione() {
-    Modulo &m = p_.m;
     VistaPrincipale *principale = p_.principaleSeEsiste();
-    // The window works on the account whose movements it holds, whatever the selector shows now:
-    // put that account's line back in the selector when it is there, without opening it again.
+    // The window works on the account whose movements it holds, whatever the selector shows now (its
+    // writes name that account): put its line back in the selector, without opening it again.
     const QString dalSelettore = principale ? CodiceDaRigaConto(principale->rigaSelettore().left(10)) : QString();
-    m.CodiceContoAttivo = codiceConto.isEmpty() ? dalSelettore : codiceConto;
     if (principale && !codiceConto.isEmpty() && dalSelettore != codiceConto)
         principale->selezionaContoSenzaAprire(codiceConto);
     const QWidget *finestra = p_.finestraPrincipale();
@@ -450,7 +448,7 @@ void Form9::Conferma() {
     EsitoMovimento esito;
     {
         Clessidra attesa;
-        esito = m.ConfermaMovimento(digitato);
+        esito = m.ConfermaMovimento(codiceConto, digitato);
     }
     if (esito.errato == CampoMovimento::Importo) return riportaFuoco(IMPORTO);
     // Not saved: a box said why, and what was typed stays for another try.
@@ -460,7 +458,7 @@ void Form9::Conferma() {
     del->setEnabled(false);
     fuocoDataOperazione();
     Clessidra attesa;
-    m.RicalcolaSaldi();
+    m.RicalcolaSaldi(codiceConto);
 }
 
 void Form9::AnnullaImmissione() {
@@ -472,7 +470,7 @@ void Form9::AnnullaImmissione() {
     del->setEnabled(false);
     const bool caricato = m.PosMovimento >= 1 && m.PosMovimento <= m.NumMovimenti;
     const DatiMovimento mv = caricato ? m.TabMovimenti[m.PosMovimento] : DatiMovimento();
-    m.AggiornaSaldi(mv.Data.testo().trimmed(), caricato ? int32_t(std::clamp<int64_t>(ArrotondaUnita(mv.Importo), INT32_MIN, INT32_MAX)) : 0,
+    m.AggiornaSaldi(codiceConto, mv.Data.testo().trimmed(), caricato ? int32_t(std::clamp<int64_t>(ArrotondaUnita(mv.Importo), INT32_MIN, INT32_MAX)) : 0,
                     mv.DareAvere.trim());
     fuocoDataOperazione();
     m.PosMovimento = 0;
@@ -482,7 +480,7 @@ void Form9::abbandonaModifica() {
     if (p_.m.PosMovimento > 0) AnnullaImmissione();
 }
 
-void Form9::Cancella() { p_.m.CancellaMovimento(); }
+void Form9::Cancella() { p_.m.CancellaMovimento(codiceConto); }
 
 void Form9::Esci() {
     if (auto *c = qobject_cast<QMdiSubWindow *>(parentWidget()))
@@ -525,7 +523,7 @@ void Form9::doppioClicElenco(int riga) {
         return;
     ElencoMovim->setCurrentRow(riga);
     del->setEnabled(true);
-    m.CaricaMovimentoModifica();
+    m.CaricaMovimentoModifica(codiceConto);
 }
 
 // --- What the engine reads and writes ---

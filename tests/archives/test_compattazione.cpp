@@ -121,18 +121,18 @@ const std::vector<Tabella> &tabelle() {
              f.aperto();
              f.m.ElencoMovimentiDecimali();
              ASSERT_TRUE(f.finestre.movimentiF.scegliMovimento(2));
-             ASSERT_TRUE(f.m.CaricaMovimentoModifica());
+             ASSERT_TRUE(f.m.CaricaMovimentoModifica(f.m.CodiceContoAttivo));
          },
          [](ContoFixture &f) {
              f.dialoghi.rispondi(Risposta::Ok);
-             (void)f.m.CancellaMovimento();
+             (void)f.m.CancellaMovimento(f.m.CodiceContoAttivo);
          },
          [](const ContoFixture &f) { return voci(f.m.TabMovimenti, 1, f.m.NumMovimenti); },
          [](const ContoFixture &f) { return vociSuFile<DatiMovimento>(f.d, "BANCA.moc"); },
          {"1 uno", "2 tre", "3 quattro", "4 cinque", "5 cinque"},
          [](ContoFixture &f) {
              f.dialoghi.rispondi(Risposta::Cancel);
-             (void)f.m.CancellaMovimento();
+             (void)f.m.CancellaMovimento(f.m.CodiceContoAttivo);
          }},
     };
     return t;
@@ -211,7 +211,7 @@ TEST(Compattazione, RipetutaDopoUnGuastoNonAnnullatoLasciaFileEMemoriaGiusti) {
             if (QString(t.nome) == QLatin1String("movimenti")) {
                 f.m.ElencoMovimentiDecimali();
                 ASSERT_TRUE(f.finestre.movimentiF.scegliMovimento(2));
-                ASSERT_TRUE(f.m.CaricaMovimentoModifica());
+                ASSERT_TRUE(f.m.CaricaMovimentoModifica(f.m.CodiceContoAttivo));
             }
             t.cancella(f);
             EXPECT_FALSE(f.d.esiste(NomeGiornale));

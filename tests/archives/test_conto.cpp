@@ -24,8 +24,8 @@ struct Conto : ::testing::Test, ContoFixture {
     // The movement window's "Conferma" for a new movement.
     void aggiungi(const Mov &mv) {
         ASSERT_TRUE(m.MovimentiScrivibili(true));
-        ASSERT_TRUE(m.AggiungiMovimento(movimento(m.NumMovimenti + 1, mv)));
-        m.RicalcolaSaldi();
+        ASSERT_TRUE(m.AggiungiMovimento(m.CodiceContoAttivo, movimento(m.NumMovimenti + 1, mv)));
+        m.RicalcolaSaldi(m.CodiceContoAttivo);
     }
     // The five movements, the account open and its list built.
     void apertoConCinque() {
@@ -86,7 +86,7 @@ TEST_F(Conto, LatoVuotoContaComeDare) {
 TEST_F(Conto, SaldiProgressiviInteriERicalcolatiEsatti) {
     conti();
     aperto();
-    m.AggiornaSaldi("01/03/2024", int32_t(ArrotondaUnita(2.5)), "A");
+    m.AggiornaSaldi(m.CodiceContoAttivo, "01/03/2024", int32_t(ArrotondaUnita(2.5)), "A");
     EXPECT_EQ(m.SaldoAdOggi, 2);
     EXPECT_EQ(m.SaldoTotale, 2);
     EXPECT_EQ(saldi()[1], QStringLiteral("2,00"));
@@ -94,21 +94,21 @@ TEST_F(Conto, SaldiProgressiviInteriERicalcolatiEsatti) {
 
     // Take out and put back: the running balances are as before, the captions untouched by the take-out.
     saldi().clear();
-    m.StornaMovimentoSaldi("01/03/2024", 2, "A");
+    m.StornaMovimentoSaldi(m.CodiceContoAttivo, "01/03/2024", 2, "A");
     EXPECT_EQ(m.SaldoAdOggi, 0);
     EXPECT_TRUE(saldi().isEmpty());
-    m.AggiornaSaldi("01/03/2024", 2, "A");
+    m.AggiornaSaldi(m.CodiceContoAttivo, "01/03/2024", 2, "A");
     EXPECT_EQ(m.SaldoAdOggi, 2);
 
     // The recomputation is exact and leaves the running balances alone.
     movimenti({{"01/03/2024", "1", 2.5, "A"}});
-    m.RicalcolaSaldi();
+    m.RicalcolaSaldi(m.CodiceContoAttivo);
     EXPECT_EQ(saldi()[1], QStringLiteral("2,50"));
     EXPECT_DOUBLE_EQ(saldoSuFile().SaldoAdOggi, 2.5);
     EXPECT_EQ(m.SaldoAdOggi, 2);
 
     // Tomorrow moves the total only.
-    m.AggiornaSaldi("16/03/2024", 7, "D");
+    m.AggiornaSaldi(m.CodiceContoAttivo, "16/03/2024", 7, "D");
     EXPECT_EQ(m.SaldoAdOggi, 2);
     EXPECT_EQ(m.SaldoTotale, -5);
 }
@@ -118,7 +118,7 @@ TEST_F(Conto, LaRiaperturaPartDaiSaldiProgressiviSalvati) {
     movimenti({{"01/03/2024", "1", 100, "A"}});
     aperto();
     EXPECT_EQ(m.SaldoAdOggi, 0) << "no balance record yet: the running balances start at 0";
-    m.AggiornaSaldi("01/03/2024", 7, "A");  // running record: 7, not what the movements say
+    m.AggiornaSaldi(m.CodiceContoAttivo, "01/03/2024", 7, "A");  // running record: 7, not what the movements say
     aperto();
     EXPECT_EQ(m.SaldoAdOggi, 7);
     EXPECT_EQ(saldi()[1], QStringLiteral("100,00")) << "the captions show the recomputation";
@@ -132,7 +132,7 @@ TEST_F(Conto, ConFlagOperazioneIDidascalieRestano) {
     finestre.principaleF.ultimaData = "invariata";
     movimenti({{"01/03/2024", "1", 100, "A"}, {"02/03/2024", "1", 50, "A"}});
     m.FlagOperazione = 1;
-    m.RicalcolaSaldi();
+    m.RicalcolaSaldi(m.CodiceContoAttivo);
     EXPECT_EQ(saldi()[1], QStringLiteral("invariato"));
     EXPECT_EQ(finestre.principaleF.ultimaData, QStringLiteral("invariata"));
     EXPECT_DOUBLE_EQ(saldoSuFile().SaldoTotale, 150);
@@ -165,9 +165,9 @@ TEST_F(Conto, AggiuntaScriveRecordConteggioEContatore) {
 
     // Deleting does not lower the counter; the next append raises it again.
     form9().scegliMovimento(1);
-    m.CaricaMovimentoModifica();
+    m.CaricaMovimentoModifica(m.CodiceContoAttivo);
     dialoghi.rispondi(Risposta::Ok);
-    m.CancellaMovimento();
+    m.CancellaMovimento(m.CodiceContoAttivo);
     aggiungi({"12/03/2024", "1", 1, "A"});
     EXPECT_EQ(conteggioSuFile("records.rer"), 44);
 }
@@ -178,7 +178,7 @@ TEST_F(Conto, CaricaPerModificaEStorna) {
     apertoConCinque();
     const int32_t prima = m.SaldoAdOggi;
     ASSERT_TRUE(form9().scegliMovimento(3));
-    ASSERT_TRUE(m.CaricaMovimentoModifica());
+    ASSERT_TRUE(m.CaricaMovimentoModifica(m.CodiceContoAttivo));
     EXPECT_EQ(m.PosMovimento, 3);
     EXPECT_EQ(form9().nroper, QStringLiteral("3"));
     EXPECT_EQ(form9().dataoper, QStringLiteral("03/03/2024"));
@@ -192,7 +192,7 @@ TEST_F(Conto, CaricaPerModificaEStorna) {
 
     // Choosing another movement puts the first back before taking the second out.
     ASSERT_TRUE(form9().scegliMovimento(2));
-    m.CaricaMovimentoModifica();
+    m.CaricaMovimentoModifica(m.CodiceContoAttivo);
     EXPECT_EQ(m.SaldoAdOggi, prima + 20);
 }
 
@@ -202,11 +202,11 @@ TEST_F(Conto, SalvaModificaConAltraData) {
     apertoConCinque();
     const int32_t prima = m.SaldoAdOggi;
     form9().scegliMovimento(2);
-    m.CaricaMovimentoModifica();
+    m.CaricaMovimentoModifica(m.CodiceContoAttivo);
     form9().dataoper = "04/03/2024";
     form9().importoTesto = "1.234,5";
     form9().descMovim = "modificato";
-    ASSERT_TRUE(m.ConfermaMovimento(form9().digitato()).salvato);
+    ASSERT_TRUE(m.ConfermaMovimento(m.CodiceContoAttivo, form9().digitato()).salvato);
     const auto file = movimentiSuFile();
     ASSERT_EQ(file.size(), 5u);
     EXPECT_EQ(file[1].Numero, 2);
@@ -228,10 +228,10 @@ TEST_F(Conto, ImportoIlleggibileRifiutato) {
     conti();
     apertoConCinque();
     form9().scegliMovimento(1);
-    m.CaricaMovimentoModifica();
+    m.CaricaMovimentoModifica(m.CodiceContoAttivo);
     const QByteArray prima = d.leggiByte(codice + ".moc");
     form9().importoTesto = ",";
-    EXPECT_FALSE(m.ConfermaMovimento(form9().digitato()).salvato);
+    EXPECT_FALSE(m.ConfermaMovimento(m.CodiceContoAttivo, form9().digitato()).salvato);
     ASSERT_NE(dialoghi.ultimo(), nullptr);
     EXPECT_EQ(dialoghi.ultimo()->titolo, QStringLiteral("ERRORE"));
     EXPECT_EQ(d.leggiByte(codice + ".moc"), prima);
@@ -243,9 +243,9 @@ TEST_F(Conto, CancellaIlTerzoDiCinque) {
     apertoConCinque();
     const int32_t prima = m.SaldoAdOggi;
     form9().scegliMovimento(3);
-    m.CaricaMovimentoModifica();
+    m.CaricaMovimentoModifica(m.CodiceContoAttivo);
     dialoghi.rispondi(Risposta::Ok);
-    EXPECT_TRUE(m.CancellaMovimento());
+    EXPECT_TRUE(m.CancellaMovimento(m.CodiceContoAttivo));
     const auto &box = dialoghi.boxes.back();
     EXPECT_EQ(box.testo, QStringLiteral("Attenzione il movimento selezionato verrà cancellato, ...Vuoi Continuare?"));
     EXPECT_EQ(box.stile, 305);
@@ -286,9 +286,9 @@ TEST_F(Conto, IMovimentiLettiUnaVolta) {
 
     file.letture.clear();
     form9().scegliMovimento(3);
-    m.CaricaMovimentoModifica();
+    m.CaricaMovimentoModifica(m.CodiceContoAttivo);
     dialoghi.rispondi(Risposta::Ok);
-    ASSERT_TRUE(m.CancellaMovimento());
+    ASSERT_TRUE(m.CancellaMovimento(m.CodiceContoAttivo));
     EXPECT_EQ(file.letture[moc], 3) << "the compaction's, the update's copy of the bytes it replaces, one after it";
     const QStringList dopo = form9().elenco;
     m.ElencoMovimentiInteri();
@@ -312,19 +312,19 @@ TEST_F(Conto, CancellaLUnicoEAnnulla) {
     const QByteArray moc = d.leggiByte(codice + ".moc"), mor = d.leggiByte(codice + ".mor");
     const int32_t prima = m.SaldoAdOggi;
     form9().scegliMovimento(1);
-    m.CaricaMovimentoModifica();
+    m.CaricaMovimentoModifica(m.CodiceContoAttivo);
     EXPECT_EQ(m.SaldoAdOggi, prima - 100);
     dialoghi.rispondi(Risposta::Cancel);
-    EXPECT_FALSE(m.CancellaMovimento());
+    EXPECT_FALSE(m.CancellaMovimento(m.CodiceContoAttivo));
     EXPECT_EQ(d.leggiByte(codice + ".moc"), moc);
     EXPECT_EQ(d.leggiByte(codice + ".mor"), mor);
     EXPECT_EQ(m.SaldoAdOggi, prima) << "back in the balances";
     EXPECT_TRUE(form9().descMovim.isEmpty());
 
     form9().scegliMovimento(1);
-    m.CaricaMovimentoModifica();
+    m.CaricaMovimentoModifica(m.CodiceContoAttivo);
     dialoghi.rispondi(Risposta::Ok);
-    EXPECT_TRUE(m.CancellaMovimento());
+    EXPECT_TRUE(m.CancellaMovimento(m.CodiceContoAttivo));
     EXPECT_EQ(conteggioSuFile(codice + ".mor"), 0);
     EXPECT_EQ(form9().elenco.size(), 6) << "footer lines alone";
     EXPECT_EQ(m.SaldoAdOggi, prima - 100);
@@ -336,10 +336,10 @@ TEST_F(Conto, CancellazioneFallitaNonPerdeNulla) {
     const QByteArray moc = d.leggiByte(codice + ".moc");
     const int32_t prima = m.SaldoAdOggi;
     form9().scegliMovimento(2);
-    m.CaricaMovimentoModifica();
+    m.CaricaMovimentoModifica(m.CodiceContoAttivo);
     dialoghi.rispondi(Risposta::Ok);
     file.falliscoSu = codice + ".mor";  // the count cannot be written
-    EXPECT_FALSE(m.CancellaMovimento());
+    EXPECT_FALSE(m.CancellaMovimento(m.CodiceContoAttivo));
     file.falliscoSu.clear();
     EXPECT_EQ(d.leggiByte(codice + ".moc"), moc);
     EXPECT_EQ(m.NumMovimenti, 5);
