@@ -1,8 +1,12 @@
 // The open account: loading, balances (running and recomputed), movement operations, walks.
 #include "archives/dateimporti.h"
+#include "maintenance/archivio.h"
 #include "support/contofixture.h"
 
+#include <QDir>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -465,4 +469,75 @@ TEST_F(Conto, ImportiNonNumericiContanoZero) {
     }
     EXPECT_TRUE(dialoghi.boxes.empty());
     EXPECT_TRUE(std::isfinite(saldoSuFile().SaldoTotale));
+}
+
+namespace {
+
+// Memory holds "ALTRO", one of whose movements is loaded for editing; "BANCA" has files of its own.
+struct DueConti : ContoFixture {
+    DueConti() {
+        conti();
+        movimenti(cinque);
+        // A short year, so that a reorder would have something to rewrite.
+        movimenti({{"01/03/2024", "1", 70, "A"}, {"02/03/24", "2", 9, "D"}, {"03/03/2024", "1", 11, "A"}}, "ALTRO");
+        m.PosConto = 1;
+        m.CodiceContoAttivo = QStringLiteral("ALTRO");
+        m.CaricaDatiConto();
+        m.ElencoMovimentiDecimali();
+        finestre.movimentiF.scegliMovimento(1);
+        m.CaricaMovimentoModifica(QStringLiteral("ALTRO"));
+        finestre.movimentiF.scegliMovimento(3);
+    }
+    std::map<QString, QByteArray> cartella() const {
+        std::map<QString, QByteArray> r;
+        for (const QString &n : QDir(d.percorso()).entryList(QDir::Files | QDir::Hidden)) r[n] = d.leggiByte(n);
+        return r;
+    }
+};
+
+}  // namespace
+
+// A write names its account: one that is not the account in memory is refused, whatever the
+// routine, and neither that account's files nor memory's own change.
+TEST(ContoInMemoria, UnaScritturaPerUnAltroContoNonCambiaNulla) {
+    const QString banca = QStringLiteral("BANCA");
+    struct Caso {
+        const char *nome;
+        bool nuovo;  // with no movement loaded for editing
+        std::function<void(DueConti &)> scrivi;
+    };
+    const Caso casi[] = {
+        {"aggiunta", true, [&](DueConti &f) { f.m.AggiungiMovimento(banca, movimento(0, {"10/03/2024", "1", 5, "A"})); }},
+        {"conferma di un nuovo movimento", true,
+         [&](DueConti &f) { f.m.ConfermaMovimento(banca, f.finestre.movimentiF.digitato()); }},
+        {"conferma di una modifica", false,
+         [&](DueConti &f) { f.m.ConfermaMovimento(banca, f.finestre.movimentiF.digitato()); }},
+        {"modifica salvata", false,
+         [&](DueConti &f) { f.m.SalvaMovimentoModificato(banca, 1, movimento(0, {"10/03/2024", "1", 5, "A"})); }},
+        {"cancellazione", false, [&](DueConti &f) { f.m.CancellaMovimento(banca); }},
+        {"caricamento per modifica", false, [&](DueConti &f) { f.m.CaricaMovimentoModifica(banca); }},
+        {"saldi progressivi", false, [&](DueConti &f) { f.m.AggiornaSaldi(banca, "01/03/2024", 70, "A"); }},
+        {"storno", false, [&](DueConti &f) { f.m.StornaMovimentoSaldi(banca, "01/03/2024", 11, "A"); }},
+        {"ricalcolo", false, [&](DueConti &f) { f.m.RicalcolaSaldi(banca); }},
+        {"riordino", false, [&](DueConti &f) { RiordinaArchivio(f.m, banca); }},
+        {"cancella movimenti", false, [&](DueConti &f) { CancellaMovimenti(f.m, banca); }},
+    };
+    for (const auto &[caso, nuovo, scrivi] : casi) {
+        DueConti f;
+        if (nuovo) f.m.PosMovimento = 0;
+        f.dialoghi.rispondi(Risposta::Ok);
+        f.dialoghi.rispondi(Risposta::Ok);
+        const auto prima = f.cartella();
+        const int32_t adOggi = f.m.SaldoAdOggi, totale = f.m.SaldoTotale;
+        const int16_t n = f.m.NumMovimenti, pos = f.m.PosMovimento;
+        f.dialoghi.boxes.clear();
+        scrivi(f);
+        EXPECT_EQ(f.cartella(), prima) << caso;
+        EXPECT_EQ(f.m.CodiceContoAttivo, QStringLiteral("ALTRO")) << caso;
+        EXPECT_EQ(f.m.NumMovimenti, n) << caso;
+        EXPECT_EQ(f.m.PosMovimento, pos) << caso;
+        EXPECT_EQ(f.m.SaldoAdOggi, adOggi) << caso;
+        EXPECT_EQ(f.m.SaldoTotale, totale) << caso;
+        EXPECT_EQ(f.dialoghi.ultimo() ? f.dialoghi.ultimo()->testo : QString(), TestoMovimentiNonLetti) << caso;
+    }
 }

@@ -273,6 +273,35 @@ TEST(ChiusuraPeriodica, RifiutiSenzaCambiareNulla) {
     }
 }
 
+// The closing and its restore name the account they work on: with another account in memory
+// neither runs, since the kept movements and the restored account's state come from memory.
+TEST(ChiusuraPeriodica, UnAltroContoInMemoriaNonSiChiudeNeSiRipristina) {
+    const QString banca = QStringLiteral("BANCA");
+    const std::pair<const char *, std::function<EsitoChiusura(Chiusura &)>> casi[] = {
+        {"chiusura", [&](Chiusura &f) { return CancellaMovimentiPrecedenti(f.m, banca, "29/02/2024", f.stampa()); }},
+        {"ripristino", [&](Chiusura &f) { return RipristinaUltimaChiusura(f.m, banca); }},
+    };
+    for (const auto &[caso, esegui] : casi) {
+        SCOPED_TRACE(caso);
+        Chiusura f;
+        f.movimenti({{"10/01/2024", "PREL", 100, "D"}, {"10/02/2024", "PREL", 50, "D"}, {"10/03/2024", "VERS", 1, "A"}});
+        f.riporto("", 0);
+        f.aperto();
+        ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+        f.codice = "CASSA";
+        f.movimenti({{"05/01/2024", "PREL", 9, "D"}, {"06/02/2024", "VERS", 4, "A"}}, "CASSA");
+        f.aperto();
+        const auto prima = fotografia(f.d.percorso());
+        f.dialoghi.azzera();
+        f.dialoghi.rispondi(Risposta::Ok);
+        EXPECT_EQ(esegui(f), EsitoChiusura::Annullata);
+        EXPECT_EQ(fotografia(f.d.percorso()), prima);
+        EXPECT_EQ(f.dialoghi.ultimo() ? f.dialoghi.ultimo()->testo : QString(), TestoMovimentiNonLetti);
+        EXPECT_EQ(f.m.CodiceContoAttivo, QStringLiteral("CASSA"));
+        EXPECT_EQ(f.m.NumMovimenti, 2);
+    }
+}
+
 TEST(ChiusuraPeriodica, UnAggiornamentoInterrottoCheNonSiPuoAnnullareLaFermaPrimaDellaStampa) {
     // The data folder's journal cannot be put back (the count file may not be written): the closing
     // could not write, so it prints nothing, says why in the words of the start, and changes nothing.
