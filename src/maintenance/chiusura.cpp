@@ -331,8 +331,8 @@ Tenuti stampaEliminati(const Modulo &m, int n, Stampante &s, const StampaChiusur
 
 // One update: the copies and their owner, then the account's files. A stop anywhere in it
 // leaves the folder as before, put back by the next start.
-int scriviChiusura(Modulo &m, const QString &codice, const QString &dataChiusura, const QByteArray (&copie)[4], const DatiChiusura &chi,
-                   const DatiRiporto &riporto, const Tenuti &k) {
+int scriviChiusura(Modulo &m, const QString &codice, const QString &dataChiusura, const QByteArray (&copie)[4],
+                   const DatiChiusura &chi, const DatiRiporto &riporto, const Tenuti &k) {
     const int16_t conteggio = int16_t(k.movimenti.size() - 1);
     Transazione t = m.aggiornamento();
     for (int i = 0; i < 4; ++i) t.riscrivi(m.fileDati(Copie[i].nome), copie[i]);
