@@ -65,7 +65,7 @@ void BM_AggiuntaMovimentoDiecimila(benchmark::State &s) {
     const DatiMovimento ultimo = a.m.TabMovimenti[10000];
     for (auto _ : s) {
         a.m.NumMovimenti = 9999;
-        benchmark::DoNotOptimize(a.m.AggiungiMovimento(ultimo));
+        benchmark::DoNotOptimize(a.m.AggiungiMovimento(a.m.CodiceContoAttivo, ultimo));
     }
 }
 BENCHMARK(BM_AggiuntaMovimentoDiecimila)->Unit(benchmark::kMillisecond);
@@ -95,10 +95,10 @@ void BM_CancellazioneMovimentoDiecimila(benchmark::State &s) {
         a.apri(1);
         a.finestre.movimentiF.scegliMovimento(5000);
         int caricato = 0;
-        a.m.CaricaMovimentoModifica(caricato);
+        a.m.CaricaMovimentoModifica(a.m.CodiceContoAttivo, caricato);
         a.dialoghi.rispondi(Risposta::Ok);
         s.ResumeTiming();
-        benchmark::DoNotOptimize(a.m.CancellaMovimento(caricato));
+        benchmark::DoNotOptimize(a.m.CancellaMovimento(a.m.CodiceContoAttivo, caricato));
     }
 }
 BENCHMARK(BM_CancellazioneMovimentoDiecimila)->Unit(benchmark::kMillisecond);

@@ -52,7 +52,7 @@ void BM_ChiusuraPeriodica(benchmark::State &state) {
             return std::unique_ptr<Stampante>(StampanteQt::inPdf(stampe, "Chiusura", QDateTime::currentDateTime()));
         };
         state.ResumeTiming();
-        if (CancellaMovimentiPrecedenti(m, QStringLiteral("31/12/2022"), s) != EsitoChiusura::Eseguita)
+        if (CancellaMovimentiPrecedenti(m, m.CodiceContoAttivo, QStringLiteral("31/12/2022"), s) != EsitoChiusura::Eseguita)
             state.SkipWithError("closing not done");
         state.PauseTiming();
         tolti = prima - m.NumMovimenti;

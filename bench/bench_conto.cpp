@@ -91,7 +91,7 @@ void BM_RicalcolaMilleConti(benchmark::State &s) {
     for (auto _ : s) {
         for (int i = 1; i <= a.m.NumConti(); ++i) {
             a.m.RendiCorrente(a.m.TabConti[i].Codice.trim());
-            a.m.RicalcolaSaldi();
+            a.m.RicalcolaSaldi(a.m.CodiceContoAttivo);
         }
     }
 }
@@ -104,7 +104,7 @@ void BM_SoloRicalcolaMilleConti(benchmark::State &s) {
         for (int i = 1; i <= a.m.NumConti(); ++i) {
             a.m.CodiceContoAttivo = a.m.TabConti[i].Codice.trim();
             leggiRecord(a.m.file, a.m.fileContoAttivo(QStringLiteral(".rip")), 1, a.m.TabRiporti[1]);
-            a.m.RicalcolaSaldi();
+            a.m.RicalcolaSaldi(a.m.CodiceContoAttivo);
         }
     }
 }

@@ -35,6 +35,13 @@ QString messaggioImportiNonValidi(const std::vector<int> &numeri) {
 
 }  // namespace
 
+bool Modulo::ContoInMemoria(const QString &codice) {
+    if (inMemoria(codice)) return true;
+    // Memory was loaded for another account since: it is not this account's state to write from.
+    dialoghi.messaggio(TestoMovimentiNonLetti, Stile::Esclamativo, QStringLiteral("ERRORE"));
+    return false;
+}
+
 int Modulo::LeggiTabellaMovimenti(const QString &estensione, int quanti) {
     if (!CodiceContoUsabile(CodiceContoAttivo)) {
         NumMovimenti = 0;
@@ -176,6 +183,11 @@ int Modulo::RendiCorrente(const QString &codice) {
     }
     CodiceContoAttivo = c;
     if (const int e = LeggiMovimentiConto()) return e;
+    return leggiRecord(file, fileContoAttivo(Estensioni::Riporto), 1, TabRiporti[1]);
+}
+
+int Modulo::RendiCorrenteNelGiro(const QString &codice) {
+    CodiceContoAttivo = codice.trimmed();
     return leggiRecord(file, fileContoAttivo(Estensioni::Riporto), 1, TabRiporti[1]);
 }
 

@@ -84,6 +84,10 @@ inline const QString TestoGiornaleMessoDaParte =
                    "sicurezza: non è stato applicato ed è stato messo da parte nel file \"%1\".\n"
                    "Controllare i dati dell'ultima operazione eseguita prima dell'interruzione.");
 
+// A write refused because memory does not hold the account's movements.
+inline const QString TestoMovimentiNonLetti =
+    QStringLiteral("I movimenti del conto non sono stati letti: riaprire il conto prima di modificarli.");
+
 // What a walk over all accounts carries from one recomputation to the next.
 struct GiroSaldi {
     // The latest date of the movements the last recomputation read; none before the first.
@@ -155,6 +159,9 @@ public:
     int16_t ContatoreRegistrazioni = 0;
     int16_t FlagOperazione = 0;
     int16_t MovimentiAperti = 0;
+    // The account whose movements, carry-over and balance are in memory (empty: none). Set only where
+    // memory is loaded or cleared: ApriConto, RendiCorrente, RendiCorrenteNelGiro, ChiudiConto. A write
+    // names its own account and is refused when memory holds another one (see ContoInMemoria).
     QString CodiceContoAttivo;
 
     // A data-folder file and a file of the current account.
@@ -198,11 +205,18 @@ public:
 
     // --- Open account ---
     QString fileContoAttivo(const QString &estensione) const { return fileConto(CodiceContoAttivo, estensione); }
+    // Whether memory holds the state of the account `codice` (trimmed, exact), so that a write for it
+    // may start from memory. When it holds another account's, says so in a box and gives false:
+    // the write is refused and no file changes.
+    bool ContoInMemoria(const QString &codice);
     void CaricaDatiConto();
     void ChiudiConto();
     // Makes an account current for a walk: its code, count, movements and carry-over.
     // A file error, or 0; on an error memory keeps what it held, which then is no account's whole state.
     int RendiCorrente(const QString &codice);
+    // Makes an account current for a walk that sums its movements straight from the files
+    // (RicalcolaSaldiNelGiro): its code and carry-over only. A file error, or 0.
+    int RendiCorrenteNelGiro(const QString &codice);
     // Reads the current account's count and movements; the count is bounded by the table.
     // A file error, or 0; on an error the count and table keep what they held.
     int LeggiMovimentiConto();
@@ -222,9 +236,10 @@ public:
     bool ApriConto(const QString &codice, const std::function<void(const DatiConto &)> &primaDelCaricamento = {});
 
     // --- Balances ---
-    void AggiornaSaldi(const QString &data, int32_t importo, const QString &dareAvere);
-    void StornaMovimentoSaldi(const QString &data, int32_t importo, const QString &dareAvere);
-    void RicalcolaSaldi();
+    // Each names the account it works on, which must be the one in memory (ContoInMemoria).
+    void AggiornaSaldi(const QString &codice, const QString &data, int32_t importo, const QString &dareAvere);
+    void StornaMovimentoSaldi(const QString &codice, const QString &data, int32_t importo, const QString &dareAvere);
+    void RicalcolaSaldi(const QString &codice);
     // RicalcolaSaldi for the account `codice` of a walk over all accounts (the summaries), which holds no
     // table between its accounts: the movements are summed straight from the bytes read and not kept
     // in TabMovimenti (the walk's put-back reads the open account's again), `giro` carries the latest
@@ -252,27 +267,28 @@ public:
     void ElencoMovimentiPeriodo();
 
     // --- Movement operations ---
+    // Each names the account whose files it changes; one not in memory is refused (ContoInMemoria).
     // The movement window's edit goes through these with `caricato`, the position of the movement
     // loaded for change (0: none, a new entry); each sets it to what is loaded afterwards.
     // "Conferma": checks what was typed and saves it, over the movement loaded or as a new one.
     // The boxes that say why are shown here; the window shows the result and puts the focus on
     // the field named. Saved, nothing is loaded any more; not saved, the movement stays loaded.
-    EsitoMovimento ConfermaMovimento(const MovimentoDigitato &digitato, int &caricato);
+    EsitoMovimento ConfermaMovimento(const QString &codice, const MovimentoDigitato &digitato, int &caricato);
     // Loads the movement of the window's chosen line into its fields and takes it out of the
     // running balances (one loaded before goes back in). False when the line names no movement.
-    bool CaricaMovimentoModifica(int &caricato);
+    bool CaricaMovimentoModifica(const QString &codice, int &caricato);
     // "Annulla immissione": the loaded movement goes back into the running balances.
-    void AnnullaModifica(int &caricato);
+    void AnnullaModifica(const QString &codice, int &caricato);
     // "Cancella ": deletes the loaded movement after asking. Refused before asking (a box says
     // why), it stays loaded. True when deleted.
-    bool CancellaMovimento(int &caricato);
+    bool CancellaMovimento(const QString &codice, int &caricato);
     // The causale a movement's typed code names (trimmed, exact), or 0 after saying so in a box.
     int CausaleDelMovimento(const QString &codice);
     // Each returns false when it refused or stopped (nothing half-written).
     // Appends `mv` to the open account as movement NumMovimenti + 1.
-    bool AggiungiMovimento(DatiMovimento mv);
+    bool AggiungiMovimento(const QString &codice, DatiMovimento mv);
     // Saves `mv` over the movement at `pos` (1 to NumMovimenti).
-    bool SalvaMovimentoModificato(int pos, DatiMovimento mv);
+    bool SalvaMovimentoModificato(const QString &codice, int pos, DatiMovimento mv);
     // A refusal when the movement table cannot take a write; shows why.
     bool MovimentiScrivibili(bool perAggiunta);
 
@@ -280,9 +296,10 @@ private:
     // RicalcolaSaldi, with the movements read again first or, right after a whole read, as they are.
     void ricalcolaSaldi(Rilettura r);
     void mostraSaldo(int indice, const QString &testo);
-    // The balance record SaldoConto to its file; the write's error, or 0 (also when nothing is written).
-    int scriviSaldoConto();
+    // The balance record SaldoConto to the file of `codice`; the write's error, or 0 (also when nothing
+    // is written, as for an account that is not the one in memory).
     int scriviSaldoConto(const QString &codice);
+    bool inMemoria(const QString &codice) const { return codice.trimmed() == CodiceContoAttivo.trimmed(); }
     int32_t limita(int64_t v);
     // The balance record AggiornaSaldi will keep for this movement, with the list's start date given;
     // computed ahead so that it joins the update of the movement.

@@ -30,9 +30,7 @@ void svuotaCampi(VistaMovimenti &v) {
 
 bool Modulo::MovimentiScrivibili(bool perAggiunta) {
     if (MovimentiNonLetti) {
-        dialoghi.messaggio(QStringLiteral("I movimenti del conto non sono stati letti: riaprire il conto prima di "
-                                          "modificarli."),
-                           Stile::Esclamativo, QStringLiteral("ERRORE"));
+        dialoghi.messaggio(TestoMovimentiNonLetti, Stile::Esclamativo, QStringLiteral("ERRORE"));
         return false;
     }
     if (MovimentiTroncati) {
@@ -67,7 +65,8 @@ int Modulo::CausaleDelMovimento(const QString &codice) {
     return 0;
 }
 
-EsitoMovimento Modulo::ConfermaMovimento(const MovimentoDigitato &d, int &caricato) {
+EsitoMovimento Modulo::ConfermaMovimento(const QString &codice, const MovimentoDigitato &d, int &caricato) {
+    if (!ContoInMemoria(codice)) return {false};
     if (d.importo.isEmpty()) {
         dialoghi.messaggio(QStringLiteral("Campo Importo obbligatorio"), Stile::Esclamativo);
         return {false, CampoMovimento::Importo};
@@ -91,10 +90,10 @@ EsitoMovimento Modulo::ConfermaMovimento(const MovimentoDigitato &d, int &carica
     mv.Chiuso = QStringLiteral("N");
     bool salvato;
     if (caricato >= 1 && caricato <= NumMovimenti)
-        salvato = SalvaMovimentoModificato(caricato, mv);
+        salvato = SalvaMovimentoModificato(codice, caricato, mv);
     else
         // A box says why nothing was written.
-        salvato = MovimentiScrivibili(true) && AggiungiMovimento(mv);
+        salvato = MovimentiScrivibili(true) && AggiungiMovimento(codice, mv);
     // Saved, the fields are ready for the next movement; not saved, they keep what was typed.
     if (!salvato) return {false};
     caricato = 0;
@@ -108,7 +107,8 @@ EsitoMovimento Modulo::ConfermaMovimento(const MovimentoDigitato &d, int &carica
     return {true};
 }
 
-bool Modulo::AggiungiMovimento(DatiMovimento mv) {
+bool Modulo::AggiungiMovimento(const QString &codice, DatiMovimento mv) {
+    if (!ContoInMemoria(codice)) return false;
     const int n = NumMovimenti + 1;
     if (n < 1 || n > Limiti::Movimenti || MovimentiTroncati || MovimentiNonLetti) return false;
     mv.Numero = int16_t(n);
@@ -118,9 +118,10 @@ bool Modulo::AggiungiMovimento(DatiMovimento mv) {
     TabMovimenti[n] = mv;
     // Record, count, counter and balance record: one update.
     Transazione t = aggiornamento();
-    scriviInCoda(t, fileContoAttivo(Estensioni::MovimentiMaiuscolo), fileContoAttivo(Estensioni::ConteggioMaiuscolo), n, mv);
+    scriviInCoda(t, fileConto(codice, Estensioni::MovimentiMaiuscolo), fileConto(codice, Estensioni::ConteggioMaiuscolo), n,
+                 mv);
     scriviConteggio(t, fileDati(NomiFile::Registrazioni), int16_t(ContatoreRegistrazioni + 1));
-    scriviRecord(t, fileContoAttivo(Estensioni::Saldo), 1,
+    scriviRecord(t, fileConto(codice, Estensioni::Saldo), 1,
                  saldoDopo(mv.Data.testo(), importo, mv.DareAvere.trim(), inizioElencoCon(TabMovimenti, n)));
     if (const int e = t.esegui()) {
         TabMovimenti[n] = prima;
@@ -131,12 +132,12 @@ bool Modulo::AggiungiMovimento(DatiMovimento mv) {
     ContatoreRegistrazioni = int16_t(ContatoreRegistrazioni + 1);
     SaldoNellAggiornamento saldo(*this);
     ElencoMovimentiDecimali();
-    AggiornaSaldi(mv.Data.testo(), importo, mv.DareAvere.trim());
+    AggiornaSaldi(codice, mv.Data.testo(), importo, mv.DareAvere.trim());
     return true;
 }
 
-bool Modulo::CaricaMovimentoModifica(int &caricato) {
-    if (!finestre) return false;
+bool Modulo::CaricaMovimentoModifica(const QString &codice, int &caricato) {
+    if (!finestre || !ContoInMemoria(codice)) return false;
     VistaMovimenti &v = finestre->movimenti();
     const QString riga = v.rigaScelta();
     const int numero = int(ValoreNumerico(riga.mid(19, 4)));
@@ -150,7 +151,7 @@ bool Modulo::CaricaMovimentoModifica(int &caricato) {
     // A movement already loaded goes back into the running balances before another is taken out.
     if (caricato >= 1 && caricato <= NumMovimenti && caricato != pos) {
         const DatiMovimento &prima = TabMovimenti[caricato];
-        AggiornaSaldi(SenzaBlanchiFinali(prima.Data.testo()), interi(prima.Importo),
+        AggiornaSaldi(codice, SenzaBlanchiFinali(prima.Data.testo()), interi(prima.Importo),
                       SenzaBlanchiFinali(prima.DareAvere.testo()));
     }
     // Chosen again: its fields come back, but it is out of the balances already.
@@ -166,18 +167,18 @@ bool Modulo::CaricaMovimentoModifica(int &caricato) {
     v.impostaNumeroDocumento(mv.NumDocumento.testo());
     v.impostaDescrizione(SenzaBlanchiFinali(mv.Descrizione.testo()));
     if (!giaFuori)
-        StornaMovimentoSaldi(SenzaBlanchiFinali(mv.Data.testo()), interi(mv.Importo),
+        StornaMovimentoSaldi(codice, SenzaBlanchiFinali(mv.Data.testo()), interi(mv.Importo),
                              SenzaBlanchiFinali(mv.DareAvere.testo()));
     return true;
 }
 
-bool Modulo::SalvaMovimentoModificato(int p, DatiMovimento mv) {
+bool Modulo::SalvaMovimentoModificato(const QString &codice, int p, DatiMovimento mv) {
     if (p < 1 || p > NumMovimenti) return false;
-    if (!MovimentiScrivibili(false)) return false;
+    if (!ContoInMemoria(codice) || !MovimentiScrivibili(false)) return false;
     mv.Numero = int16_t(p);
     Transazione t = aggiornamento();
-    scriviRecord(t, fileContoAttivo(Estensioni::Movimenti), p, mv);
-    scriviRecord(t, fileContoAttivo(Estensioni::Saldo), 1,
+    scriviRecord(t, fileConto(codice, Estensioni::Movimenti), p, mv);
+    scriviRecord(t, fileConto(codice, Estensioni::Saldo), 1,
                  saldoDopo(mv.Data.testo(), interi(mv.Importo), mv.DareAvere.trim(), DataInizioElenco));
     if (const int e = t.esegui()) {
         // The movement stays loaded and out of the balances: the user can try again or give up.
@@ -187,21 +188,21 @@ bool Modulo::SalvaMovimentoModificato(int p, DatiMovimento mv) {
     TabMovimenti[p] = mv;
     SaldoNellAggiornamento saldo(*this);
     ElencoMovimentiPeriodo();
-    AggiornaSaldi(mv.Data.testo(), interi(mv.Importo), mv.DareAvere.trim());
+    AggiornaSaldi(codice, mv.Data.testo(), interi(mv.Importo), mv.DareAvere.trim());
     return true;
 }
 
-void Modulo::AnnullaModifica(int &caricato) {
+void Modulo::AnnullaModifica(const QString &codice, int &caricato) {
     const bool dentro = caricato >= 1 && caricato <= NumMovimenti;
     const DatiMovimento mv = dentro ? TabMovimenti[caricato] : DatiMovimento();
-    AggiornaSaldi(mv.Data.testo().trimmed(), dentro ? interi(mv.Importo) : 0, mv.DareAvere.trim());
+    AggiornaSaldi(codice, mv.Data.testo().trimmed(), dentro ? interi(mv.Importo) : 0, mv.DareAvere.trim());
     caricato = 0;
 }
 
-bool Modulo::CancellaMovimento(int &caricato) {
+bool Modulo::CancellaMovimento(const QString &codice, int &caricato) {
     const int p = caricato;
     if (!finestre || p < 1 || p > NumMovimenti) return false;
-    if (!MovimentiScrivibili(false)) return false;
+    if (!ContoInMemoria(codice) || !MovimentiScrivibili(false)) return false;
     VistaMovimenti &v = finestre->movimenti();
     const DatiMovimento scelto = TabMovimenti[p];
     const bool ok = dialoghi.messaggio(QStringLiteral("Attenzione il movimento selezionato verrà cancellato,") +
@@ -211,17 +212,18 @@ bool Modulo::CancellaMovimento(int &caricato) {
     if (ok) {
         // Records, count and balance record are one update: a failure leaves the movements as they were.
         const int e = cancellaPerCompattazione(
-            file, fileContoAttivo(Estensioni::Movimenti), fileContoAttivo(Estensioni::ConteggioMaiuscolo), TabMovimenti, NumMovimenti, p,
+            file, fileConto(codice, Estensioni::Movimenti), fileConto(codice, Estensioni::ConteggioMaiuscolo), TabMovimenti,
+            NumMovimenti, p,
             [&](Transazione &t, const std::vector<DatiMovimento> &restano) {
                 std::vector<DatiMovimento> dopo(restano.size() + 1);
                 std::copy(restano.begin(), restano.end(), dopo.begin() + 1);
-                scriviRecord(t, fileContoAttivo(Estensioni::Saldo), 1,
+                scriviRecord(t, fileConto(codice, Estensioni::Saldo), 1,
                              saldoDopo(scelto.Data.testo(), 0, scelto.DareAvere.trim(),
                                        inizioElencoCon(dopo, int(restano.size()))));
             });
         cancellato = e == 0;
         if (cancellato) {
-            const int l = leggiRecords(file, fileContoAttivo(Estensioni::Movimenti), NumMovimenti, TabMovimenti);
+            const int l = leggiRecords(file, fileConto(codice, Estensioni::Movimenti), NumMovimenti, TabMovimenti);
             riletti = l == 0;
             if (l) MostraErroreScrittura(*this, l, QStringLiteral("i movimenti non sono stati riletti."));
         } else {
@@ -236,9 +238,9 @@ bool Modulo::CancellaMovimento(int &caricato) {
     v.fuocoDataOperazione();
     if (cancellato) {
         SaldoNellAggiornamento saldo(*this);
-        AggiornaSaldi(scelto.Data.testo(), 0, scelto.DareAvere.trim());
+        AggiornaSaldi(codice, scelto.Data.testo(), 0, scelto.DareAvere.trim());
     } else
-        AggiornaSaldi(scelto.Data.testo(), interi(scelto.Importo), scelto.DareAvere.trim());
+        AggiornaSaldi(codice, scelto.Data.testo(), interi(scelto.Importo), scelto.DareAvere.trim());
     caricato = 0;
     return cancellato;
 }

@@ -49,10 +49,9 @@ void Modulo::mostraSaldo(int indice, const QString &testo) {
     if (finestre) finestre->principale().impostaSaldo(indice, testo);
 }
 
-int Modulo::scriviSaldoConto() { return scriviSaldoConto(CodiceContoAttivo); }
-
 int Modulo::scriviSaldoConto(const QString &codice) {
-    if (saldoGiaScritto_) return 0;
+    // The record comes from memory: another account's would be kept under this one's name.
+    if (saldoGiaScritto_ || !inMemoria(codice)) return 0;
     // No account, or a code that may not name a file: nothing to keep.
     if (!CodiceContoUsabile(codice)) return 0;
     // One small record that every opening recomputes: written in place, without a journal or a
@@ -78,7 +77,8 @@ DatiSaldo Modulo::saldoDopo(const QString &data, int32_t importo, const QString 
     return s;
 }
 
-void Modulo::AggiornaSaldi(const QString &data, int32_t importo, const QString &dareAvere) {
+void Modulo::AggiornaSaldi(const QString &codice, const QString &data, int32_t importo, const QString &dareAvere) {
+    if (!ContoInMemoria(codice)) return;
     const int32_t oggi = NumeroGiornoOggi();
     const int64_t delta = dareAvere == QLatin1String("A") ? int64_t(importo) : -int64_t(importo);
     SaldoTotale = limita(SaldoTotale + delta);
@@ -91,10 +91,12 @@ void Modulo::AggiornaSaldi(const QString &data, int32_t importo, const QString &
     SaldoConto.SaldoTotale = SaldoTotale;
     SaldoConto.DataInizioElenco = DataInizioElenco;
     SaldoConto.DataUltimoMovimento = DataUltimoMovimento;
-    scriviSaldoConto();  // a code that names no file keeps none
+    scriviSaldoConto(codice);  // a code that names no file keeps none
 }
 
-void Modulo::StornaMovimentoSaldi(const QString &data, int32_t importo, const QString &dareAvere) {
+void Modulo::StornaMovimentoSaldi(const QString &codice, const QString &data, int32_t importo,
+                                  const QString &dareAvere) {
+    if (!ContoInMemoria(codice)) return;
     const int32_t oggi = NumeroGiornoOggi();
     const int64_t delta = dareAvere == QLatin1String("A") ? -int64_t(importo) : int64_t(importo);
     SaldoTotale = limita(SaldoTotale + delta);
@@ -103,7 +105,7 @@ void Modulo::StornaMovimentoSaldi(const QString &data, int32_t importo, const QS
     SaldoConto.SaldoTotale = SaldoTotale;
     SaldoConto.DataInizioElenco = DataInizioElenco;
     SaldoConto.DataUltimoMovimento = DataUltimoMovimento;
-    scriviSaldoConto();
+    scriviSaldoConto(codice);
 }
 
 namespace {
@@ -446,7 +448,9 @@ DatiSaldo Modulo::saldoRicalcolato(const std::vector<DatiMovimento> &tab, int n,
     return r;
 }
 
-void Modulo::RicalcolaSaldi() { ricalcolaSaldi(Rilettura::Sempre); }
+void Modulo::RicalcolaSaldi(const QString &codice) {
+    if (ContoInMemoria(codice)) ricalcolaSaldi(Rilettura::Sempre);
+}
 
 void Modulo::ricalcolaSaldi(Rilettura r) {
     UltimaDataMovimento();
@@ -456,7 +460,8 @@ void Modulo::ricalcolaSaldi(Rilettura r) {
         if (LeggiMovimentiConto()) return;
     }
     tieniRicalcolati(*this, saldiDi(TabMovimenti, NumMovimenti, oggi, TabRiporti[1]), FlagOperazione == 0);
-    scriviSaldoConto();
+    // Memory was just loaded or checked for this account.
+    scriviSaldoConto(CodiceContoAttivo);
 }
 
 int Modulo::RicalcolaSaldiNelGiro(const QString &codice, GiroSaldi &giro, bool &registrato) {
@@ -493,7 +498,8 @@ int Modulo::RicalcolaSaldiNelGiro(const QString &codice, GiroSaldi &giro, bool &
     giro.ultimaLetta = esame.ultima;
     // A walk shows no caption.
     tieniRicalcolati(*this, esame.somme.saldi(TabRiporti[1].Importo), false);
-    if (!usabile || saldoGiaScritto_) return 0;
+    // Only the walk's current account has its carry-over in memory, which the record was computed with.
+    if (!usabile || saldoGiaScritto_ || !inMemoria(codice)) return 0;
     // Written only when its bytes change; a longer file keeps its tail either way.
     const QByteArray nuovo = codifica(SaldoConto);
     QByteArray attuale;

@@ -273,12 +273,10 @@ void Form9::caricamento() {
 }
 
 void Form9::attivazione() {
-    Modulo &m = p_.m;
     VistaPrincipale *principale = p_.principaleSeEsiste();
-    // The window works on the account whose movements it holds, whatever the selector shows now:
-    // put that account's line back in the selector when it is there, without opening it again.
+    // The window works on the account whose movements it holds, whatever the selector shows now (its
+    // writes name that account): put its line back in the selector, without opening it again.
     const QString dalSelettore = principale ? CodiceDaRigaConto(principale->rigaSelettore().left(10)) : QString();
-    m.CodiceContoAttivo = codiceConto.isEmpty() ? dalSelettore : codiceConto;
     if (principale && !codiceConto.isEmpty() && dalSelettore != codiceConto)
         principale->selezionaContoSenzaAprire(codiceConto);
     const QWidget *finestra = p_.finestraPrincipale();
@@ -452,7 +450,7 @@ void Form9::Conferma() {
     EsitoMovimento esito;
     {
         Clessidra attesa;
-        esito = m.ConfermaMovimento(digitato, caricato_);
+        esito = m.ConfermaMovimento(codiceConto, digitato, caricato_);
     }
     if (esito.errato == CampoMovimento::Importo) return riportaFuoco(IMPORTO);
     if (esito.errato == CampoMovimento::Causale) return causaleDaRifare();
@@ -463,7 +461,7 @@ void Form9::Conferma() {
     del->setEnabled(false);
     fuocoDataOperazione();
     Clessidra attesa;
-    m.RicalcolaSaldi();
+    m.RicalcolaSaldi(codiceConto);
 }
 
 void Form9::AnnullaImmissione() {
@@ -474,7 +472,7 @@ void Form9::AnnullaImmissione() {
     ElencoMovim->clearSelection();
     del->setEnabled(false);
     int caricato = caricato_;
-    m.AnnullaModifica(caricato);
+    m.AnnullaModifica(codiceConto, caricato);
     fuocoDataOperazione();
     caricato_ = caricato;
 }
@@ -483,7 +481,7 @@ void Form9::abbandonaModifica() {
     if (caricato_ > 0) AnnullaImmissione();
 }
 
-void Form9::Cancella() { p_.m.CancellaMovimento(caricato_); }
+void Form9::Cancella() { p_.m.CancellaMovimento(codiceConto, caricato_); }
 
 void Form9::Esci() {
     if (auto *c = qobject_cast<QMdiSubWindow *>(parentWidget()))
@@ -526,7 +524,7 @@ void Form9::doppioClicElenco(int riga) {
         return;
     ElencoMovim->setCurrentRow(riga);
     del->setEnabled(true);
-    m.CaricaMovimentoModifica(caricato_);
+    m.CaricaMovimentoModifica(codiceConto, caricato_);
 }
 
 // --- What the engine reads and writes ---

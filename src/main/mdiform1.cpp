@@ -404,13 +404,13 @@ void MDIForm1::mostraConti(const QStringList &righe) {
     Perc->adjustSize();
 }
 
-void MDIForm1::RiordinaArchivioConto() { RiordinaArchivio(p_.m); }
+void MDIForm1::RiordinaArchivioConto() { RiordinaArchivio(p_.m, p_.m.CodiceContoAttivo); }
 
 void MDIForm1::CancellaMovimentiConto() {
     Modulo &m = p_.m;
     // A movement loaded for change would outlive the files it came from.
     p_.abbandonaModificaMovimento();
-    CancellaMovimenti(m);
+    CancellaMovimenti(m, m.CodiceContoAttivo);
 }
 
 void MDIForm1::CopieDiSicurezza(int modo) {

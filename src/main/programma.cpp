@@ -260,7 +260,6 @@ void Programma::apriGestioneConto() {
     m.ChiudiConto();
     Form2 &f = form2();
     f.svuotaCampi();
-    m.CodiceContoAttivo.clear();
     f.CodConto->setEnabled(true);
     f.exec();
 }
@@ -309,7 +308,7 @@ void Programma::ripristinaChiusura() {
     abbandonaModificaMovimento();
     // The hourglass once the warning is answered, not over it.
     std::optional<Clessidra> attesa;
-    RipristinaUltimaChiusura(m, [&] { attesa.emplace(); });
+    RipristinaUltimaChiusura(m, m.CodiceContoAttivo, [&] { attesa.emplace(); });
 }
 
 void Programma::abbandonaModificaMovimento() {
@@ -427,11 +426,9 @@ void Programma::sceltaSelettore(const QString &riga) {
         mdi_->selezionaContoSenzaAprire(m.CodiceContoAttivo);
         return;
     }
-    // An edit in progress belongs to the account it was made on: drop it there first.
-    if (Form9 *f = form9SeEsiste(); f && f->movimentoCaricato() > 0) {
-        if (!f->codiceConto.isEmpty()) m.CodiceContoAttivo = f->codiceConto;
-        f->abbandonaModifica();
-    }
+    // An edit in progress belongs to the account it was made on: drop it there first (the window's
+    // writes name that account).
+    abbandonaModificaMovimento();
     Form10 &vista = form10();
     vista.riempi(m.TabConti[pos]);
     if (mdi_->VisuDati->isChecked()) {

@@ -53,9 +53,9 @@ bool CaricaConti(Modulo &m, QStringList &righe) {
     return letto;
 }
 
-int RiordinaArchivio(Modulo &m) {
-    if (!CodiceContoUsabile(m.CodiceContoAttivo)) return 0;
-    if (!m.MovimentiScrivibili(false)) return -1;
+int RiordinaArchivio(Modulo &m, const QString &codice) {
+    if (!CodiceContoUsabile(codice)) return 0;
+    if (!m.ContoInMemoria(codice) || !m.MovimentiScrivibili(false)) return -1;
     std::vector<std::pair<int, DatiMovimento>> nuovi;
     for (int i = 1; i <= m.NumMovimenti; ++i) {
         const QString d = m.TabMovimenti[i].Data.trim();
@@ -68,7 +68,7 @@ int RiordinaArchivio(Modulo &m) {
     }
     if (nuovi.empty()) return 0;
     Transazione t = m.aggiornamento();
-    const QString moc = m.fileContoAttivo(Estensioni::Movimenti);
+    const QString moc = m.fileConto(codice, Estensioni::Movimenti);
     for (const auto &[i, mv] : nuovi) scriviRecord(t, moc, i, mv);
     if (const int e = t.esegui()) {
         MostraErroreScrittura(m, e, QStringLiteral("le date dei movimenti non sono state riordinate."));
@@ -78,14 +78,15 @@ int RiordinaArchivio(Modulo &m) {
     return int(nuovi.size());
 }
 
-bool CancellaMovimenti(Modulo &m) {
+bool CancellaMovimenti(Modulo &m, const QString &contoDaSvuotare) {
     constexpr int stile = Stile::OkCancel | Stile::Esclamativo | Stile::SecondoPredefinito;
     if (m.dialoghi.messaggio(TestoAvvisoCancellaMovimenti, stile, QStringLiteral("AVVERTIMENTO!")) != Risposta::Ok)
         return false;
     if (m.dialoghi.messaggio(TestoConfermaCancellaMovimenti, stile, QStringLiteral("AVVERTIMENTO!")) != Risposta::Ok)
         return false;
-    const QString codice = m.CodiceContoAttivo.trimmed();
-    if (!CodiceContoUsabile(codice)) return false;
+    const QString codice = contoDaSvuotare.trimmed();
+    // The account is loaded again afterwards: memory must be that account's.
+    if (!CodiceContoUsabile(codice) || !m.ContoInMemoria(codice)) return false;
     // Literally the account's own files: "AB" never reaches ABC.moc. They are listed once a
     // half-done update is put back.
     QStringList suoi;

@@ -27,16 +27,16 @@ QString PercorsoConSeparatore(const QString &cartella);
 // folder stays in view, and the result is false.
 bool CaricaConti(Modulo &m, QStringList &righe);
 
-// Rewrites the open account's movement dates of the form dd/mm/yy with a four-digit year
+// Rewrites the open account `codice`'s movement dates of the form dd/mm/yy with a four-digit year
 // (00-20 become 2000-2020, 21-99 become 1921-1999), all in one update; other dates stay.
 // Memory changes only when the file did. The number of movements rewritten, or -1 on a failure
-// (said in one box).
-int RiordinaArchivio(Modulo &m);
+// (said in one box), also when memory does not hold that account (Modulo::ContoInMemoria).
+int RiordinaArchivio(Modulo &m, const QString &codice);
 
 // "Cancella movimenti": after the two questions, deletes every file of the data folder named by
-// the open account's code, a point and an extension, in one update, then loads the account again
+// the open account's code `codice`, a point and an extension, in one update, then loads the account again
 // and builds its ledger list. False when a question was not answered OK or the deletion failed
 // (said in one box; the account is loaded from what is on file all the same).
-bool CancellaMovimenti(Modulo &m);
+bool CancellaMovimenti(Modulo &m, const QString &codice);
 
 }  // namespace corvalda

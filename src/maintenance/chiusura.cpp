@@ -135,8 +135,8 @@ void erroreFile(Modulo &m, int numero) {
     if (esito != ErroreRiprova) MostraEsitoErrore(m.dialoghi, esito);
 }
 
-bool contoBak(const Modulo &m) {
-    if (m.CodiceContoAttivo.trimmed().compare(QLatin1String("Bak"), Qt::CaseInsensitive) == 0) return true;
+bool contoBak(const Modulo &m, const QString &codice) {
+    if (codice.trimmed().compare(QLatin1String("Bak"), Qt::CaseInsensitive) == 0) return true;
     return ContoConCodice(m, QStringLiteral("Bak"), Qt::CaseInsensitive) != 0;
 }
 
@@ -231,7 +231,9 @@ bool contoChiudibile(Modulo &m, const QString &codice) {
         erroreFile(m, ErroreFile::FileNonTrovato);
         return false;
     }
-    if (contoBak(m)) {
+    // The kept movements and the carry-over are written from memory.
+    if (!m.ContoInMemoria(codice)) return false;
+    if (contoBak(m, codice)) {
         m.dialoghi.messaggio(TestoContoBak, Stile::Avviso, QStringLiteral("ERRORE"));
         return false;
     }
@@ -247,9 +249,9 @@ bool contoChiudibile(Modulo &m, const QString &codice) {
 }
 
 // The copies, read whole before anything is printed or written.
-bool leggiCopie(Modulo &m, QByteArray (&copie)[4]) {
+bool leggiCopie(Modulo &m, const QString &codice, QByteArray (&copie)[4]) {
     for (int i = 0; i < 4; ++i) {
-        if (const int e = m.file.leggiTutto(m.fileContoAttivo(Copie[i].estensione), copie[i], Copie[i].massimo)) {
+        if (const int e = m.file.leggiTutto(m.fileConto(codice, Copie[i].estensione), copie[i], Copie[i].massimo)) {
             erroreFile(m, e);
             return false;
         }
@@ -329,18 +331,18 @@ Tenuti stampaEliminati(const Modulo &m, int n, Stampante &s, const StampaChiusur
 
 // One update: the copies and their owner, then the account's files. A stop anywhere in it
 // leaves the folder as before, put back by the next start.
-int scriviChiusura(Modulo &m, const QString &dataChiusura, const QByteArray (&copie)[4], const DatiChiusura &chi,
-                   const DatiRiporto &riporto, const Tenuti &k) {
+int scriviChiusura(Modulo &m, const QString &codice, const QString &dataChiusura, const QByteArray (&copie)[4],
+                   const DatiChiusura &chi, const DatiRiporto &riporto, const Tenuti &k) {
     const int16_t conteggio = int16_t(k.movimenti.size() - 1);
     Transazione t = m.aggiornamento();
     for (int i = 0; i < 4; ++i) t.riscrivi(m.fileDati(Copie[i].nome), copie[i]);
     t.riscrivi(m.fileDati(CopieChiusura::Proprietario), recordProprietario(chi, dataChiusura, copie));
-    if (!k.record.isEmpty()) t.scrivi(m.fileContoAttivo(Estensioni::Movimenti), DatiMovimento::Lunghezza, 1, k.record);
-    scriviConteggio(t, m.fileContoAttivo(Estensioni::ConteggioMaiuscolo), conteggio);
-    t.scrivi(m.fileContoAttivo(Estensioni::Chiusure), DatiChiusura::Lunghezza, 1, codifica(chi));
-    t.scrivi(m.fileContoAttivo(Estensioni::RiportoMaiuscolo), DatiRiporto::Lunghezza, 1, codifica(riporto));
+    if (!k.record.isEmpty()) t.scrivi(m.fileConto(codice, Estensioni::Movimenti), DatiMovimento::Lunghezza, 1, k.record);
+    scriviConteggio(t, m.fileConto(codice, Estensioni::ConteggioMaiuscolo), conteggio);
+    t.scrivi(m.fileConto(codice, Estensioni::Chiusure), DatiChiusura::Lunghezza, 1, codifica(chi));
+    t.scrivi(m.fileConto(codice, Estensioni::RiportoMaiuscolo), DatiRiporto::Lunghezza, 1, codifica(riporto));
     // The balance record the recomputation after the closing would keep, in the same update.
-    scriviRecord(t, m.fileContoAttivo(Estensioni::Saldo), 1,
+    scriviRecord(t, m.fileConto(codice, Estensioni::Saldo), 1,
                  m.saldoRicalcolato(k.movimenti, conteggio, riporto,
                                     Modulo::inizioElencoPer(riporto, k.movimenti, conteggio)));
     return t.esegui();
@@ -348,15 +350,15 @@ int scriviChiusura(Modulo &m, const QString &dataChiusura, const QByteArray (&co
 
 }  // namespace
 
-EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &dataChiusura, const StampaChiusura &stampa,
-                                          const std::function<void()> &confermata) {
+EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &contoDaChiudere, const QString &dataChiusura,
+                                          const StampaChiusura &stampa, const std::function<void()> &confermata) {
     if (m.dialoghi.messaggio(TestoAvvisoChiusura, Stile::ChiediConferma, TitoloAvviso) != Risposta::Ok)
         return EsitoChiusura::Rifiutata;
     if (confermata) confermata();
-    const QString codice = m.CodiceContoAttivo.trimmed();
+    const QString codice = contoDaChiudere.trimmed();
     if (!contoChiudibile(m, codice)) return EsitoChiusura::Annullata;
     QByteArray copie[4];
-    if (!leggiCopie(m, copie)) return EsitoChiusura::Annullata;
+    if (!leggiCopie(m, codice, copie)) return EsitoChiusura::Annullata;
 
     const int n = std::clamp<int>(m.NumMovimenti, 0, int(m.TabMovimenti.size()) - 1);
     const int32_t chiave = NumeroGiorno(dataChiusura);
@@ -387,7 +389,7 @@ EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &dataChiusura
     const int64_t nuovo = ArrotondaUnita(double(chi.Importo) + k.dare - k.avere);
     riporto.Importo = int32_t(std::clamp<int64_t>(nuovo, INT32_MIN, INT32_MAX));
 
-    if (const int e = scriviChiusura(m, dataChiusura, copie, chi, riporto, k)) {
+    if (const int e = scriviChiusura(m, codice, dataChiusura, copie, chi, riporto, k)) {
         erroreFile(m, e);
         m.dialoghi.messaggio(TestoChiusuraNonEseguita, Stile::Avviso, QStringLiteral("ERRORE"));
         return EsitoChiusura::NonEseguita;
@@ -398,7 +400,7 @@ EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &dataChiusura
     m.NumMovimenti = conteggio;
     m.TabRiporti[1] = riporto;
     m.ElencoMovimentiDecimali();
-    m.RicalcolaSaldi();
+    m.RicalcolaSaldi(codice);
     return EsitoChiusura::Eseguita;
 }
 
@@ -411,12 +413,12 @@ enum class Verifica { Valida, Annullata, AltroConto };
 // missing record reads empty.
 Verifica leggiUltimaChiusura(Modulo &m, const QString &codice, DatiRiporto &riportoAttuale, DatiChiusura &chi) {
     QByteArray b;
-    if (const int e = m.file.leggi(m.fileContoAttivo(Estensioni::Riporto), DatiRiporto::Lunghezza, 1, 1, b, false)) {
+    if (const int e = m.file.leggi(m.fileConto(codice, Estensioni::Riporto), DatiRiporto::Lunghezza, 1, 1, b, false)) {
         erroreFile(m, e);
         return Verifica::Annullata;
     }
     riportoAttuale = decodifica<DatiRiporto>(b.constData());
-    if (const int e = m.file.leggi(m.fileContoAttivo(Estensioni::Chiusure), DatiChiusura::Lunghezza, 1, 1, b, false)) {
+    if (const int e = m.file.leggi(m.fileConto(codice, Estensioni::Chiusure), DatiChiusura::Lunghezza, 1, 1, b, false)) {
         // Something other than a file where the closing record belongs: there is no closing record.
         if (e == ErroreFile::NonUnFile) return Verifica::AltroConto;
         erroreFile(m, e);
@@ -500,17 +502,20 @@ int scriviRipristino(Modulo &m, const QStringList &suoi, const QString (&destina
 
 }  // namespace
 
-EsitoChiusura RipristinaUltimaChiusura(Modulo &m, const std::function<void()> &confermato) {
+EsitoChiusura RipristinaUltimaChiusura(Modulo &m, const QString &contoDaRipristinare,
+                                       const std::function<void()> &confermato) {
     if (m.dialoghi.messaggio(TestoAvvisoRipristino, Stile::ChiediConferma, TitoloAvviso) != Risposta::Ok)
         return EsitoChiusura::Annullata;
     if (confermato) confermato();
-    const QString codice = m.CodiceContoAttivo.trimmed();
+    const QString codice = contoDaRipristinare.trimmed();
     auto altroConto = [&] {
         m.dialoghi.messaggio(TestoAltroConto, Stile::Avviso, QStringLiteral("Errore"));
         return EsitoChiusura::Annullata;
     };
     if (!CodiceContoUsabile(codice)) return altroConto();
-    if (contoBak(m)) {
+    // The restored account is read back into memory: memory must be that account's.
+    if (!m.ContoInMemoria(codice)) return EsitoChiusura::Annullata;
+    if (contoBak(m, codice)) {
         m.dialoghi.messaggio(TestoContoBak, Stile::Avviso, QStringLiteral("ERRORE"));
         return EsitoChiusura::Annullata;
     }
@@ -531,7 +536,7 @@ EsitoChiusura RipristinaUltimaChiusura(Modulo &m, const std::function<void()> &c
         return EsitoChiusura::Annullata;
     }
     QString destinazioni[4];
-    for (int i = 0; i < 4; ++i) destinazioni[i] = m.file.risolvi(m.fileContoAttivo(Copie[i].estensione));
+    for (int i = 0; i < 4; ++i) destinazioni[i] = m.file.risolvi(m.fileConto(codice, Copie[i].estensione));
 
     DatiRiporto vecchio;
     vecchio.Data = chi.Data;

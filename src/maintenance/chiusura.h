@@ -85,12 +85,13 @@ void IntestazioneMovEliminati(Stampante &s, const QString &rigaConto, const QStr
 // An amount or running balance of that list: whole amounts grouped by "." ("1.000.000", "-1.234"),
 // amounts with cents with two decimals and the same grouping ("1.234,50").
 QString TestoImportoChiusura(double valore);
-// The closing of the open account on `dataChiusura` ("dd/mm/yyyy", already checked). `confermata`
-// runs as soon as the warning is answered OK: the window shows the hourglass from then on.
-EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &dataChiusura, const StampaChiusura &stampa,
-                                          const std::function<void()> &confermata = {});
-// The restore of the open account's last closing. A refused warning gives Annullata; `confermato`
+// The closing of the open account `codice` on `dataChiusura` ("dd/mm/yyyy", already checked). `confermata`
+// runs as soon as the warning is answered OK: the window shows the hourglass from then on. Refused
+// (Annullata) when memory does not hold that account (Modulo::ContoInMemoria).
+EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &codice, const QString &dataChiusura,
+                                          const StampaChiusura &stampa, const std::function<void()> &confermata = {});
+// The restore of the open account `codice`'s last closing. A refused warning gives Annullata; `confermato`
 // runs as soon as it is answered OK.
-EsitoChiusura RipristinaUltimaChiusura(Modulo &m, const std::function<void()> &confermato = {});
+EsitoChiusura RipristinaUltimaChiusura(Modulo &m, const QString &codice, const std::function<void()> &confermato = {});
 
 }  // namespace corvalda

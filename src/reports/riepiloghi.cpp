@@ -59,8 +59,7 @@ int passoConto(Modulo &m, GiroSaldi &giro, const DatiConto &c, int64_t &saldo, E
     const QString codice = c.Codice.trim();
     if (codice.isEmpty() || !CodiceContoUsabile(codice) || !MotivoCodiceContoNonValido(c.Codice).isEmpty()) return 0;
     // Each account is current in its turn, as the walk has always left it; the reads below name it.
-    m.CodiceContoAttivo = codice;
-    int e = leggiRecord(m.file, m.fileConto(codice, Estensioni::Riporto), 1, m.TabRiporti[1]);
+    int e = m.RendiCorrenteNelGiro(codice);
     bool registrato = false;
     // Movements that could not be read leave the old balance record: no balance to show.
     if (!e) e = m.RicalcolaSaldiNelGiro(codice, giro, registrato);

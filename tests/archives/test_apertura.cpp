@@ -111,9 +111,9 @@ TEST_F(Apertura, GiriSuTuttiIContiNonToccanoFile) {
             m.CodiceContoAttivo = codice;
             RipristinoContoAperto ripristino(m);
             m.CaricaDatiConto();
-            m.RicalcolaSaldi();
-            m.AggiornaSaldi("01/03/2024", 5, "A");
-            m.StornaMovimentoSaldi("01/03/2024", 5, "A");
+            m.RicalcolaSaldi(m.CodiceContoAttivo);
+            m.AggiornaSaldi(m.CodiceContoAttivo, "01/03/2024", 5, "A");
+            m.StornaMovimentoSaldi(m.CodiceContoAttivo, "01/03/2024", 5, "A");
             m.ElencoMovimentiDecimali();
             m.ElencoMovimentiPeriodo();
             EXPECT_EQ(m.NumMovimenti, 0);

@@ -120,18 +120,18 @@ const std::vector<Tabella> &tabelle() {
              f.aperto();
              f.m.ElencoMovimentiDecimali();
              ASSERT_TRUE(f.finestre.movimentiF.scegliMovimento(2));
-             ASSERT_TRUE(f.m.CaricaMovimentoModifica(f.caricato));
+             ASSERT_TRUE(f.m.CaricaMovimentoModifica(f.m.CodiceContoAttivo, f.caricato));
          },
          [](ContoFixture &f) {
              f.dialoghi.rispondi(Risposta::Ok);
-             (void)f.m.CancellaMovimento(f.caricato);
+             (void)f.m.CancellaMovimento(f.m.CodiceContoAttivo, f.caricato);
          },
          [](const ContoFixture &f) { return voci(f.m.TabMovimenti, 1, f.m.NumMovimenti); },
          [](const ContoFixture &f) { return vociSuFile<DatiMovimento>(f.d, "BANCA.moc"); },
          {"1 uno", "2 tre", "3 quattro", "4 cinque", "5 cinque"},
          [](ContoFixture &f) {
              f.dialoghi.rispondi(Risposta::Cancel);
-             (void)f.m.CancellaMovimento(f.caricato);
+             (void)f.m.CancellaMovimento(f.m.CodiceContoAttivo, f.caricato);
          }},
     };
     return t;
@@ -210,7 +210,7 @@ TEST(Compattazione, RipetutaDopoUnGuastoNonAnnullatoLasciaFileEMemoriaGiusti) {
             if (QString(t.nome) == QLatin1String("movimenti")) {
                 f.m.ElencoMovimentiDecimali();
                 ASSERT_TRUE(f.finestre.movimentiF.scegliMovimento(2));
-                ASSERT_TRUE(f.m.CaricaMovimentoModifica(f.caricato));
+                ASSERT_TRUE(f.m.CaricaMovimentoModifica(f.m.CodiceContoAttivo, f.caricato));
             }
             t.cancella(f);
             EXPECT_FALSE(f.d.esiste(NomeGiornale));

@@ -1,8 +1,12 @@
 // The open account: loading, balances (running and recomputed), movement operations, walks.
 #include "archives/dateimporti.h"
+#include "maintenance/archivio.h"
 #include "support/contofixture.h"
 
+#include <QDir>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -24,8 +28,8 @@ struct Conto : ::testing::Test, ContoFixture {
     // The movement window's "Conferma" for a new movement.
     void aggiungi(const Mov &mv) {
         ASSERT_TRUE(m.MovimentiScrivibili(true));
-        ASSERT_TRUE(m.AggiungiMovimento(movimento(m.NumMovimenti + 1, mv)));
-        m.RicalcolaSaldi();
+        ASSERT_TRUE(m.AggiungiMovimento(m.CodiceContoAttivo, movimento(m.NumMovimenti + 1, mv)));
+        m.RicalcolaSaldi(m.CodiceContoAttivo);
     }
     // The five movements, the account open and its list built.
     void apertoConCinque() {
@@ -86,7 +90,7 @@ TEST_F(Conto, LatoVuotoContaComeDare) {
 TEST_F(Conto, SaldiProgressiviInteriERicalcolatiEsatti) {
     conti();
     aperto();
-    m.AggiornaSaldi("01/03/2024", int32_t(ArrotondaUnita(2.5)), "A");
+    m.AggiornaSaldi(m.CodiceContoAttivo, "01/03/2024", int32_t(ArrotondaUnita(2.5)), "A");
     EXPECT_EQ(m.SaldoAdOggi, 2);
     EXPECT_EQ(m.SaldoTotale, 2);
     EXPECT_EQ(saldi()[1], QStringLiteral("2,00"));
@@ -94,21 +98,21 @@ TEST_F(Conto, SaldiProgressiviInteriERicalcolatiEsatti) {
 
     // Take out and put back: the running balances are as before, the captions untouched by the take-out.
     saldi().clear();
-    m.StornaMovimentoSaldi("01/03/2024", 2, "A");
+    m.StornaMovimentoSaldi(m.CodiceContoAttivo, "01/03/2024", 2, "A");
     EXPECT_EQ(m.SaldoAdOggi, 0);
     EXPECT_TRUE(saldi().isEmpty());
-    m.AggiornaSaldi("01/03/2024", 2, "A");
+    m.AggiornaSaldi(m.CodiceContoAttivo, "01/03/2024", 2, "A");
     EXPECT_EQ(m.SaldoAdOggi, 2);
 
     // The recomputation is exact and leaves the running balances alone.
     movimenti({{"01/03/2024", "1", 2.5, "A"}});
-    m.RicalcolaSaldi();
+    m.RicalcolaSaldi(m.CodiceContoAttivo);
     EXPECT_EQ(saldi()[1], QStringLiteral("2,50"));
     EXPECT_DOUBLE_EQ(saldoSuFile().SaldoAdOggi, 2.5);
     EXPECT_EQ(m.SaldoAdOggi, 2);
 
     // Tomorrow moves the total only.
-    m.AggiornaSaldi("16/03/2024", 7, "D");
+    m.AggiornaSaldi(m.CodiceContoAttivo, "16/03/2024", 7, "D");
     EXPECT_EQ(m.SaldoAdOggi, 2);
     EXPECT_EQ(m.SaldoTotale, -5);
 }
@@ -118,7 +122,7 @@ TEST_F(Conto, LaRiaperturaPartDaiSaldiProgressiviSalvati) {
     movimenti({{"01/03/2024", "1", 100, "A"}});
     aperto();
     EXPECT_EQ(m.SaldoAdOggi, 0) << "no balance record yet: the running balances start at 0";
-    m.AggiornaSaldi("01/03/2024", 7, "A");  // running record: 7, not what the movements say
+    m.AggiornaSaldi(m.CodiceContoAttivo, "01/03/2024", 7, "A");  // running record: 7, not what the movements say
     aperto();
     EXPECT_EQ(m.SaldoAdOggi, 7);
     EXPECT_EQ(saldi()[1], QStringLiteral("100,00")) << "the captions show the recomputation";
@@ -132,7 +136,7 @@ TEST_F(Conto, ConFlagOperazioneIDidascalieRestano) {
     finestre.principaleF.ultimaData = "invariata";
     movimenti({{"01/03/2024", "1", 100, "A"}, {"02/03/2024", "1", 50, "A"}});
     m.FlagOperazione = 1;
-    m.RicalcolaSaldi();
+    m.RicalcolaSaldi(m.CodiceContoAttivo);
     EXPECT_EQ(saldi()[1], QStringLiteral("invariato"));
     EXPECT_EQ(finestre.principaleF.ultimaData, QStringLiteral("invariata"));
     EXPECT_DOUBLE_EQ(saldoSuFile().SaldoTotale, 150);
@@ -165,9 +169,9 @@ TEST_F(Conto, AggiuntaScriveRecordConteggioEContatore) {
 
     // Deleting does not lower the counter; the next append raises it again.
     form9().scegliMovimento(1);
-    m.CaricaMovimentoModifica(caricato);
+    m.CaricaMovimentoModifica(m.CodiceContoAttivo, caricato);
     dialoghi.rispondi(Risposta::Ok);
-    m.CancellaMovimento(caricato);
+    m.CancellaMovimento(m.CodiceContoAttivo, caricato);
     aggiungi({"12/03/2024", "1", 1, "A"});
     EXPECT_EQ(conteggioSuFile("records.rer"), 44);
 }
@@ -178,7 +182,7 @@ TEST_F(Conto, CaricaPerModificaEStorna) {
     apertoConCinque();
     const int32_t prima = m.SaldoAdOggi;
     ASSERT_TRUE(form9().scegliMovimento(3));
-    ASSERT_TRUE(m.CaricaMovimentoModifica(caricato));
+    ASSERT_TRUE(m.CaricaMovimentoModifica(m.CodiceContoAttivo, caricato));
     EXPECT_EQ(caricato, 3);
     EXPECT_EQ(form9().nroper, QStringLiteral("3"));
     EXPECT_EQ(form9().dataoper, QStringLiteral("03/03/2024"));
@@ -192,7 +196,7 @@ TEST_F(Conto, CaricaPerModificaEStorna) {
 
     // Choosing another movement puts the first back before taking the second out.
     ASSERT_TRUE(form9().scegliMovimento(2));
-    m.CaricaMovimentoModifica(caricato);
+    m.CaricaMovimentoModifica(m.CodiceContoAttivo, caricato);
     EXPECT_EQ(m.SaldoAdOggi, prima + 20);
 }
 
@@ -202,11 +206,11 @@ TEST_F(Conto, SalvaModificaConAltraData) {
     apertoConCinque();
     const int32_t prima = m.SaldoAdOggi;
     form9().scegliMovimento(2);
-    m.CaricaMovimentoModifica(caricato);
+    m.CaricaMovimentoModifica(m.CodiceContoAttivo, caricato);
     form9().dataoper = "04/03/2024";
     form9().importoTesto = "1.234,5";
     form9().descMovim = "modificato";
-    ASSERT_TRUE(m.ConfermaMovimento(form9().digitato(), caricato).salvato);
+    ASSERT_TRUE(m.ConfermaMovimento(m.CodiceContoAttivo, form9().digitato(), caricato).salvato);
     const auto file = movimentiSuFile();
     ASSERT_EQ(file.size(), 5u);
     EXPECT_EQ(file[1].Numero, 2);
@@ -228,10 +232,10 @@ TEST_F(Conto, ImportoIlleggibileRifiutato) {
     conti();
     apertoConCinque();
     form9().scegliMovimento(1);
-    m.CaricaMovimentoModifica(caricato);
+    m.CaricaMovimentoModifica(m.CodiceContoAttivo, caricato);
     const QByteArray prima = d.leggiByte(codice + ".moc");
     form9().importoTesto = ",";
-    EXPECT_FALSE(m.ConfermaMovimento(form9().digitato(), caricato).salvato);
+    EXPECT_FALSE(m.ConfermaMovimento(m.CodiceContoAttivo, form9().digitato(), caricato).salvato);
     ASSERT_NE(dialoghi.ultimo(), nullptr);
     EXPECT_EQ(dialoghi.ultimo()->titolo, QStringLiteral("ERRORE"));
     EXPECT_EQ(d.leggiByte(codice + ".moc"), prima);
@@ -243,9 +247,9 @@ TEST_F(Conto, CancellaIlTerzoDiCinque) {
     apertoConCinque();
     const int32_t prima = m.SaldoAdOggi;
     form9().scegliMovimento(3);
-    m.CaricaMovimentoModifica(caricato);
+    m.CaricaMovimentoModifica(m.CodiceContoAttivo, caricato);
     dialoghi.rispondi(Risposta::Ok);
-    EXPECT_TRUE(m.CancellaMovimento(caricato));
+    EXPECT_TRUE(m.CancellaMovimento(m.CodiceContoAttivo, caricato));
     const auto &box = dialoghi.boxes.back();
     EXPECT_EQ(box.testo, QStringLiteral("Attenzione il movimento selezionato verrà cancellato, ...Vuoi Continuare?"));
     EXPECT_EQ(box.stile, 305);
@@ -286,9 +290,9 @@ TEST_F(Conto, IMovimentiLettiUnaVolta) {
 
     file.letture.clear();
     form9().scegliMovimento(3);
-    m.CaricaMovimentoModifica(caricato);
+    m.CaricaMovimentoModifica(m.CodiceContoAttivo, caricato);
     dialoghi.rispondi(Risposta::Ok);
-    ASSERT_TRUE(m.CancellaMovimento(caricato));
+    ASSERT_TRUE(m.CancellaMovimento(m.CodiceContoAttivo, caricato));
     EXPECT_EQ(file.letture[moc], 3) << "the compaction's, the update's copy of the bytes it replaces, one after it";
     const QStringList dopo = form9().elenco;
     m.ElencoMovimentiInteri();
@@ -312,19 +316,19 @@ TEST_F(Conto, CancellaLUnicoEAnnulla) {
     const QByteArray moc = d.leggiByte(codice + ".moc"), mor = d.leggiByte(codice + ".mor");
     const int32_t prima = m.SaldoAdOggi;
     form9().scegliMovimento(1);
-    m.CaricaMovimentoModifica(caricato);
+    m.CaricaMovimentoModifica(m.CodiceContoAttivo, caricato);
     EXPECT_EQ(m.SaldoAdOggi, prima - 100);
     dialoghi.rispondi(Risposta::Cancel);
-    EXPECT_FALSE(m.CancellaMovimento(caricato));
+    EXPECT_FALSE(m.CancellaMovimento(m.CodiceContoAttivo, caricato));
     EXPECT_EQ(d.leggiByte(codice + ".moc"), moc);
     EXPECT_EQ(d.leggiByte(codice + ".mor"), mor);
     EXPECT_EQ(m.SaldoAdOggi, prima) << "back in the balances";
     EXPECT_TRUE(form9().descMovim.isEmpty());
 
     form9().scegliMovimento(1);
-    m.CaricaMovimentoModifica(caricato);
+    m.CaricaMovimentoModifica(m.CodiceContoAttivo, caricato);
     dialoghi.rispondi(Risposta::Ok);
-    EXPECT_TRUE(m.CancellaMovimento(caricato));
+    EXPECT_TRUE(m.CancellaMovimento(m.CodiceContoAttivo, caricato));
     EXPECT_EQ(conteggioSuFile(codice + ".mor"), 0);
     EXPECT_EQ(form9().elenco.size(), 6) << "footer lines alone";
     EXPECT_EQ(m.SaldoAdOggi, prima - 100);
@@ -336,10 +340,10 @@ TEST_F(Conto, CancellazioneFallitaNonPerdeNulla) {
     const QByteArray moc = d.leggiByte(codice + ".moc");
     const int32_t prima = m.SaldoAdOggi;
     form9().scegliMovimento(2);
-    m.CaricaMovimentoModifica(caricato);
+    m.CaricaMovimentoModifica(m.CodiceContoAttivo, caricato);
     dialoghi.rispondi(Risposta::Ok);
     file.falliscoSu = codice + ".mor";  // the count cannot be written
-    EXPECT_FALSE(m.CancellaMovimento(caricato));
+    EXPECT_FALSE(m.CancellaMovimento(m.CodiceContoAttivo, caricato));
     file.falliscoSu.clear();
     EXPECT_EQ(d.leggiByte(codice + ".moc"), moc);
     EXPECT_EQ(m.NumMovimenti, 5);
@@ -465,4 +469,76 @@ TEST_F(Conto, ImportiNonNumericiContanoZero) {
     }
     EXPECT_TRUE(dialoghi.boxes.empty());
     EXPECT_TRUE(std::isfinite(saldoSuFile().SaldoTotale));
+}
+
+namespace {
+
+// Memory holds "ALTRO", one of whose movements is loaded for editing; "BANCA" has files of its own.
+struct DueConti : ContoFixture {
+    DueConti() {
+        conti();
+        movimenti(cinque);
+        // A short year, so that a reorder would have something to rewrite.
+        movimenti({{"01/03/2024", "1", 70, "A"}, {"02/03/24", "2", 9, "D"}, {"03/03/2024", "1", 11, "A"}}, "ALTRO");
+        m.PosConto = 1;
+        m.CodiceContoAttivo = QStringLiteral("ALTRO");
+        m.CaricaDatiConto();
+        m.ElencoMovimentiDecimali();
+        finestre.movimentiF.scegliMovimento(1);
+        m.CaricaMovimentoModifica(QStringLiteral("ALTRO"), caricato);
+        finestre.movimentiF.scegliMovimento(3);
+    }
+    std::map<QString, QByteArray> cartella() const {
+        std::map<QString, QByteArray> r;
+        for (const QString &n : QDir(d.percorso()).entryList(QDir::Files | QDir::Hidden)) r[n] = d.leggiByte(n);
+        return r;
+    }
+};
+
+}  // namespace
+
+// A write names its account: one that is not the account in memory is refused, whatever the
+// routine, and neither that account's files nor memory's own change.
+TEST(ContoInMemoria, UnaScritturaPerUnAltroContoNonCambiaNulla) {
+    const QString banca = QStringLiteral("BANCA");
+    struct Caso {
+        const char *nome;
+        bool nuovo;  // with no movement loaded for editing
+        std::function<void(DueConti &)> scrivi;
+    };
+    const Caso casi[] = {
+        {"aggiunta", true, [&](DueConti &f) { f.m.AggiungiMovimento(banca, movimento(0, {"10/03/2024", "1", 5, "A"})); }},
+        {"conferma di un nuovo movimento", true,
+         [&](DueConti &f) { f.m.ConfermaMovimento(banca, f.finestre.movimentiF.digitato(), f.caricato); }},
+        {"conferma di una modifica", false,
+         [&](DueConti &f) { f.m.ConfermaMovimento(banca, f.finestre.movimentiF.digitato(), f.caricato); }},
+        {"modifica salvata", false,
+         [&](DueConti &f) { f.m.SalvaMovimentoModificato(banca, 1, movimento(0, {"10/03/2024", "1", 5, "A"})); }},
+        {"cancellazione", false, [&](DueConti &f) { f.m.CancellaMovimento(banca, f.caricato); }},
+        {"caricamento per modifica", false, [&](DueConti &f) { f.m.CaricaMovimentoModifica(banca, f.caricato); }},
+        {"saldi progressivi", false, [&](DueConti &f) { f.m.AggiornaSaldi(banca, "01/03/2024", 70, "A"); }},
+        {"storno", false, [&](DueConti &f) { f.m.StornaMovimentoSaldi(banca, "01/03/2024", 11, "A"); }},
+        {"ricalcolo", false, [&](DueConti &f) { f.m.RicalcolaSaldi(banca); }},
+        {"riordino", false, [&](DueConti &f) { RiordinaArchivio(f.m, banca); }},
+        {"cancella movimenti", false, [&](DueConti &f) { CancellaMovimenti(f.m, banca); }},
+    };
+    for (const auto &[caso, nuovo, scrivi] : casi) {
+        DueConti f;
+        if (nuovo) f.caricato = 0;
+        f.dialoghi.rispondi(Risposta::Ok);
+        f.dialoghi.rispondi(Risposta::Ok);
+        const auto prima = f.cartella();
+        const int32_t adOggi = f.m.SaldoAdOggi, totale = f.m.SaldoTotale;
+        const int16_t n = f.m.NumMovimenti;
+        const int pos = f.caricato;
+        f.dialoghi.boxes.clear();
+        scrivi(f);
+        EXPECT_EQ(f.cartella(), prima) << caso;
+        EXPECT_EQ(f.m.CodiceContoAttivo, QStringLiteral("ALTRO")) << caso;
+        EXPECT_EQ(f.m.NumMovimenti, n) << caso;
+        EXPECT_EQ(f.caricato, pos) << caso;
+        EXPECT_EQ(f.m.SaldoAdOggi, adOggi) << caso;
+        EXPECT_EQ(f.m.SaldoTotale, totale) << caso;
+        EXPECT_EQ(f.dialoghi.ultimo() ? f.dialoghi.ultimo()->testo : QString(), TestoMovimentiNonLetti) << caso;
+    }
 }

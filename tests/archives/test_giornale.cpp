@@ -31,7 +31,7 @@ struct Cartella : ContoFixture {
         aperto();
         m.ElencoMovimentiDecimali();
     }
-    bool aggiungiMovimento() { return m.AggiungiMovimento(movimento(0, {"10/03/2024", "USC", 75.25, "D"})); }
+    bool aggiungiMovimento() { return m.AggiungiMovimento(m.CodiceContoAttivo, movimento(0, {"10/03/2024", "USC", 75.25, "D"})); }
 };
 
 // A start of the program on the folder with a file layer of its own, as after a restart.
@@ -117,7 +117,7 @@ const Rimozione rimozioni[] = {
      [](Cartella &c) {
          c.dialoghi.rispondi(Risposta::Ok);
          c.dialoghi.rispondi(Risposta::Ok);
-         CancellaMovimenti(c.m);
+         CancellaMovimenti(c.m, c.m.CodiceContoAttivo);
      },
      "i movimenti del conto non sono stati cancellati."},
     {"cancellazione del conto",
@@ -230,7 +230,7 @@ TEST(Giornale, NessunaScritturaRaggiungeUnFileFuoriAttraversoUnCollegamento) {
              EXPECT_EQ(c.movimentiSuFile().size(), 4u);
          }},
         {"la scrittura del saldo", "BANCA.toc",
-         [](Cartella &c) { c.m.RicalcolaSaldi(); }},
+         [](Cartella &c) { c.m.RicalcolaSaldi(c.m.CodiceContoAttivo); }},
     };
     for (const Caso &caso : casi) {
         SCOPED_TRACE(caso.nome);

@@ -50,7 +50,7 @@ struct Banco : ContoFixture {
     }
     void scegli(int numero) {
         ASSERT_TRUE(finestre.movimentiF.scegliMovimento(numero));
-        ASSERT_TRUE(m.CaricaMovimentoModifica(caricato));
+        ASSERT_TRUE(m.CaricaMovimentoModifica(m.CodiceContoAttivo, caricato));
     }
 };
 
@@ -70,22 +70,22 @@ const std::vector<Caso> &casi() {
     static const std::vector<Caso> c = {
         {"aggiunta movimento", {},
          [](Banco &b) {
-             b.m.AggiungiMovimento(movimento(0, {"10/03/2024", "BON", 75.25, "D", "DOC1", "Affitto"}));
+             b.m.AggiungiMovimento(b.m.CodiceContoAttivo, movimento(0, {"10/03/2024", "BON", 75.25, "D", "DOC1", "Affitto"}));
          }},
         {"modifica movimento", [](Banco &b) { b.scegli(2); },
          [](Banco &b) {
              b.finestre.movimentiF.importoTesto = QStringLiteral("99,50");
              b.finestre.movimentiF.dataoper = QStringLiteral("06/03/2024");
-             b.m.ConfermaMovimento(b.finestre.movimentiF.digitato(), b.caricato);
+             b.m.ConfermaMovimento(b.m.CodiceContoAttivo, b.finestre.movimentiF.digitato(), b.caricato);
          }},
         {"cancellazione movimento", [](Banco &b) { b.scegli(2); },
          [](Banco &b) {
              b.dialoghi.rispondi(Risposta::Ok);
-             b.m.CancellaMovimento(b.caricato);
+             b.m.CancellaMovimento(b.m.CodiceContoAttivo, b.caricato);
          },
          [](Banco &b) {
              b.dialoghi.rispondi(Risposta::Cancel);
-             b.m.CancellaMovimento(b.caricato);
+             b.m.CancellaMovimento(b.m.CodiceContoAttivo, b.caricato);
          }},
         {"aggiunta causale", {}, [](Banco &b) { AggiungiCausale(b.m, "NEW", "Nuova", "A"); }},
         {"modifica causale", {},
@@ -298,7 +298,7 @@ TEST(Integrita, AggiuntaMovimentoFallitaNonCambiaNulla) {
     const QStringList elenco = b.finestre.movimentiF.elenco;
     const auto saldi = b.finestre.principaleF.saldi;
     b.file.falliscoSu = QStringLiteral(".MOC");
-    EXPECT_FALSE(b.m.AggiungiMovimento(movimento(0, {"10/03/2024", "BON", 75.25, "D"})));
+    EXPECT_FALSE(b.m.AggiungiMovimento(b.m.CodiceContoAttivo, movimento(0, {"10/03/2024", "BON", 75.25, "D"})));
     ASSERT_EQ(b.dialoghi.boxes.size(), 1u);
     EXPECT_EQ(b.dialoghi.boxes[0].testo, "Errore di scrittura (disco pieno): il movimento non è stato salvato.");
     EXPECT_EQ(b.dialoghi.boxes[0].titolo, "ERRORE");
@@ -348,7 +348,7 @@ TEST(Integrita, MovimentiInUnaCartellaRifiutati) {
     QFile::remove(b.d.file(b.codice + ".moc"));
     QDir(b.d.percorso()).mkdir(b.codice + ".moc");
     const auto prima = fotografia(b.d.percorso());
-    EXPECT_FALSE(b.m.AggiungiMovimento(movimento(0, {"10/03/2024", "BON", 75.25, "D"})));
+    EXPECT_FALSE(b.m.AggiungiMovimento(b.m.CodiceContoAttivo, movimento(0, {"10/03/2024", "BON", 75.25, "D"})));
     ASSERT_EQ(b.dialoghi.boxes.size(), 1u);
     EXPECT_EQ(b.dialoghi.boxes[0].testo, "Errore di scrittura (accesso negato): il movimento non è stato salvato.");
     EXPECT_EQ(fotografia(b.d.percorso()), prima) << "count and records.rer unchanged";
@@ -548,7 +548,7 @@ TEST(Integrita, OperazioniACasoConGuastiACasoSeguonoIlModello) {
             DatiMovimento mv = movimento(n, {"10/03/2024", "ENT", 1.25 * tra(1, 1000), tra(0, 1) ? "A" : "D"});
             mv.Data = QStringLiteral("%1/03/2024").arg(tra(1, 28), 2, 10, QLatin1Char('0'));
             mv.Causale = atteso.causali.empty() ? QString() : atteso.causali[tra(0, int(atteso.causali.size()) - 1)].Codice.trim();
-            fatto = b.m.AggiungiMovimento(mv);
+            fatto = b.m.AggiungiMovimento(b.m.CodiceContoAttivo, mv);
             if (!fatto) {
                 EXPECT_EQ(b.m.NumMovimenti, n - 1) << passo;
             }
@@ -562,7 +562,7 @@ TEST(Integrita, OperazioniACasoConGuastiACasoSeguonoIlModello) {
             const int p = tra(1, int(mov.size()));
             b.file.sano();  // choosing is not what is tried here
             b.m.ElencoMovimentiDecimali();
-            if (!b.finestre.movimentiF.scegliMovimento(p) || !b.m.CaricaMovimentoModifica(b.caricato)) continue;
+            if (!b.finestre.movimentiF.scegliMovimento(p) || !b.m.CaricaMovimentoModifica(b.m.CodiceContoAttivo, b.caricato)) continue;
             b.dialoghi.azzera();
             if (tra(1, 3) == 1) b.file.falliscoAl = tra(1, 25);
             if (tipo == 11) {
@@ -572,7 +572,7 @@ TEST(Integrita, OperazioniACasoConGuastiACasoSeguonoIlModello) {
                 v.importoTesto = importo;
                 v.dataoper = data;
                 const DatiMovimento prima = b.m.TabMovimenti[p];
-                fatto = b.m.ConfermaMovimento(v.digitato(), b.caricato).salvato;
+                fatto = b.m.ConfermaMovimento(b.m.CodiceContoAttivo, v.digitato(), b.caricato).salvato;
                 if (fatto) {
                     DatiMovimento &mv = dopo.movimenti[aperto][p - 1];
                     mv = b.m.TabMovimenti[p];
@@ -581,11 +581,11 @@ TEST(Integrita, OperazioniACasoConGuastiACasoSeguonoIlModello) {
                 } else {
                     EXPECT_TRUE(b.m.TabMovimenti[p] == prima) << passo;
                     // Given up, as "Annulla immissione" does.
-                    b.m.AnnullaModifica(b.caricato);
+                    b.m.AnnullaModifica(b.m.CodiceContoAttivo, b.caricato);
                 }
             } else {
                 b.dialoghi.rispondi(Risposta::Ok);
-                fatto = b.m.CancellaMovimento(b.caricato);
+                fatto = b.m.CancellaMovimento(b.m.CodiceContoAttivo, b.caricato);
                 if (fatto) {
                     auto &v = dopo.movimenti[aperto];
                     v.erase(v.begin() + (p - 1));

@@ -82,7 +82,7 @@ TEST(Archivio, RiordinaArchivioScriveLAnnoIntero) {
     f.aperto();
     f.m.ElencoMovimentiDecimali();
     const QStringList elenco = f.finestre.movimentiF.elenco;
-    EXPECT_EQ(RiordinaArchivio(f.m), 5);
+    EXPECT_EQ(RiordinaArchivio(f.m, f.m.CodiceContoAttivo), 5);
     EXPECT_TRUE(f.dialoghi.boxes.empty());
     const auto suFile = f.movimentiSuFile();
     ASSERT_EQ(suFile.size(), casi.size());
@@ -103,7 +103,7 @@ TEST(Archivio, RiordinaArchivioFallitoLasciaFileEMemoria) {
         const auto memoria = f.m.TabMovimenti;
         f.file.sano();
         f.file.falliscoAl = n;
-        const int r = RiordinaArchivio(f.m);
+        const int r = RiordinaArchivio(f.m, f.m.CodiceContoAttivo);
         SCOPED_TRACE(n);
         if (r >= 0) {
             EXPECT_EQ(r, 2);
@@ -125,7 +125,7 @@ TEST(Archivio, CancellaMovimentiChiedeDueVolte) {
         f.aperto();
         const auto prima = fotografia(f.d.percorso());
         for (int r : risposte) f.dialoghi.rispondi(r);
-        EXPECT_FALSE(CancellaMovimenti(f.m));
+        EXPECT_FALSE(CancellaMovimenti(f.m, f.m.CodiceContoAttivo));
         EXPECT_EQ(f.dialoghi.boxes.size(), risposte.size());
         EXPECT_EQ(f.dialoghi.boxes[0].testo, TestoAvvisoCancellaMovimenti);
         for (const auto &b : f.dialoghi.boxes) {
@@ -155,7 +155,7 @@ TEST(Archivio, CancellaMovimentiSoloIFileDelConto) {
     const auto primaAltri = fotografia(f.d.percorso());
     f.dialoghi.rispondi(Risposta::Ok);
     f.dialoghi.rispondi(Risposta::Ok);
-    EXPECT_TRUE(CancellaMovimenti(f.m));
+    EXPECT_TRUE(CancellaMovimenti(f.m, f.m.CodiceContoAttivo));
     for (const char *n : {"ABC.moc", "ABC.mor", "AB.x.moc", "Conti.con", "RecConti.con"})
         EXPECT_EQ(f.d.leggiByte(n), primaAltri.at(n)) << n;
     EXPECT_FALSE(f.d.esiste("ab.CHI"));
@@ -178,7 +178,7 @@ TEST(Archivio, CancellaMovimentiFallitoRicaricaDaiFile) {
         f.dialoghi.rispondi(Risposta::Ok);
         f.file.sano();
         f.file.falliscoAl = n;
-        const bool fatto = CancellaMovimenti(f.m);
+        const bool fatto = CancellaMovimenti(f.m, f.m.CodiceContoAttivo);
         SCOPED_TRACE(n);
         if (f.file.operazioni < n) {
             EXPECT_TRUE(fatto);

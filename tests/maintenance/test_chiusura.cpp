@@ -73,7 +73,7 @@ struct Chiusura : ContoFixture {
     }
     EsitoChiusura chiudi(const char *data) {
         dialoghi.rispondi(Risposta::Ok);
-        return CancellaMovimentiPrecedenti(m, QString::fromUtf8(data), stampa());
+        return CancellaMovimentiPrecedenti(m, m.CodiceContoAttivo, QString::fromUtf8(data), stampa());
     }
     // This account closed, then "CASSA" with these movements after it: the copies are its own now.
     // This account is open again at the end.
@@ -89,7 +89,7 @@ struct Chiusura : ContoFixture {
     }
     EsitoChiusura ripristina() {
         dialoghi.rispondi(Risposta::Ok);
-        return RipristinaUltimaChiusura(m);
+        return RipristinaUltimaChiusura(m, m.CodiceContoAttivo);
     }
     DatiRiporto riportoSuFile() const {
         QByteArray b = d.leggiByte(codice + ".rip");
@@ -254,7 +254,7 @@ TEST(ChiusuraPeriodica, RifiutiSenzaCambiareNulla) {
         f.dialoghi.azzera();
         c.prepara(f);
         f.dialoghi.rispondi(Risposta::Ok);
-        const EsitoChiusura e = CancellaMovimentiPrecedenti(f.m, "31/01/2024", f.stampa());
+        const EsitoChiusura e = CancellaMovimentiPrecedenti(f.m, f.m.CodiceContoAttivo, "31/01/2024", f.stampa());
         EXPECT_EQ(e, c.messaggio.isEmpty() ? EsitoChiusura::Rifiutata : EsitoChiusura::Annullata);
         EXPECT_EQ(fotografia(f.d.percorso()), prima);
         if (c.messaggio == TitoloErroreDisco) {
@@ -270,6 +270,35 @@ TEST(ChiusuraPeriodica, RifiutiSenzaCambiareNulla) {
         if (f.ultima) {
             EXPECT_FALSE(f.ultima->righe.contains(StampanteTrascrizione::FineDocumento));
         }
+    }
+}
+
+// The closing and its restore name the account they work on: with another account in memory
+// neither runs, since the kept movements and the restored account's state come from memory.
+TEST(ChiusuraPeriodica, UnAltroContoInMemoriaNonSiChiudeNeSiRipristina) {
+    const QString banca = QStringLiteral("BANCA");
+    const std::pair<const char *, std::function<EsitoChiusura(Chiusura &)>> casi[] = {
+        {"chiusura", [&](Chiusura &f) { return CancellaMovimentiPrecedenti(f.m, banca, "29/02/2024", f.stampa()); }},
+        {"ripristino", [&](Chiusura &f) { return RipristinaUltimaChiusura(f.m, banca); }},
+    };
+    for (const auto &[caso, esegui] : casi) {
+        SCOPED_TRACE(caso);
+        Chiusura f;
+        f.movimenti({{"10/01/2024", "PREL", 100, "D"}, {"10/02/2024", "PREL", 50, "D"}, {"10/03/2024", "VERS", 1, "A"}});
+        f.riporto("", 0);
+        f.aperto();
+        ASSERT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Eseguita);
+        f.codice = "CASSA";
+        f.movimenti({{"05/01/2024", "PREL", 9, "D"}, {"06/02/2024", "VERS", 4, "A"}}, "CASSA");
+        f.aperto();
+        const auto prima = fotografia(f.d.percorso());
+        f.dialoghi.azzera();
+        f.dialoghi.rispondi(Risposta::Ok);
+        EXPECT_EQ(esegui(f), EsitoChiusura::Annullata);
+        EXPECT_EQ(fotografia(f.d.percorso()), prima);
+        EXPECT_EQ(f.dialoghi.ultimo() ? f.dialoghi.ultimo()->testo : QString(), TestoMovimentiNonLetti);
+        EXPECT_EQ(f.m.CodiceContoAttivo, QStringLiteral("CASSA"));
+        EXPECT_EQ(f.m.NumMovimenti, 2);
     }
 }
 
@@ -594,7 +623,7 @@ TEST(ChiusuraPeriodica, IlSaldoNellAggiornamentoEQuelloDellaRicalcolo) {
         const QByteArray saldoPrima = f.d.leggiByte("BANCA.toc");
         ASSERT_EQ(f.chiudi(c.data), EsitoChiusura::Eseguita);
         const QByteArray chiuso = f.d.leggiByte("BANCA.toc");
-        f.m.RicalcolaSaldi();
+        f.m.RicalcolaSaldi(f.m.CodiceContoAttivo);
         EXPECT_EQ(f.d.leggiByte("BANCA.toc"), chiuso);
 
         f.orologio.data = c.ripristino;
@@ -713,7 +742,7 @@ TEST(RipristinoChiusura, SenzaRecordDelProprietarioChiedeEPoiRipristina) {
             f.dialoghi.azzera();
             f.dialoghi.rispondi(Risposta::Ok);
             f.dialoghi.rispondi(risposta);
-            const EsitoChiusura e = RipristinaUltimaChiusura(f.m);
+            const EsitoChiusura e = RipristinaUltimaChiusura(f.m, f.m.CodiceContoAttivo);
             ASSERT_EQ(f.dialoghi.boxes.size(), 2u) << f.dialoghi.eventi.join(" | ").toStdString();
             const auto &domanda = f.dialoghi.boxes[1];
             EXPECT_EQ(domanda.testo, TestoCopieSenzaProprietario.arg("BANCA \"Banca di prova\"", "31/01/2024"));
@@ -799,7 +828,7 @@ TEST(RipristinoChiusura, CopieCheNonSonoFileRegolariRifiutate) {
         const DatiRiporto riporto = f.m.TabRiporti[1];
         f.dialoghi.azzera();
         f.dialoghi.rispondi(Risposta::Ok);
-        auto esito = std::async(std::launch::async, [&] { return RipristinaUltimaChiusura(f.m); });
+        auto esito = std::async(std::launch::async, [&] { return RipristinaUltimaChiusura(f.m, f.m.CodiceContoAttivo); });
         if (esito.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
             ADD_FAILURE() << "the restore hangs";
             std::_Exit(1);

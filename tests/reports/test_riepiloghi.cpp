@@ -323,7 +323,7 @@ TEST_F(Riepiloghi, IlGiroContaOgniMovimentoComeIlRicalcoloDelConto) {
         m.FlagOperazione = 1;
         for (const ContoProva &c : elenco) {
             ASSERT_EQ(m.RendiCorrente(QString::fromUtf8(c.codice)), 0);
-            m.RicalcolaSaldi();
+            m.RicalcolaSaldi(m.CodiceContoAttivo);
             proprio.push_back(m.SaldoConto);
         }
     }

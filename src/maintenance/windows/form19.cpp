@@ -128,7 +128,7 @@ void Form19::EseguiChiusura() {
     {
         // The hourglass once the warning is answered, not over it.
         std::optional<Clessidra> attesa;
-        e = CancellaMovimentiPrecedenti(m, campo, stampa, [&] { attesa.emplace(); });
+        e = CancellaMovimentiPrecedenti(m, codice, campo, stampa, [&] { attesa.emplace(); });
     }
     if (e == EsitoChiusura::Rifiutata) {
         reject();

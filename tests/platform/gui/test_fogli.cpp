@@ -62,7 +62,7 @@ struct Fogli : ContoFixture {
         s.apriArchivio = [this] { return std::unique_ptr<Stampante>(pdf()); };
         if (stampante) s.apri = [stampante] { return std::unique_ptr<Stampante>(new Inoltro(*stampante)); };
         dialoghi.rispondi(Risposta::Ok);
-        ASSERT_EQ(CancellaMovimentiPrecedenti(m, Oggi, s), EsitoChiusura::Eseguita);
+        ASSERT_EQ(CancellaMovimentiPrecedenti(m, m.CodiceContoAttivo, Oggi, s), EsitoChiusura::Eseguita);
     }
     void categorie(int n) {
         std::vector<DatiCategoria> r;
