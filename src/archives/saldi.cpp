@@ -446,16 +446,16 @@ DatiSaldo Modulo::saldoRicalcolato(const std::vector<DatiMovimento> &tab, int n,
     return r;
 }
 
-void Modulo::RicalcolaSaldi() { ricalcolaSaldi(Rilettura::Sempre); }
+void Modulo::RicalcolaSaldi(Didascalie d) { ricalcolaSaldi(Rilettura::Sempre, d); }
 
-void Modulo::ricalcolaSaldi(Rilettura r) {
+void Modulo::ricalcolaSaldi(Rilettura r, Didascalie d) {
     UltimaDataMovimento();
     const int32_t oggi = NumeroGiornoOggi();
     // Balances are never computed, shown or kept from movements that could not be read.
     if (r == Rilettura::Sempre || MovimentiNonLetti) {
         if (LeggiMovimentiConto()) return;
     }
-    tieniRicalcolati(*this, saldiDi(TabMovimenti, NumMovimenti, oggi, TabRiporti[1]), FlagOperazione == 0);
+    tieniRicalcolati(*this, saldiDi(TabMovimenti, NumMovimenti, oggi, TabRiporti[1]), d == Didascalie::Aggiornate && FlagOperazione == 0);
     scriviSaldoConto();
 }
 
