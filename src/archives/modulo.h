@@ -159,7 +159,6 @@ public:
     bool MovimentiNonLetti = false;
 
     int16_t ContatoreRegistrazioni = 0;
-    int16_t FlagOperazione = 0;
     int16_t MovimentiAperti = 0;
     QString CodiceContoAttivo;
 
@@ -236,7 +235,7 @@ public:
     // in TabMovimenti (the walk's put-back reads the open account's again), `giro` carries the latest
     // date of those last read, as RicalcolaSaldi would find it in the table, and the balance record
     // is written only when its bytes change. A file error, or 0; `registrato` tells that the balance
-    // file now holds SaldoConto. No caption changes, whatever FlagOperazione holds.
+    // file now holds SaldoConto. No caption changes.
     int RicalcolaSaldiNelGiro(const QString &codice, GiroSaldi &giro, bool &registrato);
     void UltimaDataMovimento();
     // The balance record RicalcolaSaldi keeps once the account holds tab[1..n] and `riporto`, with

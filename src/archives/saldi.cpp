@@ -455,7 +455,7 @@ void Modulo::ricalcolaSaldi(Rilettura r, Didascalie d) {
     if (r == Rilettura::Sempre || MovimentiNonLetti) {
         if (LeggiMovimentiConto()) return;
     }
-    tieniRicalcolati(*this, saldiDi(TabMovimenti, NumMovimenti, oggi, TabRiporti[1]), d == Didascalie::Aggiornate && FlagOperazione == 0);
+    tieniRicalcolati(*this, saldiDi(TabMovimenti, NumMovimenti, oggi, TabRiporti[1]), d == Didascalie::Aggiornate);
     scriviSaldoConto();
 }
 
