@@ -94,10 +94,11 @@ void BM_CancellazioneMovimentoDiecimila(benchmark::State &s) {
         for (const char *est : {".moc", ".mor", ".toc"}) c.rimetti(codice + est);
         a.apri(1);
         a.finestre.movimentiF.scegliMovimento(5000);
-        a.m.CaricaMovimentoModifica();
+        int caricato = 0;
+        a.m.CaricaMovimentoModifica(caricato);
         a.dialoghi.rispondi(Risposta::Ok);
         s.ResumeTiming();
-        benchmark::DoNotOptimize(a.m.CancellaMovimento());
+        benchmark::DoNotOptimize(a.m.CancellaMovimento(caricato));
     }
 }
 BENCHMARK(BM_CancellazioneMovimentoDiecimila)->Unit(benchmark::kMillisecond);

@@ -77,10 +77,10 @@ int CausaleConCodice(const Modulo &m, const QString &digitato, int esclusa) {
     return 0;
 }
 
-int MostraCausale(Modulo &m, const QString &riga) {
+int MostraCausale(const Modulo &m, const QString &riga) {
     const QString codice = SenzaBlanchiFinali(riga.left(5));
     for (int i = 1; valida(m, i); ++i)
-        if (SenzaBlanchiFinali(m.TabCausali[i].Codice.testo()) == codice) return m.PosCausale = int16_t(i);
+        if (SenzaBlanchiFinali(m.TabCausali[i].Codice.testo()) == codice) return i;
     return 0;
 }
 
@@ -98,10 +98,8 @@ EsitoCausale AggiungiCausale(Modulo &m, const QString &codice, const QString &de
     return EsitoCausale::Aggiunta;
 }
 
-EsitoCausale SalvaCausaleModificata(Modulo &m, const QString &codice, const QString &descrizione,
+EsitoCausale SalvaCausaleModificata(Modulo &m, int p, const QString &codice, const QString &descrizione,
                                     const QString &dareAvere) {
-    const int p = m.PosCausale;
-    m.PosCausale = 0;
     if (!valida(m, p)) return EsitoCausale::NessunaScelta;
     if (CausaleConCodice(m, codice, p)) return rifiuta(m, EsitoCausale::CodicePresente);
     DatiCausale c = m.TabCausali[p];
@@ -113,17 +111,15 @@ EsitoCausale SalvaCausaleModificata(Modulo &m, const QString &codice, const QStr
     return EsitoCausale::Salvata;
 }
 
-EsitoCausale ConfermaCausale(Modulo &m, const QString &codice, const QString &descrizione, const QString &dareAvere) {
+EsitoCausale ConfermaCausale(Modulo &m, int scelta, const QString &codice, const QString &descrizione, const QString &dareAvere) {
     // A code or description of blanks only would make a causale that nothing can name.
     if (codice.trimmed().isEmpty() || descrizione.trimmed().isEmpty()) {
         m.dialoghi.beep();
         m.dialoghi.messaggio(TestiCausali::CampiObbligatori, Stile::Esclamativo, TestiCausali::TitoloErrore);
         return EsitoCausale::CampiMancanti;
     }
-    if (valida(m, m.PosCausale)) return SalvaCausaleModificata(m, codice, descrizione, dareAvere);
-    const EsitoCausale e = AggiungiCausale(m, codice, descrizione, dareAvere);
-    m.PosCausale = 0;
-    return e;
+    if (valida(m, scelta)) return SalvaCausaleModificata(m, scelta, codice, descrizione, dareAvere);
+    return AggiungiCausale(m, codice, descrizione, dareAvere);
 }
 
 bool ScegliCausaleMovimento(const Modulo &m, const QString &riga, VistaMovimenti &movimenti) {
@@ -153,8 +149,7 @@ int MovimentiConCausale(Modulo &m, const QString &codice) {
     return n;
 }
 
-EsitoCancellazione CancellaCausale(Modulo &m) {
-    const int p = m.PosCausale;
+EsitoCancellazione CancellaCausale(Modulo &m, int p) {
     if (!valida(m, p)) return EsitoCancellazione::NessunaScelta;
     const int n = MovimentiConCausale(m, m.TabCausali[p].Codice.testo());
     if (n < 0) {
@@ -173,7 +168,6 @@ EsitoCancellazione CancellaCausale(Modulo &m) {
         return EsitoCancellazione::ErroreScrittura;
     }
     m.CaricaTabellaCausali();
-    m.PosCausale = 0;
     return EsitoCancellazione::Cancellata;
 }
 

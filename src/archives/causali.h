@@ -43,9 +43,8 @@ QString CodiceCausaleMemorizzato(const QString &digitato);
 // The index of a causale other than `esclusa` whose stored code is `digitato`'s; 0 when none.
 int CausaleConCodice(const Modulo &m, const QString &digitato, int esclusa = 0);
 
-// Sets PosCausale to the causale whose code begins the causali window's line and
-// returns it; 0 (PosCausale untouched) when no causale has that code.
-int MostraCausale(Modulo &m, const QString &riga);
+// The causale whose code begins the causali window's line; 0 when no causale has that code.
+int MostraCausale(const Modulo &m, const QString &riga);
 
 enum class EsitoCausale {
     Aggiunta,        // appended: its line is RigaElencoCausali(TabCausali[NumCausali()])
@@ -53,22 +52,22 @@ enum class EsitoCausale {
     CampiMancanti,   // code or description empty: nothing done
     CodicePresente,  // another causale has the code: nothing written
     ArchivioPieno,   // the table holds Limiti::Causali causali: nothing written
-    NessunaScelta,   // save in place with PosCausale naming no causale: nothing done
+    NessunaScelta,   // save in place of a position naming no causale: nothing done
     ErroreScrittura, // the files could not take it: said in a box, files and table as before
 };
 
 // Appends a causale (Stato "N") as record NumCausali() + 1 and writes the new count.
 // Refuses a code already present and a full table, with their boxes.
 EsitoCausale AggiungiCausale(Modulo &m, const QString &codice, const QString &descrizione, const QString &dareAvere);
-// Stores the fields into causale PosCausale and rewrites its record; Stato and the
+// Stores the fields into causale `pos` and rewrites its record; Stato and the
 // reserved fields keep their value. Refuses a code that another causale has.
-// PosCausale becomes 0 either way.
-EsitoCausale SalvaCausaleModificata(Modulo &m, const QString &codice, const QString &descrizione,
+EsitoCausale SalvaCausaleModificata(Modulo &m, int pos, const QString &codice, const QString &descrizione,
                                     const QString &dareAvere);
-// "Conferma" of the causali window: refuses empty fields (beep and box), then saves
-// in place when PosCausale names a causale, otherwise appends and sets PosCausale to 0.
+// "Conferma" of the causali window: refuses empty fields (beep and box), then saves in place
+// when `scelta` (the causale the window chose, 0 for none) names a causale, otherwise appends.
 // `dareAvere` is "A", "D", or empty when no side is chosen.
-EsitoCausale ConfermaCausale(Modulo &m, const QString &codice, const QString &descrizione, const QString &dareAvere);
+EsitoCausale ConfermaCausale(Modulo &m, int scelta, const QString &codice, const QString &descrizione,
+                             const QString &dareAvere);
 
 // Copies the causale of a picker line into the movement window: trimmed code,
 // trimmed description, side. False (nothing copied) when no causale has that code.
@@ -80,16 +79,16 @@ bool ScegliCausaleMovimento(const Modulo &m, const QString &riga, VistaMovimenti
 int MovimentiConCausale(Modulo &m, const QString &codice);
 
 enum class EsitoCancellazione {
-    Cancellata,  // the table was reloaded and PosCausale set to 0: rebuild the list
+    Cancellata,  // the table was reloaded: rebuild the list, no causale is chosen
     InUso,       // refused with the count box; nothing changed
     Annullata,   // the confirmation was not answered OK; nothing changed
     NessunaScelta,
     ErroreScrittura,  // said in a box; files and table as before
 };
 
-// "Cancella " of the causali window on causale PosCausale: the check over all accounts,
+// "Cancella " of the causali window on causale `pos`: the check over all accounts,
 // the confirmation, then the rewrite of the file without it (whole, so a failure
 // leaves the old file) and the reload of the table.
-EsitoCancellazione CancellaCausale(Modulo &m);
+EsitoCancellazione CancellaCausale(Modulo &m, int pos);
 
 }  // namespace corvalda

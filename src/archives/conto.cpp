@@ -160,7 +160,6 @@ void Modulo::ChiudiConto() {
     PosConto = 0;
     RigaRiporto = 0;
     MovimentiAperti = 0;
-    PosMovimento = 0;
     MovimentiTroncati = false;
     MovimentiNonLetti = false;
 }

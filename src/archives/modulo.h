@@ -103,7 +103,7 @@ struct MovimentoDigitato {
 };
 
 // The field that keeps a movement from being saved.
-enum class CampoMovimento { Nessuno, Importo };
+enum class CampoMovimento { Nessuno, Causale, Importo };
 
 struct EsitoMovimento {
     bool salvato = false;
@@ -138,10 +138,8 @@ public:
     int16_t NumCategorie() const { return TabCategorie.numero(); }
 
     int16_t PosConto = 0;
-    int16_t PosCausale = 0;
     int16_t PosGruppo = 0;
     int16_t PosCategoria = 0;
-    int16_t PosMovimento = 0;
 
     // The open account (also the current one while a walk over all accounts runs).
     int16_t RigaRiporto = 0;
@@ -257,17 +255,27 @@ public:
     void ElencoMovimentiPeriodo();
 
     // --- Movement operations ---
-    // "Conferma" of the movement window: checks what was typed and saves it, over the movement
-    // loaded for editing or, with none loaded, as a new one. The boxes that say why are shown here;
-    // the window shows the result and puts the focus on the field named.
-    EsitoMovimento ConfermaMovimento(const MovimentoDigitato &digitato);
+    // The movement window's edit goes through these with `caricato`, the position of the movement
+    // loaded for change (0: none, a new entry); each sets it to what is loaded afterwards.
+    // "Conferma": checks what was typed and saves it, over the movement loaded or as a new one.
+    // The boxes that say why are shown here; the window shows the result and puts the focus on
+    // the field named. Saved, nothing is loaded any more; not saved, the movement stays loaded.
+    EsitoMovimento ConfermaMovimento(const MovimentoDigitato &digitato, int &caricato);
+    // Loads the movement of the window's chosen line into its fields and takes it out of the
+    // running balances (one loaded before goes back in). False when the line names no movement.
+    bool CaricaMovimentoModifica(int &caricato);
+    // "Annulla immissione": the loaded movement goes back into the running balances.
+    void AnnullaModifica(int &caricato);
+    // "Cancella ": deletes the loaded movement after asking. Refused before asking (a box says
+    // why), it stays loaded. True when deleted.
+    bool CancellaMovimento(int &caricato);
+    // The causale a movement's typed code names (trimmed, exact), or 0 after saying so in a box.
+    int CausaleDelMovimento(const QString &codice);
     // Each returns false when it refused or stopped (nothing half-written).
     // Appends `mv` to the open account as movement NumMovimenti + 1.
     bool AggiungiMovimento(DatiMovimento mv);
-    bool CaricaMovimentoModifica();
     // Saves `mv` over the movement at `pos` (1 to NumMovimenti).
     bool SalvaMovimentoModificato(int pos, DatiMovimento mv);
-    bool CancellaMovimento();
     // A refusal when the movement table cannot take a write; shows why.
     bool MovimentiScrivibili(bool perAggiunta);
 

@@ -61,7 +61,13 @@ Testo<10> Modulo::inizioElencoPer(const DatiRiporto &riporto, const std::vector<
     return Testo<10>(n > 0 ? PrimoInizioRiga(tab, n).mid(8, 10) : QString(10, QLatin1Char(' ')));
 }
 
-EsitoMovimento Modulo::ConfermaMovimento(const MovimentoDigitato &d) {
+int Modulo::CausaleDelMovimento(const QString &codice) {
+    if (const int i = codice.trimmed().isEmpty() ? 0 : PosizioneCausale(*this, codice.trimmed())) return i;
+    dialoghi.messaggio(QStringLiteral("CODICE CAUSALE NON PRESENTE!"), Stile::Esclamativo, QStringLiteral("ERRORE"));
+    return 0;
+}
+
+EsitoMovimento Modulo::ConfermaMovimento(const MovimentoDigitato &d, int &caricato) {
     if (d.importo.isEmpty()) {
         dialoghi.messaggio(QStringLiteral("Campo Importo obbligatorio"), Stile::Esclamativo);
         return {false, CampoMovimento::Importo};
@@ -72,29 +78,34 @@ EsitoMovimento Modulo::ConfermaMovimento(const MovimentoDigitato &d) {
                            QStringLiteral("ERRORE"));
         return {false, CampoMovimento::Importo};
     }
+    // The check of the amount's focus handler, again here: the mouse can reach "Conferma" past it.
+    const int causale = CausaleDelMovimento(d.causale);
+    if (!causale) return {false, CampoMovimento::Causale};
     DatiMovimento mv;
     mv.Data = d.data;
-    mv.Causale = d.causale;
+    mv.Causale = TabCausali[causale].Codice.trim();
     mv.Importo = *importo;
     mv.NumDocumento = d.numeroDocumento;
     mv.Descrizione = d.descrizione;
-    mv.DareAvere = d.dareAvere;
+    mv.DareAvere = TabCausali[causale].DareAvere.trim();
     mv.Chiuso = QStringLiteral("N");
     bool salvato;
-    if (PosMovimento >= 1 && PosMovimento <= NumMovimenti)
-        salvato = SalvaMovimentoModificato(PosMovimento, mv);
+    if (caricato >= 1 && caricato <= NumMovimenti)
+        salvato = SalvaMovimentoModificato(caricato, mv);
     else
         // A box says why nothing was written.
         salvato = MovimentiScrivibili(true) && AggiungiMovimento(mv);
     // Saved, the fields are ready for the next movement; not saved, they keep what was typed.
-    if (salvato && finestre) {
+    if (!salvato) return {false};
+    caricato = 0;
+    if (finestre) {
         VistaMovimenti &v = finestre->movimenti();
         v.abilitaCancella(false);
         svuotaCampi(v);
         v.impostaDataOperazione(orologio.oggi().toString(QStringLiteral("dd/MM/yyyy")));
         v.fuocoDataOperazione();
     }
-    return {salvato};
+    return {true};
 }
 
 bool Modulo::AggiungiMovimento(DatiMovimento mv) {
@@ -121,11 +132,10 @@ bool Modulo::AggiungiMovimento(DatiMovimento mv) {
     SaldoNellAggiornamento saldo(*this);
     ElencoMovimentiDecimali();
     AggiornaSaldi(mv.Data.testo(), importo, mv.DareAvere.trim());
-    PosMovimento = 0;
     return true;
 }
 
-bool Modulo::CaricaMovimentoModifica() {
+bool Modulo::CaricaMovimentoModifica(int &caricato) {
     if (!finestre) return false;
     VistaMovimenti &v = finestre->movimenti();
     const QString riga = v.rigaScelta();
@@ -138,14 +148,14 @@ bool Modulo::CaricaMovimentoModifica() {
         }
     if (pos == 0) return false;
     // A movement already loaded goes back into the running balances before another is taken out.
-    if (PosMovimento >= 1 && PosMovimento <= NumMovimenti && PosMovimento != pos) {
-        const DatiMovimento &prima = TabMovimenti[PosMovimento];
+    if (caricato >= 1 && caricato <= NumMovimenti && caricato != pos) {
+        const DatiMovimento &prima = TabMovimenti[caricato];
         AggiornaSaldi(SenzaBlanchiFinali(prima.Data.testo()), interi(prima.Importo),
                       SenzaBlanchiFinali(prima.DareAvere.testo()));
     }
     // Chosen again: its fields come back, but it is out of the balances already.
-    const bool giaFuori = PosMovimento == pos;
-    PosMovimento = int16_t(pos);
+    const bool giaFuori = caricato == pos;
+    caricato = pos;
     const DatiMovimento &mv = TabMovimenti[pos];
     v.impostaNumeroOperazione(QString::number(mv.Numero));
     v.impostaDataOperazione(mv.Data.trim());
@@ -178,12 +188,18 @@ bool Modulo::SalvaMovimentoModificato(int p, DatiMovimento mv) {
     SaldoNellAggiornamento saldo(*this);
     ElencoMovimentiPeriodo();
     AggiornaSaldi(mv.Data.testo(), interi(mv.Importo), mv.DareAvere.trim());
-    PosMovimento = 0;
     return true;
 }
 
-bool Modulo::CancellaMovimento() {
-    const int p = PosMovimento;
+void Modulo::AnnullaModifica(int &caricato) {
+    const bool dentro = caricato >= 1 && caricato <= NumMovimenti;
+    const DatiMovimento mv = dentro ? TabMovimenti[caricato] : DatiMovimento();
+    AggiornaSaldi(mv.Data.testo().trimmed(), dentro ? interi(mv.Importo) : 0, mv.DareAvere.trim());
+    caricato = 0;
+}
+
+bool Modulo::CancellaMovimento(int &caricato) {
+    const int p = caricato;
     if (!finestre || p < 1 || p > NumMovimenti) return false;
     if (!MovimentiScrivibili(false)) return false;
     VistaMovimenti &v = finestre->movimenti();
@@ -223,7 +239,7 @@ bool Modulo::CancellaMovimento() {
         AggiornaSaldi(scelto.Data.testo(), 0, scelto.DareAvere.trim());
     } else
         AggiornaSaldi(scelto.Data.testo(), interi(scelto.Importo), scelto.DareAvere.trim());
-    PosMovimento = 0;
+    caricato = 0;
     return cancellato;
 }
 

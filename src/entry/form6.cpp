@@ -155,7 +155,7 @@ void Form6::caricamento() {
 
 void Form6::showEvent(QShowEvent *e) {
     QDialog::showEvent(e);
-    p_.m.PosCausale = 0;
+    scelta_ = 0;
 }
 
 void Form6::keyPressEvent(QKeyEvent *e) {
@@ -197,6 +197,7 @@ void Form6::sceltaRiga(int riga) {
     pulisci->setEnabled(true);
     const int i = MostraCausale(m, ElencoCausali->item(riga)->text());
     if (!i) return;
+    scelta_ = i;
     const DatiCausale &c = m.TabCausali[i];
     CodCausale->setText(SenzaBlanchiFinali(c.Codice.testo()));
     DescCausale->setText(SenzaBlanchiFinali(c.Descrizione.testo()));
@@ -207,8 +208,12 @@ void Form6::sceltaRiga(int riga) {
 
 void Form6::Conferma() {
     Modulo &m = p_.m;
-    switch (ConfermaCausale(m, CodCausale->text(), DescCausale->text(), latoScelto())) {
-    case EsitoCausale::ErroreScrittura: return;  // said; what was typed stays
+    const EsitoCausale esito = ConfermaCausale(m, scelta_, CodCausale->text(), DescCausale->text(), latoScelto());
+    // What was typed stays, and a causale shown for change stays chosen, so that a try again saves it.
+    if (esito == EsitoCausale::ErroreScrittura) return;  // said in a box
+    if (esito != EsitoCausale::CampiMancanti) scelta_ = 0;
+    switch (esito) {
+    case EsitoCausale::ErroreScrittura: return;
     case EsitoCausale::CampiMancanti:
         CodCausale->clear();
         CodCausale->setFocus();
@@ -242,12 +247,13 @@ void Form6::AnnullaImmissione() {
     svuotaCampi();
     CodCausale->setFocus();
     pulisci->setEnabled(false);
-    p_.m.PosCausale = 0;
+    scelta_ = 0;
     del->setEnabled(false);
 }
 
 void Form6::Cancella() {
-    if (CancellaCausale(p_.m) != EsitoCancellazione::Cancellata) return;
+    if (CancellaCausale(p_.m, scelta_) != EsitoCancellazione::Cancellata) return;
+    scelta_ = 0;
     riempiElenco();
     svuotaCampi();
     del->setEnabled(false);

@@ -36,6 +36,8 @@ public:
     void Esci();
     // A line of the list chosen by the user: shows its causale for change.
     void sceltaRiga(int riga);
+    // The causale shown for change (its position in the table), 0 for a new entry.
+    int causaleScelta() const { return scelta_; }
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -48,6 +50,7 @@ private:
     void svuotaCampi();
     QString latoScelto() const;
     Programma &p_;
+    int scelta_ = 0;
 };
 
 }  // namespace corvalda

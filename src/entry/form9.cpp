@@ -400,17 +400,19 @@ bool Form9::tastoData(QDateEdit *data, const QKeyEvent *k) {
 
 void Form9::controlloCausale() {
     Modulo &m = p_.m;
-    const QString codice = Causale->text().trimmed();
-    if (const int i = codice.isEmpty() ? 0 : PosizioneCausale(m, codice)) {
+    if (const int i = m.CausaleDelMovimento(Causale->text())) {
         Causale->setText(m.TabCausali[i].Codice.trim());
         DescrCausale->setText(m.TabCausali[i].Descrizione.trim());
         D_A->setText(m.TabCausali[i].DareAvere.trim());
         return;
     }
+    causaleDaRifare();
+}
+
+void Form9::causaleDaRifare() {
     Causale->clear();
     DescrCausale->clear();
     D_A->clear();
-    m.dialoghi.messaggio(QStringLiteral("CODICE CAUSALE NON PRESENTE!"), Stile::Esclamativo, QStringLiteral("ERRORE"));
     riportaFuoco(Causale);
 }
 
@@ -450,9 +452,10 @@ void Form9::Conferma() {
     EsitoMovimento esito;
     {
         Clessidra attesa;
-        esito = m.ConfermaMovimento(digitato);
+        esito = m.ConfermaMovimento(digitato, caricato_);
     }
     if (esito.errato == CampoMovimento::Importo) return riportaFuoco(IMPORTO);
+    if (esito.errato == CampoMovimento::Causale) return causaleDaRifare();
     // Not saved: a box said why, and what was typed stays for another try.
     if (!esito.salvato) return riportaFuoco(focusWidget() ? focusWidget() : static_cast<QWidget *>(IMPORTO));
     dataoper->setDate(m.orologio.oggi());
@@ -470,19 +473,17 @@ void Form9::AnnullaImmissione() {
     ElencoMovim->setCurrentRow(-1);
     ElencoMovim->clearSelection();
     del->setEnabled(false);
-    const bool caricato = m.PosMovimento >= 1 && m.PosMovimento <= m.NumMovimenti;
-    const DatiMovimento mv = caricato ? m.TabMovimenti[m.PosMovimento] : DatiMovimento();
-    m.AggiornaSaldi(mv.Data.testo().trimmed(), caricato ? int32_t(std::clamp<int64_t>(ArrotondaUnita(mv.Importo), INT32_MIN, INT32_MAX)) : 0,
-                    mv.DareAvere.trim());
+    int caricato = caricato_;
+    m.AnnullaModifica(caricato);
     fuocoDataOperazione();
-    m.PosMovimento = 0;
+    caricato_ = caricato;
 }
 
 void Form9::abbandonaModifica() {
-    if (p_.m.PosMovimento > 0) AnnullaImmissione();
+    if (caricato_ > 0) AnnullaImmissione();
 }
 
-void Form9::Cancella() { p_.m.CancellaMovimento(); }
+void Form9::Cancella() { p_.m.CancellaMovimento(caricato_); }
 
 void Form9::Esci() {
     if (auto *c = qobject_cast<QMdiSubWindow *>(parentWidget()))
@@ -525,7 +526,7 @@ void Form9::doppioClicElenco(int riga) {
         return;
     ElencoMovim->setCurrentRow(riga);
     del->setEnabled(true);
-    m.CaricaMovimentoModifica();
+    m.CaricaMovimentoModifica(caricato_);
 }
 
 // --- What the engine reads and writes ---

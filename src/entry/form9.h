@@ -53,6 +53,8 @@ public:
     void doppioClicElenco(int riga);
     // Drops an edit in progress (as "Annulla immissione"), before another account is opened.
     void abbandonaModifica();
+    // The position of the movement loaded for change, 0 during a new entry.
+    int movimentoCaricato() const { return caricato_; }
     // Activation: the window's size and place, and the account it works on.
     void attivazione();
     // Fits the window and its list to the main window (the main window's resize rule).
@@ -104,12 +106,15 @@ private:
     bool tastoImporto(const QKeyEvent *k);
     bool tastoData(QDateEdit *data, const QKeyEvent *k);
     void controlloCausale();
+    // A causale code the check refused: its fields emptied, the focus back on the code.
+    void causaleDaRifare();
     void fuocoSuData();
     void svuotaCampi();
     int larghezzaElenco(double larghezzaTw) const;
     void riportaFuoco(QWidget *campo);
     QLabel *intestazioneUltima = nullptr;
     Programma &p_;
+    int caricato_ = 0;
 };
 
 }  // namespace corvalda

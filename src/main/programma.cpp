@@ -313,7 +313,7 @@ void Programma::ripristinaChiusura() {
 }
 
 void Programma::abbandonaModificaMovimento() {
-    if (Form9 *f = form9SeEsiste(); f && m.PosMovimento > 0) f->abbandonaModifica();
+    if (Form9 *f = form9SeEsiste(); f && f->movimentoCaricato() > 0) f->abbandonaModifica();
 }
 
 void Programma::riempiElencoConti(const QStringList &righe) {
@@ -428,7 +428,7 @@ void Programma::sceltaSelettore(const QString &riga) {
         return;
     }
     // An edit in progress belongs to the account it was made on: drop it there first.
-    if (Form9 *f = form9SeEsiste(); f && m.PosMovimento > 0) {
+    if (Form9 *f = form9SeEsiste(); f && f->movimentoCaricato() > 0) {
         if (!f->codiceConto.isEmpty()) m.CodiceContoAttivo = f->codiceConto;
         f->abbandonaModifica();
     }

@@ -434,9 +434,7 @@ Verifica leggiCopieDellaChiusura(Modulo &m, const QString &codice, const DatiChi
                                  const DatiRiporto &riportoAttuale, QByteArray (&copie)[4]) {
     QByteArray proprietario;
     auto comeCopia = [](int e) {
-        const bool nonCopia =
-            e == ErroreFile::FileNonTrovato || e == ErroreFile::NonUnFile || e == ErroreFile::FileTroppoGrande;
-        return nonCopia ? -1 : e;
+        return e == ErroreFile::FileNonTrovato || ErroreFile::Rifiutato(e) ? -1 : e;
     };
     int e = m.file.leggiTutto(m.fileDati(CopieChiusura::Proprietario), proprietario, LunghezzaProprietario);
     const bool senzaProprietario = e == ErroreFile::FileNonTrovato;

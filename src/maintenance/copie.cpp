@@ -84,7 +84,7 @@ Lettura leggiConto(Modulo &m, const QString &da, const QString &codice, FileCont
                 break;
             }
             // Replaced since it was looked at.
-            if (e == ErroreFile::FileTroppoGrande || e == ErroreFile::NonUnFile) return Lettura::NonValido;
+            if (ErroreFile::Rifiutato(e)) return Lettura::NonValido;
             const Dopo d = dopoErrore(m, e);
             if (d == Dopo::Riprova) continue;
             // Ignored: the account is left out whole, so its files never disagree.

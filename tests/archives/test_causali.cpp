@@ -43,19 +43,15 @@ TEST_F(Causali, RigheAColonneFisse) {
 }
 
 TEST_F(Causali, MostraCausaleDaRiga) {
-    m.PosCausale = 0;
     EXPECT_EQ(MostraCausale(m, RigaElencoCausali(cinqueCausali[2])), 3);
-    EXPECT_EQ(m.PosCausale, 3);
     // "1" must not be taken for "12", nor a line of no causale for anything.
     EXPECT_EQ(MostraCausale(m, RigaElencoCausali(cinqueCausali[0])), 1);
     EXPECT_EQ(MostraCausale(m, QStringLiteral("ZZ    Nessuna")), 0);
-    EXPECT_EQ(m.PosCausale, 1) << "no match leaves the chosen causale";
 }
 
 TEST_F(Causali, AggiuntaInCoda) {
-    EXPECT_EQ(ConfermaCausale(m, "7", "Interessi", "A"), EsitoCausale::Aggiunta);
+    EXPECT_EQ(ConfermaCausale(m, 0, "7", "Interessi", "A"), EsitoCausale::Aggiunta);
     EXPECT_EQ(m.NumCausali(), 6);
-    EXPECT_EQ(m.PosCausale, 0);
     EXPECT_EQ(conteggioSuFile("RecCausa.CAP"), 6);
     const auto f = suFile();
     ASSERT_EQ(f.size(), 6u);
@@ -80,7 +76,7 @@ TEST_F(Causali, CodiceGiaPresenteRifiutato) {
         causali(cinqueCausali);
         dialoghi.azzera();
         const QByteArray prima = d.leggiByte("Causali.CAP");
-        const EsitoCausale e = ConfermaCausale(m, QString::fromLatin1(c.digitato), "Altro", "D");
+        const EsitoCausale e = ConfermaCausale(m, 0, QString::fromLatin1(c.digitato), "Altro", "D");
         if (!c.presente) {
             EXPECT_EQ(e, EsitoCausale::Aggiunta);
             continue;
@@ -97,7 +93,7 @@ TEST_F(Causali, CodiceGiaPresenteRifiutato) {
     }
     // A code longer than the field is compared by its stored 5 characters.
     causali({causale(1, "ABCDE", "Lunga", "A")});
-    EXPECT_EQ(ConfermaCausale(m, "ABCDEF", "Altra", "A"), EsitoCausale::CodicePresente);
+    EXPECT_EQ(ConfermaCausale(m, 0, "ABCDEF", "Altra", "A"), EsitoCausale::CodicePresente);
 }
 
 TEST_F(Causali, ArchivioPienoRifiutato) {
@@ -105,7 +101,7 @@ TEST_F(Causali, ArchivioPienoRifiutato) {
     for (int i = 1; i <= Limiti::Causali; ++i) cento.push_back(causale(i, QByteArray::number(i).constData(), "c", "A"));
     causali(cento);
     const QByteArray prima = d.leggiByte("Causali.CAP");
-    EXPECT_EQ(ConfermaCausale(m, "NUOVA", "Nuova", "A"), EsitoCausale::ArchivioPieno);
+    EXPECT_EQ(ConfermaCausale(m, 0, "NUOVA", "Nuova", "A"), EsitoCausale::ArchivioPieno);
     EXPECT_EQ(m.NumCausali(), Limiti::Causali);
     EXPECT_EQ(conteggioSuFile("RecCausa.CAP"), Limiti::Causali);
     EXPECT_EQ(d.leggiByte("Causali.CAP"), prima);
@@ -114,8 +110,7 @@ TEST_F(Causali, ArchivioPienoRifiutato) {
     EXPECT_EQ(dialoghi.ultimo()->stile, 48);
     EXPECT_EQ(dialoghi.ultimo()->titolo, QStringLiteral("ERRORE"));
     // A causale already there can still be changed.
-    m.PosCausale = 50;
-    EXPECT_EQ(ConfermaCausale(m, "50", "cambiata", "D"), EsitoCausale::Salvata);
+    EXPECT_EQ(ConfermaCausale(m, 50, "50", "cambiata", "D"), EsitoCausale::Salvata);
     EXPECT_EQ(suFile()[49].Descrizione.trim(), QStringLiteral("cambiata"));
 }
 
@@ -128,8 +123,7 @@ TEST_F(Causali, SalvataAlSuoPosto) {
     m.CaricaTabellaCausali();
     const auto prima = suFile();
     ASSERT_EQ(MostraCausale(m, RigaElencoCausali(c3)), 3);
-    EXPECT_EQ(ConfermaCausale(m, "13", "Giroconto interno", "D"), EsitoCausale::Salvata);
-    EXPECT_EQ(m.PosCausale, 0);
+    EXPECT_EQ(ConfermaCausale(m, 3, "13", "Giroconto interno", "D"), EsitoCausale::Salvata);
     EXPECT_EQ(m.NumCausali(), 5);
     const auto f = suFile();
     ASSERT_EQ(f.size(), 5u);
@@ -142,14 +136,13 @@ TEST_F(Causali, SalvataAlSuoPosto) {
     for (int i : {0, 1, 3, 4}) EXPECT_EQ(f[i], prima[i]) << i;
 
     // Its own code is no duplicate; another causale's code is.
-    MostraCausale(m, RigaElencoCausali(m.TabCausali[3]));
-    EXPECT_EQ(ConfermaCausale(m, "13", "Giroconto", "A"), EsitoCausale::Salvata);
-    MostraCausale(m, RigaElencoCausali(m.TabCausali[3]));
+    EXPECT_EQ(ConfermaCausale(m, MostraCausale(m, RigaElencoCausali(m.TabCausali[3])), "13", "Giroconto", "A"),
+              EsitoCausale::Salvata);
     const QByteArray file = d.leggiByte("Causali.CAP");
-    EXPECT_EQ(ConfermaCausale(m, "AB", "Giroconto", "A"), EsitoCausale::CodicePresente);
+    EXPECT_EQ(ConfermaCausale(m, MostraCausale(m, RigaElencoCausali(m.TabCausali[3])), "AB", "Giroconto", "A"),
+              EsitoCausale::CodicePresente);
     EXPECT_EQ(d.leggiByte("Causali.CAP"), file);
     EXPECT_EQ(m.TabCausali[3].Codice.trim(), QStringLiteral("13"));
-    EXPECT_EQ(m.PosCausale, 0);
 }
 
 TEST_F(Causali, CampiObbligatori) {
@@ -160,13 +153,11 @@ TEST_F(Causali, CampiObbligatori) {
     for (const Caso &c : casi) {
         SCOPED_TRACE(QString("%1|%2").arg(c.codice, c.descrizione).toStdString());
         dialoghi.azzera();
-        m.PosCausale = 2;
-        EXPECT_EQ(ConfermaCausale(m, c.codice, c.descrizione, "A"), EsitoCausale::CampiMancanti);
+        EXPECT_EQ(ConfermaCausale(m, 2, c.codice, c.descrizione, "A"), EsitoCausale::CampiMancanti);
         EXPECT_EQ(dialoghi.eventi, QStringList({"beep", "Campo codice e descrizione obbligatori"}));
         EXPECT_EQ(dialoghi.boxes[0].stile, 48);
         EXPECT_EQ(dialoghi.boxes[0].titolo, QStringLiteral("ERRORE"));
-        EXPECT_EQ(m.NumCausali(), 5);
-        EXPECT_EQ(m.PosCausale, 2) << "the refusal stops before anything else";
+        EXPECT_EQ(m.NumCausali(), 5) << "the refusal stops before anything else";
     }
     EXPECT_EQ(d.leggiByte("Causali.CAP"), prima);
 }
@@ -217,14 +208,12 @@ TEST_F(Causali, CancellazioneRifiutataSeInUso) {
     aperto();
     const QByteArray prima = d.leggiByte("Causali.CAP");
     dialoghi.azzera();
-    m.PosCausale = 4;
-    EXPECT_EQ(CancellaCausale(m), EsitoCancellazione::InUso);
+    EXPECT_EQ(CancellaCausale(m, 4), EsitoCancellazione::InUso);
     ASSERT_EQ(dialoghi.boxes.size(), 1u);
     EXPECT_EQ(dialoghi.boxes[0].testo, QStringLiteral("La causale che vuoi eliminare è presente in 3 movimenti, pertanto, "
                                                       "non è possibile la sua eliminazione."));
     EXPECT_EQ(dialoghi.boxes[0].stile, 0);
     EXPECT_EQ(dialoghi.boxes[0].titolo, QStringLiteral("Corvalda"));
-    EXPECT_EQ(m.PosCausale, 4) << "the causale stays chosen";
     EXPECT_EQ(m.NumCausali(), 5);
     EXPECT_EQ(d.leggiByte("Causali.CAP"), prima);
     EXPECT_EQ(m.CodiceContoAttivo, codice);
@@ -233,15 +222,13 @@ TEST_F(Causali, CancellazioneRifiutataSeInUso) {
 TEST_F(Causali, CancellazioneAnnullata) {
     dueConti();
     const QByteArray prima = d.leggiByte("Causali.CAP");
-    m.PosCausale = 2;
     dialoghi.rispondi(Risposta::Cancel);
-    EXPECT_EQ(CancellaCausale(m), EsitoCancellazione::Annullata);
+    EXPECT_EQ(CancellaCausale(m, 2), EsitoCancellazione::Annullata);
     ASSERT_EQ(dialoghi.boxes.size(), 1u);
     EXPECT_EQ(dialoghi.boxes[0].testo, QStringLiteral("Attenzione la causale selezionata verrà cancellata il dato verrà "
                                                       "irrimediabilmente perso. Vuoi continuare ?"));
     EXPECT_EQ(dialoghi.boxes[0].stile, 305);
     EXPECT_EQ(dialoghi.boxes[0].titolo, QStringLiteral("AVVERTIMENTO!"));
-    EXPECT_EQ(m.PosCausale, 2);
     EXPECT_EQ(m.NumCausali(), 5);
     EXPECT_EQ(d.leggiByte("Causali.CAP"), prima);
     EXPECT_EQ(conteggioSuFile("RecCausa.CAP"), 5);
@@ -249,10 +236,8 @@ TEST_F(Causali, CancellazioneAnnullata) {
 
 TEST_F(Causali, CancellazioneConfermata) {
     dueConti();
-    m.PosCausale = 2;
     dialoghi.rispondi(Risposta::Ok);
-    EXPECT_EQ(CancellaCausale(m), EsitoCancellazione::Cancellata);
-    EXPECT_EQ(m.PosCausale, 0);
+    EXPECT_EQ(CancellaCausale(m, 2), EsitoCancellazione::Cancellata);
     EXPECT_EQ(m.NumCausali(), 4);
     EXPECT_EQ(conteggioSuFile("RecCausa.CAP"), 4);
     EXPECT_EQ(d.lunghezza("Causali.CAP"), 5 * DatiCausale::Lunghezza) << "the file keeps its length";
@@ -266,6 +251,6 @@ TEST_F(Causali, CancellazioneConfermata) {
     EXPECT_EQ(RigheElencoCausali(m).filter(QStringLiteral("Prelievo")).size(), 0);
     // No causale chosen: nothing to delete, nothing asked.
     dialoghi.azzera();
-    EXPECT_EQ(CancellaCausale(m), EsitoCancellazione::NessunaScelta);
+    EXPECT_EQ(CancellaCausale(m, 0), EsitoCancellazione::NessunaScelta);
     EXPECT_TRUE(dialoghi.boxes.empty());
 }

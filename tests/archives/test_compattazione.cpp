@@ -80,9 +80,8 @@ const std::vector<Tabella> &tabelle() {
                         causale(4, "C4", "Quattro", "D"), causale(5, "C5", "Cinque", "A")});
          },
          [](ContoFixture &f) {
-             f.m.PosCausale = 2;
              f.dialoghi.rispondi(Risposta::Ok);
-             (void)CancellaCausale(f.m);
+             (void)CancellaCausale(f.m, 2);
          },
          [](const ContoFixture &f) { return voci(f.m.TabCausali.elementi(), 1, f.m.NumCausali()); },
          [](const ContoFixture &f) { return vociSuFile<DatiCausale>(f.d, "Causali.CAP"); },
@@ -121,18 +120,18 @@ const std::vector<Tabella> &tabelle() {
              f.aperto();
              f.m.ElencoMovimentiDecimali();
              ASSERT_TRUE(f.finestre.movimentiF.scegliMovimento(2));
-             ASSERT_TRUE(f.m.CaricaMovimentoModifica());
+             ASSERT_TRUE(f.m.CaricaMovimentoModifica(f.caricato));
          },
          [](ContoFixture &f) {
              f.dialoghi.rispondi(Risposta::Ok);
-             (void)f.m.CancellaMovimento();
+             (void)f.m.CancellaMovimento(f.caricato);
          },
          [](const ContoFixture &f) { return voci(f.m.TabMovimenti, 1, f.m.NumMovimenti); },
          [](const ContoFixture &f) { return vociSuFile<DatiMovimento>(f.d, "BANCA.moc"); },
          {"1 uno", "2 tre", "3 quattro", "4 cinque", "5 cinque"},
          [](ContoFixture &f) {
              f.dialoghi.rispondi(Risposta::Cancel);
-             (void)f.m.CancellaMovimento();
+             (void)f.m.CancellaMovimento(f.caricato);
          }},
     };
     return t;
@@ -211,7 +210,7 @@ TEST(Compattazione, RipetutaDopoUnGuastoNonAnnullatoLasciaFileEMemoriaGiusti) {
             if (QString(t.nome) == QLatin1String("movimenti")) {
                 f.m.ElencoMovimentiDecimali();
                 ASSERT_TRUE(f.finestre.movimentiF.scegliMovimento(2));
-                ASSERT_TRUE(f.m.CaricaMovimentoModifica());
+                ASSERT_TRUE(f.m.CaricaMovimentoModifica(f.caricato));
             }
             t.cancella(f);
             EXPECT_FALSE(f.d.esiste(NomeGiornale));

@@ -164,9 +164,9 @@ TEST_F(Conto, AggiuntaScriveRecordConteggioEContatore) {
 
     // Deleting does not lower the counter; the next append raises it again.
     form9().scegliMovimento(1);
-    m.CaricaMovimentoModifica();
+    m.CaricaMovimentoModifica(caricato);
     dialoghi.rispondi(Risposta::Ok);
-    m.CancellaMovimento();
+    m.CancellaMovimento(caricato);
     aggiungi({"12/03/2024", "1", 1, "A"});
     EXPECT_EQ(conteggioSuFile("records.rer"), 44);
 }
@@ -177,8 +177,8 @@ TEST_F(Conto, CaricaPerModificaEStorna) {
     apertoConCinque();
     const int32_t prima = m.SaldoAdOggi;
     ASSERT_TRUE(form9().scegliMovimento(3));
-    ASSERT_TRUE(m.CaricaMovimentoModifica());
-    EXPECT_EQ(m.PosMovimento, 3);
+    ASSERT_TRUE(m.CaricaMovimentoModifica(caricato));
+    EXPECT_EQ(caricato, 3);
     EXPECT_EQ(form9().nroper, QStringLiteral("3"));
     EXPECT_EQ(form9().dataoper, QStringLiteral("03/03/2024"));
     EXPECT_EQ(form9().causaleTesto, QStringLiteral("1"));
@@ -191,7 +191,7 @@ TEST_F(Conto, CaricaPerModificaEStorna) {
 
     // Choosing another movement puts the first back before taking the second out.
     ASSERT_TRUE(form9().scegliMovimento(2));
-    m.CaricaMovimentoModifica();
+    m.CaricaMovimentoModifica(caricato);
     EXPECT_EQ(m.SaldoAdOggi, prima + 20);
 }
 
@@ -201,11 +201,11 @@ TEST_F(Conto, SalvaModificaConAltraData) {
     apertoConCinque();
     const int32_t prima = m.SaldoAdOggi;
     form9().scegliMovimento(2);
-    m.CaricaMovimentoModifica();
+    m.CaricaMovimentoModifica(caricato);
     form9().dataoper = "04/03/2024";
     form9().importoTesto = "1.234,5";
     form9().descMovim = "modificato";
-    ASSERT_TRUE(m.ConfermaMovimento(form9().digitato()).salvato);
+    ASSERT_TRUE(m.ConfermaMovimento(form9().digitato(), caricato).salvato);
     const auto file = movimentiSuFile();
     ASSERT_EQ(file.size(), 5u);
     EXPECT_EQ(file[1].Numero, 2);
@@ -216,7 +216,7 @@ TEST_F(Conto, SalvaModificaConAltraData) {
     // Newest first, the same day by number: the edited movement keeps its number in its new place.
     EXPECT_EQ(form9().elenco[1].mid(8, 15), QStringLiteral("04/03/2024 0002"));
     EXPECT_EQ(form9().elenco[2].mid(8, 15), QStringLiteral("04/03/2024 0004"));
-    EXPECT_EQ(m.PosMovimento, 0);
+    EXPECT_EQ(caricato, 0);
     EXPECT_FALSE(form9().cancella);
     EXPECT_EQ(form9().dataoper, QStringLiteral("15/03/2024"));
     EXPECT_TRUE(form9().importoTesto.isEmpty());
@@ -227,14 +227,14 @@ TEST_F(Conto, ImportoIlleggibileRifiutato) {
     conti();
     apertoConCinque();
     form9().scegliMovimento(1);
-    m.CaricaMovimentoModifica();
+    m.CaricaMovimentoModifica(caricato);
     const QByteArray prima = d.leggiByte(codice + ".moc");
     form9().importoTesto = ",";
-    EXPECT_FALSE(m.ConfermaMovimento(form9().digitato()).salvato);
+    EXPECT_FALSE(m.ConfermaMovimento(form9().digitato(), caricato).salvato);
     ASSERT_NE(dialoghi.ultimo(), nullptr);
     EXPECT_EQ(dialoghi.ultimo()->titolo, QStringLiteral("ERRORE"));
     EXPECT_EQ(d.leggiByte(codice + ".moc"), prima);
-    EXPECT_EQ(m.PosMovimento, 1) << "still loaded, so the user can mend the amount";
+    EXPECT_EQ(caricato, 1) << "still loaded, so the user can mend the amount";
 }
 
 TEST_F(Conto, CancellaIlTerzoDiCinque) {
@@ -242,9 +242,9 @@ TEST_F(Conto, CancellaIlTerzoDiCinque) {
     apertoConCinque();
     const int32_t prima = m.SaldoAdOggi;
     form9().scegliMovimento(3);
-    m.CaricaMovimentoModifica();
+    m.CaricaMovimentoModifica(caricato);
     dialoghi.rispondi(Risposta::Ok);
-    EXPECT_TRUE(m.CancellaMovimento());
+    EXPECT_TRUE(m.CancellaMovimento(caricato));
     const auto &box = dialoghi.boxes.back();
     EXPECT_EQ(box.testo, QStringLiteral("Attenzione il movimento selezionato verrà cancellato, ...Vuoi Continuare?"));
     EXPECT_EQ(box.stile, 305);
@@ -263,7 +263,7 @@ TEST_F(Conto, CancellaIlTerzoDiCinque) {
     EXPECT_EQ(form9().elenco.last(), QStringLiteral("999999      Saldo       ") + QStringLiteral("540").rightJustified(12) +
                                          QStringLiteral(" Nr. Movimenti: 4"))
         << "rebuilt in whole units";
-    EXPECT_EQ(m.PosMovimento, 0);
+    EXPECT_EQ(caricato, 0);
 }
 
 // Opening reads the movement file once and the list built right after uses that reading: its lines
@@ -285,9 +285,9 @@ TEST_F(Conto, IMovimentiLettiUnaVolta) {
 
     file.letture.clear();
     form9().scegliMovimento(3);
-    m.CaricaMovimentoModifica();
+    m.CaricaMovimentoModifica(caricato);
     dialoghi.rispondi(Risposta::Ok);
-    ASSERT_TRUE(m.CancellaMovimento());
+    ASSERT_TRUE(m.CancellaMovimento(caricato));
     EXPECT_EQ(file.letture[moc], 3) << "the compaction's, the update's copy of the bytes it replaces, one after it";
     const QStringList dopo = form9().elenco;
     m.ElencoMovimentiInteri();
@@ -311,19 +311,19 @@ TEST_F(Conto, CancellaLUnicoEAnnulla) {
     const QByteArray moc = d.leggiByte(codice + ".moc"), mor = d.leggiByte(codice + ".mor");
     const int32_t prima = m.SaldoAdOggi;
     form9().scegliMovimento(1);
-    m.CaricaMovimentoModifica();
+    m.CaricaMovimentoModifica(caricato);
     EXPECT_EQ(m.SaldoAdOggi, prima - 100);
     dialoghi.rispondi(Risposta::Cancel);
-    EXPECT_FALSE(m.CancellaMovimento());
+    EXPECT_FALSE(m.CancellaMovimento(caricato));
     EXPECT_EQ(d.leggiByte(codice + ".moc"), moc);
     EXPECT_EQ(d.leggiByte(codice + ".mor"), mor);
     EXPECT_EQ(m.SaldoAdOggi, prima) << "back in the balances";
     EXPECT_TRUE(form9().descMovim.isEmpty());
 
     form9().scegliMovimento(1);
-    m.CaricaMovimentoModifica();
+    m.CaricaMovimentoModifica(caricato);
     dialoghi.rispondi(Risposta::Ok);
-    EXPECT_TRUE(m.CancellaMovimento());
+    EXPECT_TRUE(m.CancellaMovimento(caricato));
     EXPECT_EQ(conteggioSuFile(codice + ".mor"), 0);
     EXPECT_EQ(form9().elenco.size(), 6) << "footer lines alone";
     EXPECT_EQ(m.SaldoAdOggi, prima - 100);
@@ -335,10 +335,10 @@ TEST_F(Conto, CancellazioneFallitaNonPerdeNulla) {
     const QByteArray moc = d.leggiByte(codice + ".moc");
     const int32_t prima = m.SaldoAdOggi;
     form9().scegliMovimento(2);
-    m.CaricaMovimentoModifica();
+    m.CaricaMovimentoModifica(caricato);
     dialoghi.rispondi(Risposta::Ok);
     file.falliscoSu = codice + ".mor";  // the count cannot be written
-    EXPECT_FALSE(m.CancellaMovimento());
+    EXPECT_FALSE(m.CancellaMovimento(caricato));
     file.falliscoSu.clear();
     EXPECT_EQ(d.leggiByte(codice + ".moc"), moc);
     EXPECT_EQ(m.NumMovimenti, 5);

@@ -50,7 +50,7 @@ struct Banco : ContoFixture {
     }
     void scegli(int numero) {
         ASSERT_TRUE(finestre.movimentiF.scegliMovimento(numero));
-        ASSERT_TRUE(m.CaricaMovimentoModifica());
+        ASSERT_TRUE(m.CaricaMovimentoModifica(caricato));
     }
 };
 
@@ -76,34 +76,31 @@ const std::vector<Caso> &casi() {
          [](Banco &b) {
              b.finestre.movimentiF.importoTesto = QStringLiteral("99,50");
              b.finestre.movimentiF.dataoper = QStringLiteral("06/03/2024");
-             b.m.ConfermaMovimento(b.finestre.movimentiF.digitato());
+             b.m.ConfermaMovimento(b.finestre.movimentiF.digitato(), b.caricato);
          }},
         {"cancellazione movimento", [](Banco &b) { b.scegli(2); },
          [](Banco &b) {
              b.dialoghi.rispondi(Risposta::Ok);
-             b.m.CancellaMovimento();
+             b.m.CancellaMovimento(b.caricato);
          },
          [](Banco &b) {
              b.dialoghi.rispondi(Risposta::Cancel);
-             b.m.CancellaMovimento();
+             b.m.CancellaMovimento(b.caricato);
          }},
         {"aggiunta causale", {}, [](Banco &b) { AggiungiCausale(b.m, "NEW", "Nuova", "A"); }},
         {"modifica causale", {},
          [](Banco &b) {
-             b.m.PosCausale = 3;
-             SalvaCausaleModificata(b.m, "BON", "Bonifici esteri", "A");
+             SalvaCausaleModificata(b.m, 3, "BON", "Bonifici esteri", "A");
          }},
         {"cancellazione causale", {},
          [](Banco &b) {
-             b.m.PosCausale = 3;
              b.dialoghi.rispondi(Risposta::Ok);
-             CancellaCausale(b.m);
+             CancellaCausale(b.m, 3);
          },
          // The check over all accounts puts the open account back and keeps its balances.
          [](Banco &b) {
-             b.m.PosCausale = 3;
              b.dialoghi.rispondi(Risposta::Cancel);
-             CancellaCausale(b.m);
+             CancellaCausale(b.m, 3);
          },
          {"BANCA.toc", "ALTRO.rip", "ALTROX.rip"}},
         {"aggiunta gruppo", {}, [](Banco &b) { ScriviNuovoGruppo(b.m, "G3", "Gruppo tre"); }},
@@ -217,7 +214,7 @@ void memoriaComeIFile(const Banco &b, const char *nome, int k) {
         const auto mov = b.movimentiSuFile();
         for (int i = 1; i <= m.NumMovimenti; ++i) {
             // The loaded movement keeps what was typed until it is saved.
-            if (i == m.PosMovimento) continue;
+            if (i == b.caricato) continue;
             EXPECT_TRUE(m.TabMovimenti[i] == mov.at(i - 1)) << nome << " " << k << " movement " << i;
         }
     }
@@ -460,9 +457,8 @@ TEST(Integrita, OperazioniACasoConGuastiACasoSeguonoIlModello) {
         case 1: {  // causale changed
             if (atteso.causali.empty()) continue;
             const int p = tra(1, int(atteso.causali.size()));
-            b.m.PosCausale = int16_t(p);
             const QString descrizione = QStringLiteral("Cambiata %1").arg(passo);
-            fatto = SalvaCausaleModificata(b.m, atteso.causali[p - 1].Codice.trim(), descrizione, "A") ==
+            fatto = SalvaCausaleModificata(b.m, p, atteso.causali[p - 1].Codice.trim(), descrizione, "A") ==
                     EsitoCausale::Salvata;
             if (fatto) dopo.causali[p - 1].Descrizione = descrizione, dopo.causali[p - 1].DareAvere = QStringLiteral("A");
             break;
@@ -473,9 +469,8 @@ TEST(Integrita, OperazioniACasoConGuastiACasoSeguonoIlModello) {
             bool usata = false;
             for (const auto &[conto, mov] : atteso.movimenti)
                 for (const DatiMovimento &mv : mov) usata = usata || mv.Causale.trim() == atteso.causali[p - 1].Codice.trim();
-            b.m.PosCausale = int16_t(p);
             b.dialoghi.rispondi(Risposta::Ok);
-            const EsitoCancellazione e = CancellaCausale(b.m);
+            const EsitoCancellazione e = CancellaCausale(b.m, p);
             if (usata) {
                 EXPECT_TRUE(e != EsitoCancellazione::Cancellata) << passo;
             }
@@ -567,7 +562,7 @@ TEST(Integrita, OperazioniACasoConGuastiACasoSeguonoIlModello) {
             const int p = tra(1, int(mov.size()));
             b.file.sano();  // choosing is not what is tried here
             b.m.ElencoMovimentiDecimali();
-            if (!b.finestre.movimentiF.scegliMovimento(p) || !b.m.CaricaMovimentoModifica()) continue;
+            if (!b.finestre.movimentiF.scegliMovimento(p) || !b.m.CaricaMovimentoModifica(b.caricato)) continue;
             b.dialoghi.azzera();
             if (tra(1, 3) == 1) b.file.falliscoAl = tra(1, 25);
             if (tipo == 11) {
@@ -577,7 +572,7 @@ TEST(Integrita, OperazioniACasoConGuastiACasoSeguonoIlModello) {
                 v.importoTesto = importo;
                 v.dataoper = data;
                 const DatiMovimento prima = b.m.TabMovimenti[p];
-                fatto = b.m.ConfermaMovimento(v.digitato()).salvato;
+                fatto = b.m.ConfermaMovimento(v.digitato(), b.caricato).salvato;
                 if (fatto) {
                     DatiMovimento &mv = dopo.movimenti[aperto][p - 1];
                     mv = b.m.TabMovimenti[p];
@@ -586,12 +581,11 @@ TEST(Integrita, OperazioniACasoConGuastiACasoSeguonoIlModello) {
                 } else {
                     EXPECT_TRUE(b.m.TabMovimenti[p] == prima) << passo;
                     // Given up, as "Annulla immissione" does.
-                    b.m.AggiornaSaldi(prima.Data.trim(), int32_t(ArrotondaUnita(prima.Importo)), prima.DareAvere.trim());
-                    b.m.PosMovimento = 0;
+                    b.m.AnnullaModifica(b.caricato);
                 }
             } else {
                 b.dialoghi.rispondi(Risposta::Ok);
-                fatto = b.m.CancellaMovimento();
+                fatto = b.m.CancellaMovimento(b.caricato);
                 if (fatto) {
                     auto &v = dopo.movimenti[aperto];
                     v.erase(v.begin() + (p - 1));

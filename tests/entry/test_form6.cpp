@@ -75,7 +75,6 @@ const QString rigaAB = QStringLiteral("AB    Bonifico                  A");
 
 TEST_F(CausaliFinestra, Apertura) {
     avvia();
-    p->m.PosCausale = 2;
     Form6 &f = apri();
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Gestione Causali"));
     EXPECT_FALSE(f.windowFlags() & Qt::WindowCloseButtonHint);
@@ -86,7 +85,7 @@ TEST_F(CausaliFinestra, Apertura) {
     EXPECT_EQ(f.DareAvere->title(), QStringLiteral("Tipo"));
     EXPECT_TRUE(f.pulisci->isEnabled());
     EXPECT_FALSE(f.del->isEnabled());
-    EXPECT_EQ(p->m.PosCausale, 0) << "showing the window chooses no causale";
+    EXPECT_EQ(f.causaleScelta(), 0) << "showing the window chooses no causale";
     QStringList suggerimenti;
     for (QToolButton *b : {f.ok, f.pulisci, f.del, f.esci}) suggerimenti << b->toolTip();
     EXPECT_EQ(suggerimenti, QStringList({"Conferma", "Annulla immissione", "Cancella ", "Esci"}));
@@ -159,7 +158,7 @@ TEST_F(CausaliFinestra, MostrataESalvataAlSuoPosto) {
     Form6 &f = apri();
     f.pulisci->setEnabled(false);
     scegliCausale("2");
-    EXPECT_EQ(p->m.PosCausale, 2);
+    EXPECT_EQ(f.causaleScelta(), 2);
     EXPECT_EQ(f.CodCausale->text(), QStringLiteral("2"));
     EXPECT_EQ(f.DescCausale->text(), QStringLiteral("Prelievo"));
     EXPECT_TRUE(f.DarAver[1]->isChecked());
@@ -173,10 +172,10 @@ TEST_F(CausaliFinestra, MostrataESalvataAlSuoPosto) {
     tasto(Qt::Key_Tab);
     tasto(Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), f.ElencoCausali);
-    EXPECT_EQ(p->m.PosCausale, 0);
+    EXPECT_EQ(f.causaleScelta(), 0);
     EXPECT_EQ(f.CodCausale->text(), QString());
     tasto(Qt::Key_Down);
-    EXPECT_EQ(p->m.PosCausale, int(f.ElencoCausali->currentRow()) + 1);
+    EXPECT_EQ(f.causaleScelta(), int(f.ElencoCausali->currentRow()) + 1);
     EXPECT_EQ(f.CodCausale->text(), f.ElencoCausali->currentItem()->text().left(5).trimmed());
     scegliCausale("1");
 
@@ -192,10 +191,37 @@ TEST_F(CausaliFinestra, MostrataESalvataAlSuoPosto) {
     EXPECT_EQ(c[0].Numero, 1);
     EXPECT_EQ(c[0].Codice.trim(), QStringLiteral("B"));
     EXPECT_EQ(c[0].Descrizione.trim(), QStringLiteral("Versamento assegni"));
-    EXPECT_EQ(p->m.PosCausale, 0);
+    EXPECT_EQ(f.causaleScelta(), 0);
     EXPECT_EQ(f.CodCausale->text(), QString());
     EXPECT_FALSE(f.del->isEnabled());
     EXPECT_FALSE(f.pulisci->isEnabled());
+}
+
+// A change the file refused stays on screen and chosen: trying again saves it in its place.
+TEST_F(CausaliFinestra, SalvataggioFallitoRestaSceltoPerRiprovare) {
+    avvia();
+    Form6 &f = apri();
+    scegliCausale("2");
+    f.DescCausale->setText("Prelievo contanti");
+    const QByteArray prima = fileCausali();
+    {
+        FileNonScrivibile bloccato(dati + "Causali.CAP");
+        if (!bloccato.preso) GTEST_SKIP() << "no way to make a file unwritable here";
+        dialoghi.azzera();
+        f.ok->click();
+        ASSERT_EQ(dialoghi.boxes.size(), 1u);
+        EXPECT_EQ(dialoghi.boxes[0].titolo, QStringLiteral("ERRORE"));
+        EXPECT_EQ(fileCausali(), prima);
+        EXPECT_EQ(f.causaleScelta(), 2);
+        EXPECT_EQ(f.DescCausale->text(), QStringLiteral("Prelievo contanti"));
+    }
+    dialoghi.azzera();
+    f.ok->click();
+    EXPECT_TRUE(dialoghi.boxes.empty());
+    const auto c = suFile();
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[1].Descrizione.trim(), QStringLiteral("Prelievo contanti"));
+    EXPECT_EQ(f.causaleScelta(), 0);
 }
 
 TEST_F(CausaliFinestra, CodiceEDescrizioneObbligatori) {
@@ -266,7 +292,7 @@ TEST_F(CausaliFinestra, CancellazioneAnnullataEConfermata) {
     EXPECT_EQ(fileCausali(), prima);
     EXPECT_EQ(f.ElencoCausali->count(), 4);
     EXPECT_TRUE(f.del->isEnabled());
-    EXPECT_EQ(p->m.PosCausale, 3);
+    EXPECT_EQ(f.causaleScelta(), 3);
 
     dialoghi.rispondi(Risposta::Ok);
     f.del->click();
@@ -279,7 +305,7 @@ TEST_F(CausaliFinestra, CancellazioneAnnullataEConfermata) {
     EXPECT_EQ(f.CodCausale->text(), QString());
     EXPECT_EQ(f.DescCausale->text(), QString());
     EXPECT_FALSE(f.del->isEnabled());
-    EXPECT_EQ(p->m.PosCausale, 0);
+    EXPECT_EQ(f.causaleScelta(), 0);
 
     // The picker opened afterwards does not list it either.
     auto *picker = new FORM12(*p, mdi);
@@ -301,7 +327,7 @@ TEST_F(CausaliFinestra, AnnullaImmissione) {
     EXPECT_EQ(QApplication::focusWidget(), f.CodCausale);
     EXPECT_FALSE(f.pulisci->isEnabled());
     EXPECT_FALSE(f.del->isEnabled());
-    EXPECT_EQ(p->m.PosCausale, 0);
+    EXPECT_EQ(f.causaleScelta(), 0);
     EXPECT_TRUE(f.DarAver[1]->isChecked()) << "the side stays as it was";
     // What is typed now is a new causale.
     f.CodCausale->setText("4");

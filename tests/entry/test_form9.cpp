@@ -207,7 +207,7 @@ TEST_F(Movimenti, UnSalvataggioFallitoTieneCiòCheÈStatoDigitato) {
                                     {f.DescMovim, "da non perdere"}})
             EXPECT_EQ(campo->text(), QString::fromUtf8(testo)) << campo->objectName().toStdString();
         EXPECT_EQ(f.D_A->text(), QStringLiteral("A"));
-        EXPECT_EQ(p->m.PosMovimento, modifica ? 2 : 0);
+        EXPECT_EQ(f9().movimentoCaricato(), modifica ? 2 : 0);
         // Tried again, it is saved.
         f.ok->click();
         EXPECT_EQ(movimentiSuFile("C1")[modifica ? 1 : size_t(quanti)].Descrizione.trim(), QStringLiteral("da non perdere"));
@@ -215,12 +215,58 @@ TEST_F(Movimenti, UnSalvataggioFallitoTieneCiòCheÈStatoDigitato) {
     }
 }
 
+// "Conferma" reached with the mouse, past the amount's check of the causale, checks it by the same
+// rule: an unknown code saves nothing, and a known one is saved with its own side.
+TEST_F(Movimenti, ConfermaControllaLaCausale) {
+    struct Caso {
+        const char *causale, *lato;
+        bool salvato;
+        const char *latoSalvato;
+    } casi[] = {{"ZZ", "A", false, ""}, {"", "", false, ""}, {"2", "A", true, "D"}};
+    for (const bool modifica : {false, true})
+        for (const Caso &c : casi) {
+            SCOPED_TRACE(std::string(modifica ? "modifica " : "nuovo ") + c.causale);
+            scegli("C1");
+            Form9 &f = f9();
+            if (modifica) doppioClic(rigaDelMovimento(2));
+            f.Causale->setText(c.causale);
+            f.D_A->setText(c.lato);
+            f.IMPORTO->setText("42,50");
+            f.DescMovim->setText("scritto");
+            const QByteArray prima = CartellaTemp::leggi(dati + "C1.moc");
+            const int quanti = p->m.NumMovimenti;
+            dialoghi.azzera();
+            f.ok->click();
+            if (!c.salvato) {
+                ASSERT_EQ(dialoghi.boxes.size(), 1u);
+                EXPECT_EQ(dialoghi.boxes[0].testo, QStringLiteral("CODICE CAUSALE NON PRESENTE!"));
+                EXPECT_EQ(dialoghi.boxes[0].titolo, QStringLiteral("ERRORE"));
+                EXPECT_EQ(CartellaTemp::leggi(dati + "C1.moc"), prima);
+                EXPECT_EQ(p->m.NumMovimenti, quanti);
+                EXPECT_EQ(f.Causale->text(), QString());
+                EXPECT_EQ(f.D_A->text(), QString());
+                EXPECT_EQ(f.IMPORTO->text(), QStringLiteral("42,50"));
+                EXPECT_EQ(f.DescMovim->text(), QStringLiteral("scritto"));
+                EXPECT_EQ(QApplication::focusWidget(), f.Causale);
+                EXPECT_EQ(f.movimentoCaricato(), modifica ? 2 : 0);
+                f.pulisci->click();
+                continue;
+            }
+            EXPECT_TRUE(dialoghi.boxes.empty());
+            const auto mov = movimentiSuFile("C1");
+            const DatiMovimento &mv = mov.at(modifica ? 1 : size_t(quanti));
+            EXPECT_EQ(mv.Causale.trim(), QStringLiteral("2"));
+            EXPECT_EQ(mv.DareAvere.trim(), QString::fromLatin1(c.latoSalvato));
+            EXPECT_EQ(f.movimentoCaricato(), 0);
+        }
+}
+
 TEST_F(Movimenti, ModificaConDoppioClicESalva) {
     scegli("C1");
     Form9 &f = f9();
     doppioClic(rigaDelMovimento(2));
     EXPECT_TRUE(f.del->isEnabled());
-    EXPECT_EQ(p->m.PosMovimento, 2);
+    EXPECT_EQ(f9().movimentoCaricato(), 2);
     EXPECT_EQ(f.IMPORTO->text(), QStringLiteral("200,00"));
     EXPECT_EQ(f.Causale->text(), QStringLiteral("2"));
     f.IMPORTO->setText(QStringLiteral("300"));
@@ -233,12 +279,12 @@ TEST_F(Movimenti, ModificaConDoppioClicESalva) {
     EXPECT_EQ(conteggioSuFile("C1.mor"), 3);
     EXPECT_EQ(saldo(1), QStringLiteral("749,50"));
     EXPECT_FALSE(f.del->isEnabled());
-    EXPECT_EQ(p->m.PosMovimento, 0);
+    EXPECT_EQ(f9().movimentoCaricato(), 0);
 
     // The carry-over, rule and footer lines cannot be chosen.
     for (int riga : {0, int(righe().size()) - 1, int(righe().size()) - 5}) {
         doppioClic(riga);
-        EXPECT_EQ(p->m.PosMovimento, 0) << riga;
+        EXPECT_EQ(f9().movimentoCaricato(), 0) << riga;
         EXPECT_FALSE(f.del->isEnabled()) << riga;
     }
 }
@@ -375,9 +421,9 @@ TEST_F(Movimenti, VistaLasciataSenzaAprireRiportaIlSelettore) {
 TEST_F(Movimenti, CambioContoNonPortaConSeLaModifica) {
     scegli("C1");
     doppioClic(rigaDelMovimento(2));
-    ASSERT_EQ(p->m.PosMovimento, 2);
+    ASSERT_EQ(f9().movimentoCaricato(), 2);
     scegli("C2");
-    EXPECT_EQ(p->m.PosMovimento, 0);
+    EXPECT_EQ(f9().movimentoCaricato(), 0);
     EXPECT_FALSE(f9().del->isEnabled());
     EXPECT_EQ(f9().IMPORTO->text(), QString());
     // C1's running balances got the movement back before the switch.

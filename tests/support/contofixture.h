@@ -60,6 +60,7 @@ struct ContoFixture {
     OrologioFisso orologio{QDate(2024, 3, 15)};
     Modulo m{file, dialoghi, orologio};
     FinestreFinte finestre;
+    int caricato = 0;  // the movement loaded for change, as the movement window keeps it
     QString codice = QStringLiteral("BANCA");
 
     ContoFixture() {

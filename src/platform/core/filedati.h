@@ -35,6 +35,9 @@ constexpr int PercorsoNonTrovato = 76;
 // regular file (a link, a folder, a pipe, a device) where a file belongs.
 constexpr int FileTroppoGrande = 80;
 constexpr int NonUnFile = 81;
+// The layer's refusals of a file that is none the program wrote: read as "no such file of
+// the program", never tried again.
+constexpr bool Rifiutato(int numero) { return numero == FileTroppoGrande || numero == NonUnFile; }
 // The journal's own refusals: the folder holds a journal that could not be put back (see
 // GiornaleNonRimesso), or the update would need a larger journal than a journal may be.
 constexpr int GiornaleNonRimesso = 82;

@@ -323,13 +323,12 @@ void PulisciTemporanei(FileDati &file, const QString &cartella) {
 }
 
 bool ErrorePermanente(int numero) {
+    if (ErroreFile::Rifiutato(numero)) return true;
     switch (numero) {
     case ErroreFile::NomeNonValido:
     case ErroreFile::NomeFileNonValido:
     case ErroreFile::PermessoNegato:
-    case ErroreFile::AccessoNegato:
-    case ErroreFile::FileTroppoGrande:
-    case ErroreFile::NonUnFile: return true;
+    case ErroreFile::AccessoNegato: return true;
     default: return false;
     }
 }
@@ -359,7 +358,7 @@ int RecuperaGiornale(FileDati &file, const QString &cartella, NomeAmmesso ammess
     bool buono = t == 1 && lunghezza <= MassimoGiornale;
     if (buono) {
         const int e = file.leggiTutto(giornale, b, MassimoGiornale);
-        if (e == ErroreFile::FileTroppoGrande || e == ErroreFile::NonUnFile)
+        if (ErroreFile::Rifiutato(e))
             buono = false;
         else if (e)
             return e;
