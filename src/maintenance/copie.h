@@ -58,8 +58,8 @@ bool StessaCartella(const QString &a, const QString &b);
 // Which way the backup window copies.
 enum class ModoCopie { Backup, Ripristino };
 
-// "esegui" of the backup window in mode `modo`: the files of the open account, or of every account, from the data folder to `destinazione`
-// or back. An account goes over whole or not at all: in one update of the folder it goes to,
+// "esegui" of the backup window in mode `modo`: the files of the open account, or of every
+// account, from the data folder to `destinazione` or back. An account goes over whole or not at all: in one update of the folder it goes to,
 // each file whole through a temporary file and a rename, and a file it does not have on the
 // side read is removed on the side written, so that both hold the same files. Only an account
 // whose files read are whole goes over: regular files no larger than the program writes them,

@@ -178,9 +178,9 @@ void intestazioneRiepilogo(Stampante &s, const QString &titolo, const QString &r
 const QString ColonneVoci = QStringLiteral("         Descrizione                           Saldo  ");
 
 // The summaries' print: the open account set aside (put back with no caption changed), accounts
-// reloaded, the header, the rows; then their own end (an empty line, the page rule, the totals line, the fill lines, the end
-// rule and the last page line with no empty line before it). A printer failure skips its step, as in every
-// report, and is told once at the end.
+// reloaded, the header, the rows; then their own end (an empty line, the page rule, the totals line,
+// the fill lines, the end rule and the last page line with no empty line before it). A printer failure
+// skips its step, as in every report, and is told once at the end.
 ErroreRiepilogo stampa(Modulo &m, Stampante &uscita, ValoriPagina valori, std::function<void(Stampante &)> testata,
                        const std::function<void(Impaginazione &, ErroreRiepilogo &, QString &, GiroSaldi &)> &righe) {
     ErroreRiepilogo err;

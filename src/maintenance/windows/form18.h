@@ -38,7 +38,7 @@ public:
     void esegui();
 
     void done(int r) override;
-    // Backup again once the window closes.
+    // The way "esegui" copies; back to backup once the window closes.
     ModoCopie modo() const { return modo_; }
 
 protected:
