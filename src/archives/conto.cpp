@@ -149,7 +149,7 @@ void Modulo::CaricaDatiConto() {
                                .arg(Limiti::Movimenti),
                            Stile::Esclamativo, QStringLiteral("ERRORE"));
     if (!nonValidi.empty()) dialoghi.messaggio(messaggioImportiNonValidi(nonValidi), Stile::Esclamativo, QStringLiteral("ERRORE"));
-    ricalcolaSaldi(Rilettura::NonServe);
+    ricalcolaSaldi(Rilettura::NonServe, Didascalie::Aggiornate);
 }
 
 void Modulo::ChiudiConto() {
@@ -198,7 +198,7 @@ RipristinoContoAperto::~RipristinoContoAperto() {
         return;
     }
     if (m_.RendiCorrente(codice_) == 0) {
-        m_.ricalcolaSaldi(Rilettura::NonServe);
+        m_.ricalcolaSaldi(Rilettura::NonServe, didascalie_);
         return;
     }
     // The open account cannot be read back: show none of another account's movements, and

@@ -58,6 +58,10 @@ inline const QString Chiusure = QStringLiteral(".chi");
 // Whether the movements are read again before a ledger list or a recomputation uses them.
 enum class Rilettura { Sempre, NonServe };
 
+// Whether a recomputation of the open account writes the main window's balance captions, or leaves
+// them as they were (a walk over all accounts, which makes other accounts current meanwhile).
+enum class Didascalie { Aggiornate, Invariate };
+
 // The three layouts of an account line.
 enum class LayoutRigaConto {
     Memorizzato,  // padded code, a blank, the 45-character name as stored
@@ -157,7 +161,6 @@ public:
     bool MovimentiNonLetti = false;
 
     int16_t ContatoreRegistrazioni = 0;
-    int16_t FlagOperazione = 0;
     int16_t MovimentiAperti = 0;
     // The account whose movements, carry-over and balance are in memory (empty: none). Set only where
     // memory is loaded or cleared: ApriConto, RendiCorrente, RendiCorrenteNelGiro, ChiudiConto. A write
@@ -239,13 +242,13 @@ public:
     // Each names the account it works on, which must be the one in memory (ContoInMemoria).
     void AggiornaSaldi(const QString &codice, const QString &data, int32_t importo, const QString &dareAvere);
     void StornaMovimentoSaldi(const QString &codice, const QString &data, int32_t importo, const QString &dareAvere);
-    void RicalcolaSaldi(const QString &codice);
+    void RicalcolaSaldi(const QString &codice, Didascalie d = Didascalie::Aggiornate);
     // RicalcolaSaldi for the account `codice` of a walk over all accounts (the summaries), which holds no
     // table between its accounts: the movements are summed straight from the bytes read and not kept
     // in TabMovimenti (the walk's put-back reads the open account's again), `giro` carries the latest
     // date of those last read, as RicalcolaSaldi would find it in the table, and the balance record
     // is written only when its bytes change. A file error, or 0; `registrato` tells that the balance
-    // file now holds SaldoConto. No caption changes, whatever FlagOperazione holds.
+    // file now holds SaldoConto. No caption changes.
     int RicalcolaSaldiNelGiro(const QString &codice, GiroSaldi &giro, bool &registrato);
     void UltimaDataMovimento();
     // The balance record RicalcolaSaldi keeps once the account holds tab[1..n] and `riporto`, with
@@ -294,7 +297,7 @@ public:
 
 private:
     // RicalcolaSaldi, with the movements read again first or, right after a whole read, as they are.
-    void ricalcolaSaldi(Rilettura r);
+    void ricalcolaSaldi(Rilettura r, Didascalie d);
     void mostraSaldo(int indice, const QString &testo);
     // The balance record SaldoConto to the file of `codice`; the write's error, or 0 (also when nothing
     // is written, as for an account that is not the one in memory).
@@ -330,10 +333,12 @@ private:
 };
 
 // Puts the open account back when a walk over all accounts ends, whichever way it ends:
-// its code, count, movements and carry-over are read again and its balances recomputed.
+// its code, count, movements and carry-over are read again and its balances recomputed, with
+// the captions as `d` says.
 class RipristinoContoAperto {
 public:
-    explicit RipristinoContoAperto(Modulo &m) : m_(m), codice_(m.CodiceContoAttivo) {}
+    explicit RipristinoContoAperto(Modulo &m, Didascalie d = Didascalie::Aggiornate)
+        : m_(m), codice_(m.CodiceContoAttivo), didascalie_(d) {}
     ~RipristinoContoAperto();
     RipristinoContoAperto(const RipristinoContoAperto &) = delete;
     RipristinoContoAperto &operator=(const RipristinoContoAperto &) = delete;
@@ -341,6 +346,7 @@ public:
 private:
     Modulo &m_;
     QString codice_;
+    Didascalie didascalie_;
 };
 
 // A failed update of the data folder in one box, as MostraErroreScrittura (errorifile.h) says it;

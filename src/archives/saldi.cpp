@@ -448,18 +448,18 @@ DatiSaldo Modulo::saldoRicalcolato(const std::vector<DatiMovimento> &tab, int n,
     return r;
 }
 
-void Modulo::RicalcolaSaldi(const QString &codice) {
-    if (ContoInMemoria(codice)) ricalcolaSaldi(Rilettura::Sempre);
+void Modulo::RicalcolaSaldi(const QString &codice, Didascalie d) {
+    if (ContoInMemoria(codice)) ricalcolaSaldi(Rilettura::Sempre, d);
 }
 
-void Modulo::ricalcolaSaldi(Rilettura r) {
+void Modulo::ricalcolaSaldi(Rilettura r, Didascalie d) {
     UltimaDataMovimento();
     const int32_t oggi = NumeroGiornoOggi();
     // Balances are never computed, shown or kept from movements that could not be read.
     if (r == Rilettura::Sempre || MovimentiNonLetti) {
         if (LeggiMovimentiConto()) return;
     }
-    tieniRicalcolati(*this, saldiDi(TabMovimenti, NumMovimenti, oggi, TabRiporti[1]), FlagOperazione == 0);
+    tieniRicalcolati(*this, saldiDi(TabMovimenti, NumMovimenti, oggi, TabRiporti[1]), d == Didascalie::Aggiornate);
     // Memory was just loaded or checked for this account.
     scriviSaldoConto(CodiceContoAttivo);
 }

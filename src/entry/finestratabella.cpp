@@ -100,7 +100,7 @@ void FinestraTabella::svuotaCampi() {
 void FinestraTabella::sceltaRiga() {
     pulisci->setEnabled(true);
     mostraScelta();
-    p_.m.FlagOperazione = 1;
+    inModifica_ = true;
 }
 
 void FinestraTabella::mostraScelta() {
@@ -159,19 +159,19 @@ void FinestraTabella::Conferma() {
         aggiungi();
         codice_->setFocus();
         m.*t_.posizione = 0;
-        if (t_.aggiuntaAzzeraFlag) m.FlagOperazione = 0;
+        if (t_.aggiuntaEsceDallaModifica) inModifica_ = false;
     }
     del->setEnabled(false);
 }
 
 void FinestraTabella::AnnullaImmissione() {
     Modulo &m = p_.m;
-    if (m.FlagOperazione == 1) {
+    if (inModifica_) {
         aggiornando_ = true;
         ElencoMovimenti->clearSelection();
         ElencoMovimenti->setCurrentRow(-1);
         aggiornando_ = false;
-        m.FlagOperazione = 0;
+        inModifica_ = false;
     }
     svuotaCampi();
     codice_->setFocus();
@@ -218,7 +218,7 @@ bool FinestraTabella::eventFilter(QObject *o, QEvent *e) {
 }
 
 void FinestraTabella::closeEvent(QCloseEvent *e) {
-    p_.m.FlagOperazione = 0;
+    inModifica_ = false;
     p_.m.*t_.posizione = 0;
     e->accept();
 }

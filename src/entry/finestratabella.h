@@ -31,6 +31,9 @@ public:
     void AnnullaImmissione();
     void Cancella();
 
+    // Change mode: on from a click on a list line, off again on "Annulla immissione" and on closing.
+    bool inModifica() const { return inModifica_; }
+
 protected:
     // The archive side of a table: where the module keeps it, how its entries are listed,
     // found, named elsewhere and deleted, and the texts of its refusals.
@@ -43,8 +46,8 @@ protected:
         QString (*inUso)(int);
         int (*cancella)(Modulo &, int);
         const QString &conferma;
-        // The groups window clears FlagOperazione after an append too; the categories window leaves it.
-        bool aggiuntaAzzeraFlag;
+        // The groups window leaves change mode after an append too; the categories window stays in it.
+        bool aggiuntaEsceDallaModifica;
     };
 
     // Modal, destroyed when it closes. The window sets its own name, title, size and colours.
@@ -87,6 +90,7 @@ private:
     void svuotaCampi();
     const Tabella &t_;
     bool aggiornando_ = false;  // the list changes under program control
+    bool inModifica_ = false;
 };
 
 }  // namespace corvalda

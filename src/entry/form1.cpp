@@ -21,7 +21,7 @@ const FinestraTabella::Tabella Form1::tabella_ = {
     .inUso = TestiGruppi::CategoriaInUso,
     .cancella = CancellaCategoria,
     .conferma = TestiGruppi::ConfermaCategoria,
-    .aggiuntaAzzeraFlag = false,
+    .aggiuntaEsceDallaModifica = false,
 };
 
 Form1::Form1(Programma &p, QWidget *padre)

@@ -19,7 +19,7 @@ const FinestraTabella::Tabella Form4::tabella_ = {
     .inUso = TestiGruppi::GruppoInUso,
     .cancella = CancellaGruppo,
     .conferma = TestiGruppi::ConfermaGruppo,
-    .aggiuntaAzzeraFlag = true,
+    .aggiuntaEsceDallaModifica = true,
 };
 
 Form4::Form4(Programma &p, QWidget *padre)

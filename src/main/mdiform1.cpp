@@ -5,6 +5,7 @@
 #include "archives/errorifile.h"
 #include "main/programma.h"
 #include "maintenance/archivio.h"
+#include "maintenance/copie.h"
 #include "maintenance/windows/form18.h"
 #include "platform/gui/clessidra.h"
 #include "platform/gui/sceltacartellaqt.h"
@@ -257,8 +258,8 @@ void MDIForm1::costruisciMenu() {
     voce(Manut, AnnualeSimulata, "AnnualeSimulata", QStringLiteral("Chiusura periodica"), [this] { p_.apriChiusura(); });
     voce(Manut, ra, "ra", QStringLiteral("Riordina archivio"), &MDIForm1::RiordinaArchivioConto);
     voce(Manut, riprchiu, "riprchiu", QStringLiteral("Ripristina chiusura preccedente"), [this] { p_.ripristinaChiusura(); });
-    voce(Manut, Sicur, "Sicur", QStringLiteral("Esegui copie di sicurezza"), [this] { CopieDiSicurezza(0); });
-    voce(Manut, RiprCopie, "RiprCopie", QStringLiteral("Ripristina copie"), [this] { CopieDiSicurezza(1); });
+    voce(Manut, Sicur, "Sicur", QStringLiteral("Esegui copie di sicurezza"), [this] { CopieDiSicurezza(ModoCopie::Backup); });
+    voce(Manut, RiprCopie, "RiprCopie", QStringLiteral("Ripristina copie"), [this] { CopieDiSicurezza(ModoCopie::Ripristino); });
     Manut->addSeparator();
     voce(Manut, CancMov, "CancMov", QStringLiteral("Cancella movimenti"), &MDIForm1::CancellaMovimentiConto);
     Manut->menuAction()->setEnabled(false);
@@ -413,9 +414,8 @@ void MDIForm1::CancellaMovimentiConto() {
     CancellaMovimenti(m, m.CodiceContoAttivo);
 }
 
-void MDIForm1::CopieDiSicurezza(int modo) {
-    p_.m.FlagOperazione = int16_t(modo);
-    auto *f = new Form18(p_, this);  // destroyed when it closes
+void MDIForm1::CopieDiSicurezza(ModoCopie modo) {
+    auto *f = new Form18(p_, modo, this);  // destroyed when it closes
     f->exec();
 }
 

@@ -22,6 +22,7 @@ class QToolButton;
 
 namespace corvalda {
 
+enum class ModoCopie;
 class Programma;
 class SceltaCartella;
 
@@ -98,7 +99,7 @@ public:
     void CaricaContiNelleListe();
     void RiordinaArchivioConto();
     void CancellaMovimentiConto();
-    void CopieDiSicurezza(int modo);
+    void CopieDiSicurezza(ModoCopie modo);
     // The folder picker; tests put theirs here. The system's own when none is set.
     SceltaCartella *sceltaCartella = nullptr;
 

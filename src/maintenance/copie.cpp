@@ -273,8 +273,8 @@ QString DestinazioneCopie(const QString &cartella) {
 
 bool StessaCartella(const QString &a, const QString &b) { return percorsoPulito(a) == percorsoPulito(b); }
 
-bool EseguiCopie(Modulo &m, const QString &destinazione, bool soloContoAttivo) {
-    const bool ripristino = m.FlagOperazione == 1;
+bool EseguiCopie(Modulo &m, ModoCopie modo, const QString &destinazione, bool soloContoAttivo) {
+    const bool ripristino = modo == ModoCopie::Ripristino;
     const QString dest = DestinazioneCopie(destinazione);
     // Copying the data folder onto itself would only rewrite every file with its own bytes.
     if (StessaCartella(dest, m.PercorsoDati)) {
@@ -301,7 +301,6 @@ bool EseguiCopie(Modulo &m, const QString &destinazione, bool soloContoAttivo) {
     if (!diciEsito(m, ripristino, g)) return false;
     if (!ripristino) return !g.fermata;
 
-    if (!g.fermata) m.FlagOperazione = 0;
     // Memory shows what the files hold: the open account is read again once its files changed, also
     // when the copy stopped after them.
     if (!aperto.isEmpty() && (!g.fermata || g.apertoCopiato)) {

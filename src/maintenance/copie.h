@@ -55,18 +55,19 @@ QString DestinazioneCopie(const QString &cartella);
 // True when both paths name the same folder.
 bool StessaCartella(const QString &a, const QString &b);
 
-// "esegui" of the backup window, in the mode FlagOperazione gives (0 backup, 1 restore):
-// the files of the open account, or of every account, from the data folder to `destinazione`
-// or back. An account goes over whole or not at all: in one update of the folder it goes to,
+// Which way the backup window copies.
+enum class ModoCopie { Backup, Ripristino };
+
+// "esegui" of the backup window in mode `modo`: the files of the open account, or of every
+// account, from the data folder to `destinazione` or back. An account goes over whole or not at all: in one update of the folder it goes to,
 // each file whole through a temporary file and a rename, and a file it does not have on the
 // side read is removed on the side written, so that both hold the same files. Only an account
 // whose files read are whole goes over: regular files no larger than the program writes them,
 // its movements with their count; one that is not is left as it is and named in one message at
 // the end, one with no file at all is passed over. The folder of the copies is held for the
 // whole copy, as a data folder is, and refused when another copy of the program holds it. A file
-// error goes to ErroriFile. A restore asks first, then sets FlagOperazione to 0 and reloads the
-// open account. True when done (the window closes); false when cancelled or stopped (the window
-// stays open).
-bool EseguiCopie(Modulo &m, const QString &destinazione, bool soloContoAttivo);
+// error goes to ErroriFile. A restore asks first, then reloads the open account. True when done
+// (the window closes); false when cancelled or stopped (the window stays open, in its mode).
+bool EseguiCopie(Modulo &m, ModoCopie modo, const QString &destinazione, bool soloContoAttivo);
 
 }  // namespace corvalda

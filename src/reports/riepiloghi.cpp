@@ -36,18 +36,6 @@ const char *const MascheraVista = "##,###,##0.00";
 const char *const MascheraStampa = "##,###,###.00";
 const char *const MascheraStampaLibera = "##,###,###.##";
 
-// FlagOperazione is 1 for the whole walk, the put-back of the open account included.
-class FlagOperazioneAttivo {
-public:
-    explicit FlagOperazioneAttivo(Modulo &m) : m_(m) { m_.FlagOperazione = 1; }
-    ~FlagOperazioneAttivo() { m_.FlagOperazione = 0; }
-    FlagOperazioneAttivo(const FlagOperazioneAttivo &) = delete;
-    FlagOperazioneAttivo &operator=(const FlagOperazioneAttivo &) = delete;
-
-private:
-    Modulo &m_;
-};
-
 // One account made current: its carry-over read, its balances recomputed (and its balance
 // record rewritten when it changes), the balance up to today as that record holds it, in cents and,
 // in `esatto`, as stored. An account whose code cannot name files has no files: its balance is 0 and
@@ -107,8 +95,9 @@ bool passaFiltroStampa(const QString &filtro, const DatiConto &c) {
 
 int contiInTabella(const Modulo &m) { return std::min<int>(m.NumConti(), int(m.TabConti.size()) - 1); }
 
-// The walk of a view: tables reloaded, the open account set aside, FlagOperazione at 1; at its end,
-// whichever way, the open account is read back and recomputed, then FlagOperazione is 0.
+// The walk of a view: tables reloaded, the open account set aside; at its end, whichever way, the open
+// account is read back and recomputed. No step of it, the put-back included, changes the main window's
+// captions.
 Riepilogo vista(Modulo &m, bool gruppi, const std::function<void(Riepilogo &, GiroSaldi &)> &corpo) {
     Riepilogo r;
     // A half-done update is put back before any account is read.
@@ -126,8 +115,7 @@ Riepilogo vista(Modulo &m, bool gruppi, const std::function<void(Riepilogo &, Gi
             return r;
         }
     }
-    FlagOperazioneAttivo flag(m);
-    RipristinoContoAperto ripristino(m);
+    RipristinoContoAperto ripristino(m, Didascalie::Invariate);
     GiroSaldi giro;
     corpo(r, giro);
     if (r.errore.presente()) {
@@ -188,17 +176,16 @@ void intestazioneRiepilogo(Stampante &s, const QString &titolo, const QString &r
 
 const QString ColonneVoci = QStringLiteral("         Descrizione                           Saldo  ");
 
-// The summaries' print: the open account set aside, FlagOperazione at 1, accounts reloaded, the header,
-// the rows; then their own end (an empty line, the page rule, the totals line, the fill lines, the end
-// rule and the last page line with no empty line before it). A printer failure skips its step, as in every
-// report, and is told once at the end.
+// The summaries' print: the open account set aside (put back with no caption changed), accounts
+// reloaded, the header, the rows; then their own end (an empty line, the page rule, the totals line,
+// the fill lines, the end rule and the last page line with no empty line before it). A printer failure
+// skips its step, as in every report, and is told once at the end.
 ErroreRiepilogo stampa(Modulo &m, Stampante &uscita, ValoriPagina valori, std::function<void(Stampante &)> testata,
                        const std::function<void(Impaginazione &, ErroreRiepilogo &, QString &, GiroSaldi &)> &righe) {
     ErroreRiepilogo err;
     StampanteOsservata s(uscita);
     {
-        FlagOperazioneAttivo flag(m);
-        RipristinoContoAperto ripristino(m);
+        RipristinoContoAperto ripristino(m, Didascalie::Invariate);
         const int recupero = m.RecuperaGiornaleDati();
         if (int e = recupero ? recupero : m.CaricaTabellaConti()) {
             err.numero = e;

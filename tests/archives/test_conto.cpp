@@ -128,15 +128,14 @@ TEST_F(Conto, LaRiaperturaPartDaiSaldiProgressiviSalvati) {
     EXPECT_EQ(saldi()[1], QStringLiteral("100,00")) << "the captions show the recomputation";
 }
 
-TEST_F(Conto, ConFlagOperazioneIDidascalieRestano) {
+TEST_F(Conto, SenzaDidascalieLeDidascalieRestano) {
     conti();
     movimenti({{"01/03/2024", "1", 100, "A"}});
     aperto();
     saldi()[1] = "invariato";
     finestre.principaleF.ultimaData = "invariata";
     movimenti({{"01/03/2024", "1", 100, "A"}, {"02/03/2024", "1", 50, "A"}});
-    m.FlagOperazione = 1;
-    m.RicalcolaSaldi(m.CodiceContoAttivo);
+    m.RicalcolaSaldi(m.CodiceContoAttivo, Didascalie::Invariate);
     EXPECT_EQ(saldi()[1], QStringLiteral("invariato"));
     EXPECT_EQ(finestre.principaleF.ultimaData, QStringLiteral("invariata"));
     EXPECT_DOUBLE_EQ(saldoSuFile().SaldoTotale, 150);

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace corvalda;
 using namespace corvalda::prova;
@@ -28,6 +29,7 @@ struct Vista {
     QString file, conteggio;
     int16_t *pos = nullptr;
     int lunghezza = 0;
+    std::optional<bool> modificaAllaChiusura;  // the window's change mode as it closed
 };
 
 DatiGruppo gruppo(int n, const char *codice, const char *descrizione) {
@@ -92,8 +94,14 @@ struct GruppiCategorie : ::testing::Test, ProgrammaFixture {
         QApplication::processEvents();
         return v;
     }
+    bool inModifica() const { return qobject_cast<FinestraTabella *>(v.f.data())->inModifica(); }
     void chiudiConEsci() {
         QTest::mouseClick(v.esci, Qt::LeftButton);
+        dopoChiusura();
+    }
+    // The window closed is destroyed once its deletion comes due: its mode is read before.
+    void dopoChiusura() {
+        if (v.f) v.modificaAllaChiusura = inModifica();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QStringList righe() const {
@@ -288,7 +296,7 @@ TEST_F(GruppiCategorie, MostraESalvaSulPosto) {
         apri(t);
         clicRiga("2");
         EXPECT_EQ(*v.pos, t == Tipo::Gruppi ? 3 : 2);
-        EXPECT_EQ(p->m.FlagOperazione, 1);
+        EXPECT_TRUE(inModifica());
         EXPECT_TRUE(v.del->isEnabled());
         EXPECT_EQ(v.cod->text(), QStringLiteral("2"));
         EXPECT_EQ(v.desc->text(), t == Tipo::Gruppi ? QStringLiteral("Beni") : QStringLiteral("Casa"));
@@ -324,7 +332,7 @@ TEST_F(GruppiCategorie, MostraESalvaSulPosto) {
         EXPECT_FALSE(v.del->isEnabled());
         EXPECT_EQ(v.cod->text(), QString());
         EXPECT_EQ(v.desc->text(), QString());
-        EXPECT_EQ(p->m.FlagOperazione, 1) << "only \"Annulla immissione\" and closing clear it after a change";
+        EXPECT_TRUE(inModifica()) << "only \"Annulla immissione\" and closing end it after a change";
         chiudiConEsci();
     }
 }
@@ -489,7 +497,7 @@ TEST_F(GruppiCategorie, AnnullaImmissioneTogliLaScelta) {
         clic(v.pulisci);
         EXPECT_TRUE(v.lista->selectedItems().isEmpty());
         EXPECT_EQ(v.lista->currentRow(), -1);
-        EXPECT_EQ(p->m.FlagOperazione, 0);
+        EXPECT_FALSE(inModifica());
         EXPECT_EQ(*v.pos, 0);
         EXPECT_EQ(v.cod->text(), QString());
         EXPECT_EQ(v.desc->text(), QString());
@@ -506,21 +514,22 @@ TEST_F(GruppiCategorie, AnnullaImmissioneTogliLaScelta) {
     }
 }
 
-TEST_F(GruppiCategorie, FlagOperazioneDopoUnAggiunta) {
-    // After a change the flag is still 1; the append that follows clears it only in the groups window.
+TEST_F(GruppiCategorie, ModificaDopoUnAggiunta) {
+    // After a change the window is still in change mode; the append that follows ends it only in the
+    // groups window.
     for (Tipo t : Entrambe) {
         SCOPED_TRACE(nome(t));
         ricomincia();
         apri(t);
         clicRiga("10");
         clic(v.ok);
-        ASSERT_EQ(p->m.FlagOperazione, 1);
+        ASSERT_TRUE(inModifica());
         immetti("8", "Otto");
         EXPECT_EQ(conteggioSuFile(v.conteggio), 4);
-        EXPECT_EQ(p->m.FlagOperazione, t == Tipo::Gruppi ? 0 : 1);
+        EXPECT_EQ(inModifica(), t == Tipo::Categorie);
         EXPECT_EQ(*v.pos, 0);
         chiudiConEsci();
-        EXPECT_EQ(p->m.FlagOperazione, 0);
+        EXPECT_EQ(v.modificaAllaChiusura, false);
     }
 }
 
@@ -539,10 +548,10 @@ TEST_F(GruppiCategorie, SceltaChiusuraRiaperturaEAggiunta) {
                 chiudiConEsci();
             } else {
                 v.f->close();
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                dopoChiusura();
             }
             EXPECT_TRUE(v.f.isNull()) << "destroyed";
-            EXPECT_EQ(p->m.FlagOperazione, 0);
+            EXPECT_EQ(v.modificaAllaChiusura, false);
             EXPECT_EQ(*(t == Tipo::Gruppi ? &p->m.PosGruppo : &p->m.PosCategoria), 0);
             apri(t);
             immetti("7", "Sette");
@@ -621,12 +630,12 @@ TEST_F(GruppiCategorie, ElencoDaTastiera) {
     tasto(Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), v.lista);
     EXPECT_EQ(p->m.PosGruppo, 0);
-    EXPECT_EQ(p->m.FlagOperazione, 0);
+    EXPECT_FALSE(inModifica());
     tasto(Qt::Key_Down);
     ASSERT_EQ(v.lista->selectedItems().size(), 1);
     EXPECT_EQ(p->m.PosGruppo, GruppoDellaRiga(p->m, v.lista->selectedItems()[0]->text()));
     EXPECT_GT(p->m.PosGruppo, 0);
-    EXPECT_EQ(p->m.FlagOperazione, 1);
+    EXPECT_TRUE(inModifica());
     EXPECT_TRUE(v.del->isEnabled());
     EXPECT_EQ(v.cod->text(), v.lista->selectedItems()[0]->text().left(6).trimmed());
 }

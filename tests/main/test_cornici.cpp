@@ -9,6 +9,7 @@
 #include "entry/form6.h"
 #include "help/aiuto.h"
 #include "main/form5.h"
+#include "maintenance/copie.h"
 #include "maintenance/windows/form18.h"
 #include "maintenance/windows/form19.h"
 #include "platform/gui/cornice.h"
@@ -123,7 +124,7 @@ TEST(Cornici, OgniFinestraComeLaDisegna) {
         {"Chiusura periodica", "fixed single border, no title-bar buttons",
          [&]() -> QWidget * { return new Form19(*f.p, f.mdi); }, Qt::Dialog, {}},
         {"Backup dati", "fixed single border, a close box, no minimize or maximize box",
-         [&]() -> QWidget * { return new Form18(*f.p, f.mdi); }, Qt::Dialog, {.chiusura = true}},
+         [&]() -> QWidget * { return new Form18(*f.p, ModoCopie::Backup, f.mdi); }, Qt::Dialog, {.chiusura = true}},
         {"help", "sizable, with the usual window buttons", [&]() -> QWidget * { return &f.p->mostraAiuto(); },
          Qt::Window, tutti},
     };

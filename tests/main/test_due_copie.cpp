@@ -201,15 +201,13 @@ TEST(DueCopie, CopieNellaCartellaDiUnAltraCopiaRifiutate) {
         f.movimenti({{"02/03/2024", "1", 9, "D"}, {"03/03/2024", "1", 4, "A"}});
         f.aperto();
         const QStringList primaMia = elencoCompleto(f.d.percorso());
-        f.m.FlagOperazione = int16_t(modo);
         f.dialoghi.rispondi(Risposta::Ok);
-        EXPECT_FALSE(EseguiCopie(f.m, dati, false));
+        EXPECT_FALSE(EseguiCopie(f.m, modo == 1 ? ModoCopie::Ripristino : ModoCopie::Backup, dati, false));
         QStringList testi;
         for (const auto &b : f.dialoghi.boxes) testi << b.testo;
         EXPECT_EQ(testi, QStringList{TestoCartellaCopieInUso.arg(dati.chopped(1))});
         EXPECT_EQ(elencoCompleto(programma.percorso()), primaAltra);
         EXPECT_EQ(elencoCompleto(f.d.percorso()), primaMia);
-        EXPECT_EQ(f.m.FlagOperazione, modo);
     }
     EXPECT_TRUE(occupata(dati));
     EXPECT_EQ(altra.fine(), 0);

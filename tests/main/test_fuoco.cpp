@@ -2,6 +2,7 @@
 // closed or hidden, on the child window used last that is still open, else on the selector again.
 // Where the Tab key enters a group of options: on the option chosen.
 #include "entry/form6.h"
+#include "maintenance/copie.h"
 #include "maintenance/windows/form18.h"
 #include "platform/gui/cartelle.h"
 #include "reports/windows/form22.h"
@@ -102,7 +103,7 @@ TEST(FuocoOpzioni, IlTabEntraSullOpzioneScelta) {
         {"Backup dati, tutti i conti on, Tab from the folders",
          [&] {
              delete causali.data();
-             copie = new Form18(*f.p, f.mdi);
+             copie = new Form18(*f.p, ModoCopie::Backup, f.mdi);
              dialogo(copie);
          },
          [&]() -> QWidget * { return copie->Dir1; }, false, [&]() -> QWidget * { return copie->TuttiConti; }},

@@ -18,6 +18,8 @@ using namespace corvalda::prova;
 
 namespace {
 
+ModoCopie modoCopie(int modo) { return modo == 1 ? ModoCopie::Ripristino : ModoCopie::Backup; }
+
 // Accounts A (open: its four files and a closing record), B (movements only, never opened), C (no file).
 struct CopieFixture : ContoFixture {
     CartellaTemp copie;
@@ -37,10 +39,7 @@ struct CopieFixture : ContoFixture {
         aperto();
         dest = copie.percorso();
     }
-    bool esegui(int modo, bool soloAttivo = false) {
-        m.FlagOperazione = int16_t(modo);
-        return EseguiCopie(m, dest, soloAttivo);
-    }
+    bool esegui(int modo, bool soloAttivo = false) { return EseguiCopie(m, modoCopie(modo), dest, soloAttivo); }
     QStringList testiBox() const {
         QStringList r;
         for (const auto &b : dialoghi.boxes) r << b.testo;
@@ -141,8 +140,7 @@ bool backupFermato(CopieFixture &f, int n) {
         Modulo m{file, f.dialoghi, f.orologio};
         m.PercorsoDati = f.d.percorso();
         m.CaricaTabellaConti();
-        m.FlagOperazione = 0;
-        (void)EseguiCopie(m, f.dest, false);
+        (void)EseguiCopie(m, ModoCopie::Backup, f.dest, false);
         ::_exit(1);
     }
     int stato = 0;
@@ -196,7 +194,6 @@ TEST(Copie, BackupDiTuttiIContiCopiaSoloIQuattroFileDiOgniConto) {
     EXPECT_EQ(fotografia(f.dest).count("a.moc"), 1u);  // replaced, not doubled
     EXPECT_EQ(fotografia(f.d.percorso()), primaDati);
     EXPECT_EQ(f.m.CodiceContoAttivo, "A");
-    EXPECT_EQ(f.m.FlagOperazione, 0);
     EXPECT_EQ(copie.at("a.moc"), dati);
 }
 
@@ -230,7 +227,6 @@ TEST(Copie, CopiaNellaCartellaDeiDatiRifiutata) {
         ASSERT_EQ(f.dialoghi.boxes.size(), 1u);
         EXPECT_EQ(f.dialoghi.boxes[0].testo, TestoCopiaSuiDati);
         EXPECT_EQ(fotografia(f.d.percorso()), prima);
-        EXPECT_EQ(f.m.FlagOperazione, modo);
     }
 }
 
@@ -246,7 +242,6 @@ TEST(Copie, RipristinoAnnullatoNonCopiaNulla) {
     EXPECT_EQ(f.dialoghi.boxes[0].stile, 305);
     EXPECT_EQ(f.dialoghi.boxes[0].titolo, "AVVERTIMENTO!");
     EXPECT_EQ(fotografia(f.d.percorso()), prima);
-    EXPECT_EQ(f.m.FlagOperazione, 1);
 }
 
 TEST(Copie, RipristinoDelContoApertoRicaricaElencoESaldi) {
@@ -267,12 +262,38 @@ TEST(Copie, RipristinoDelContoApertoRicaricaElencoESaldi) {
 
     f.dialoghi.rispondi(Risposta::Ok);
     EXPECT_TRUE(f.esegui(1));
-    EXPECT_EQ(f.m.FlagOperazione, 0);
     for (const auto &[n, b] : perNome(f.dest)) EXPECT_EQ(perNome(f.d.percorso())[n], b) << n.toStdString();
     EXPECT_EQ(f.m.NumMovimenti, 2);
     EXPECT_EQ(f.finestre.movimentiF.elenco, elencoPrima);
     EXPECT_EQ(f.finestre.principaleF.saldi[4], saldoPrima);
     EXPECT_EQ(f.m.CodiceContoAttivo, "A");
+}
+
+TEST(Copie, RipristinoFermatoDopoIlContoApertoLoMostraRipristinato) {
+    // The open account goes back, then the restore stops on the next one: memory, the ledger list and
+    // the main window's balance captions show the files restored.
+    CopieFixture f;
+    ASSERT_TRUE(f.esegui(0));
+    f.m.ElencoMovimentiDecimali();
+    const QStringList elencoCopiato = f.finestre.movimentiF.elenco;
+    const auto didascalie = f.finestre.principaleF.saldi;
+    const QString ultimaData = f.finestre.principaleF.ultimaData;
+    f.d.scriviByte("A.moc", codifica(movimento(1, {"01/03/2024", "1", 999999, "A"})));
+    f.d.scriviConteggio("A.mor", 1);
+    f.aperto();
+    f.m.ElencoMovimentiDecimali();
+    ASSERT_NE(f.finestre.movimentiF.elenco, elencoCopiato);
+    ASSERT_NE(f.finestre.principaleF.saldi, didascalie);
+
+    f.file.falliscoSu = QStringLiteral("/B.moc");
+    f.dialoghi.rispondi(Risposta::Ok);
+    f.dialoghi.rispondi(Risposta::Abort);
+    EXPECT_FALSE(f.esegui(1));
+    EXPECT_TRUE(f.testiBox().contains("Errore irrecuperabile")) << f.testiBox().join('|').toStdString();
+    EXPECT_EQ(f.m.NumMovimenti, 2);
+    EXPECT_EQ(f.finestre.movimentiF.elenco, elencoCopiato);
+    EXPECT_EQ(f.finestre.principaleF.saldi, didascalie);
+    EXPECT_EQ(f.finestre.principaleF.ultimaData, ultimaData);
 }
 
 TEST(Copie, RipristinoDaUnaCartellaSenzaCopieLoDice) {
@@ -283,7 +304,6 @@ TEST(Copie, RipristinoDaUnaCartellaSenzaCopieLoDice) {
     EXPECT_FALSE(g.esegui(1));
     EXPECT_EQ(g.dialoghi.ultimo()->testo, TestoNessunaCopia);
     EXPECT_EQ(fotografia(g.d.percorso()), prima);
-    EXPECT_EQ(g.m.FlagOperazione, 1);
 }
 
 TEST(Copie, UnContoSenzaAlcuniFileVaEVieneComE) {
@@ -430,7 +450,6 @@ TEST(Copie, RipristinoDaCopieOstili) {
         if (c.giornaleMesso) testi << TestoGiornaleCopieMessoDaParte.arg(NomeGiornale + SuffissoGiornaleDanneggiato);
         if (!c.lasciati.isEmpty()) testi << TestoContiNonRipristinati.arg(c.lasciati.join(", "));
         EXPECT_EQ(f.testiBox(), testi);
-        EXPECT_EQ(f.m.FlagOperazione, 0);
         EXPECT_EQ(f.m.NumMovimenti, f.conteggioSuFile("A.mor"));
     }
 }
@@ -588,7 +607,6 @@ TEST_P(CopieGuaste, NessunFileTroncatoEContoApertoRinominato) {
         EXPECT_EQ(f.m.CodiceContoAttivo, "A");
         if (!fatto) {
             EXPECT_TRUE(f.testiBox().contains("Errore irrecuperabile"));
-            EXPECT_EQ(f.m.FlagOperazione, modo);
         }
         if (risposta == Risposta::Retry) {
             EXPECT_TRUE(fatto);
@@ -681,7 +699,7 @@ TEST(Copie, UnGiornaleCheNonSiPuoRimettereNellaCartellaDelleCopie) {
     Modulo m(file, dialoghi, f.orologio);
     m.PercorsoDati = f.d.percorso();
     m.AvvioArchivi();
-    EXPECT_TRUE(EseguiCopie(m, f.dest, false));
+    EXPECT_TRUE(EseguiCopie(m, ModoCopie::Backup, f.dest, false));
     EXPECT_TRUE(dialoghi.boxes.empty()) << dialoghi.eventi.join(" | ").toStdString();
     EXPECT_FALSE(f.copie.esiste(NomeGiornale));
     EXPECT_EQ(f.copie.leggiByte("B.moc"), f.d.leggiByte("B.moc"));
@@ -783,10 +801,9 @@ TEST(Copie, LaCartellaDelleCopieTenutaPerTuttaLaCopia) {
             Modulo m{spia, f.dialoghi, f.orologio};
             m.PercorsoDati = f.d.percorso();
             m.CaricaTabellaConti();
-            m.FlagOperazione = int16_t(modo);
             f.dialoghi.rispondi(Risposta::Ok);
             spia.operazioni = spia.libera = 0;
-            EXPECT_EQ(EseguiCopie(m, f.dest, false), c.fatta);
+            EXPECT_EQ(EseguiCopie(m, modoCopie(modo), f.dest, false), c.fatta);
             EXPECT_EQ(spia.libera, 0) << "another copy could have taken the folder midway";
             EXPECT_EQ(fotografia(fuori.percorso()), (std::map<QString, QByteArray>{{"bersaglio", "contenuto"}}));
             BloccoCartella dopo;
@@ -802,6 +819,5 @@ TEST(Copie, LaCartellaDelleCopieTenutaPerTuttaLaCopia) {
             EXPECT_EQ(spia.operazioni, 0);
             EXPECT_EQ(istantanea(f.dest), primaCopie);
             EXPECT_EQ(istantanea(f.d.percorso()), primaDati);
-            EXPECT_EQ(m.FlagOperazione, modo);
         }
 }

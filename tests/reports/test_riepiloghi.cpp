@@ -102,7 +102,6 @@ struct Riepiloghi : ::testing::Test, ContoFixture {
     }
     void tornatoComePrima(const Stato &prima) {
         EXPECT_EQ(stato(), prima);
-        EXPECT_EQ(m.FlagOperazione, 0);
         EXPECT_EQ(m.CodiceContoAttivo, codice);
         EXPECT_EQ(m.NumMovimenti, 2);
         EXPECT_EQ(m.TabMovimenti[2].Importo, 2.50);
@@ -165,7 +164,6 @@ TEST_F(Riepiloghi, SenzaContoApertoNullaVieneRicalcolatoAllaFine) {
     EXPECT_EQ(v.righe.size(), 3);
     EXPECT_TRUE(m.CodiceContoAttivo.isEmpty());
     EXPECT_EQ(m.NumMovimenti, 0);
-    EXPECT_EQ(m.FlagOperazione, 0);
     EXPECT_EQ(finestre.principaleF.scritture, scritture);
 }
 
@@ -189,7 +187,7 @@ TEST_F(Riepiloghi, MilleSaldiSiSommanoSenzaDeriva) {
 }
 
 // The data folder gives way in the middle of a view or a print: one box, no half view,
-// the open account put back, FlagOperazione 0.
+// the open account put back, no caption changed.
 TEST_F(Riepiloghi, UnErroreDiFileFermaLaVistaELaStampaConUnSoloMessaggio) {
     prepara();
     const Stato prima = stato();
@@ -319,15 +317,13 @@ TEST_F(Riepiloghi, IlGiroContaOgniMovimentoComeIlRicalcoloDelConto) {
     // Each account recomputed on its own: its balances and the latest date of its movements.
     std::vector<DatiSaldo> proprio;
     {
-        RipristinoContoAperto ripristino(m);
-        m.FlagOperazione = 1;
+        RipristinoContoAperto ripristino(m, Didascalie::Invariate);
         for (const ContoProva &c : elenco) {
             ASSERT_EQ(m.RendiCorrente(QString::fromUtf8(c.codice)), 0);
-            m.RicalcolaSaldi(m.CodiceContoAttivo);
+            m.RicalcolaSaldi(m.CodiceContoAttivo, Didascalie::Invariate);
             proprio.push_back(m.SaldoConto);
         }
     }
-    m.FlagOperazione = 0;
     dialoghi.azzera();
     ASSERT_FALSE(RiepilogoDettagli(m, TestiRiepilogo::Tutte).errore.presente());
     for (size_t i = 1; i < elenco.size(); ++i) {

@@ -112,6 +112,22 @@ struct ProgrammaFixture {
     }
     Form9 &f9() { return p->form9(); }
     QString saldo(int i) const { return mdi->saldi[i]->text(); }
+    // True when a recomputation of the open account writes the main window's captions again: nothing a
+    // window or a walk left behind keeps them as they were. The captions are put back as they were.
+    bool ricalcoloMostraISaldi() {
+        std::vector<std::pair<QLabel *, QString>> prima;
+        for (QLabel *l : {mdi->saldi[1], mdi->saldi[4], mdi->saldi[5], mdi->UltimaData}) {
+            prima.emplace_back(l, l->text());
+            l->setText(QStringLiteral("?"));
+        }
+        p->m.RicalcolaSaldi(p->m.CodiceContoAttivo);
+        bool scritti = true;
+        for (const auto &[l, testo] : prima) {
+            scritti = scritti && l->text() != QStringLiteral("?");
+            l->setText(testo);
+        }
+        return scritti;
+    }
     QStringList righe() {
         QStringList r;
         for (int i = 0; i < f9().ElencoMovim->count(); ++i) r << f9().ElencoMovim->riga(i);

@@ -7,6 +7,7 @@
 
 #include "entry/form4.h"
 #include "help/aiuto.h"
+#include "maintenance/copie.h"
 #include "maintenance/windows/form18.h"
 #include "maintenance/windows/form19.h"
 #include "platform/gui/cartelle.h"
@@ -37,6 +38,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace corvalda;
@@ -327,7 +330,7 @@ TEST_F(PulsantiX, OgniPulsanteConTabEInvio) {
     }
     recita(passi);
     EXPECT_EQ(conteggioSuFile("C1.mor"), 3) << "the closing was refused";
-    EXPECT_EQ(p->m.FlagOperazione, 0);
+    EXPECT_TRUE(ricalcoloMostraISaldi());
 }
 
 // A fresh start, a box at start-up closed by Enter: the main window is active with the focus on the
@@ -592,11 +595,20 @@ TEST_F(PulsantiX, CorniciColGestoreDiFinestre) {
          [this, stampe] { return !stampe() && principaleAttiva(); }},
     };
     passi.insert(passi.end(), altri.begin(), altri.end());
-    // "Backup dati": a close box.
-    const auto copie = dalMenu(mdi->Manut, "alt+m", mdi->Sicur, [=] { return attivaEIntera(trova<Form18>("Form18")); });
+    // "Backup dati": a close box; the window's mode as it closes.
+    auto modoAllaChiusura = std::make_shared<std::optional<ModoCopie>>();
+    const auto copie = dalMenu(mdi->Manut, "alt+m", mdi->Sicur, [=] {
+        Form18 *w = trova<Form18>("Form18");
+        if (w && !w->property("osservata").toBool()) {
+            w->setProperty("osservata", true);
+            QObject::connect(w, &QDialog::finished, [w, modoAllaChiusura] { *modoAllaChiusura = w->modo(); });
+        }
+        return attivaEIntera(w);
+    });
     passi.insert(passi.end(), copie.begin(), copie.end());
-    passi.push_back({"Alt+F4 on Backup dati", chiudi,
-                     [this] { return !trova<Form18>("Form18") && principaleAttiva() && p->m.FlagOperazione == 0; }});
+    passi.push_back({"Alt+F4 on Backup dati", chiudi, [this, modoAllaChiusura] {
+                         return !trova<Form18>("Form18") && principaleAttiva() && *modoAllaChiusura == ModoCopie::Backup;
+                     }});
     recita(passi);
 
     // "Selezione Conto": no control box; "Gestione gruppo conto": a close box only.

@@ -23,8 +23,8 @@
 
 namespace corvalda {
 
-Form18::Form18(Programma &p, QWidget *padre)
-    : QDialog(padre), p_(p) {
+Form18::Form18(Programma &p, ModoCopie modo, QWidget *padre)
+    : QDialog(padre), p_(p), modo_(modo) {
     setObjectName(QStringLiteral("Form18"));
     ImpostaCornice(this, Qt::Dialog, {.chiusura = true});
     setModal(true);
@@ -95,7 +95,7 @@ QString Form18::destinazione() const { return DestinazioneCopie(Dir1->percorso()
 
 void Form18::attivazione() {
     NomeFile->setText(destinazione());
-    if (p_.m.FlagOperazione == 1) setWindowTitle(QStringLiteral("Ripristina Dati"));
+    if (modo_ == ModoCopie::Ripristino) setWindowTitle(QStringLiteral("Ripristina Dati"));
 }
 
 bool Form18::event(QEvent *e) {
@@ -137,18 +137,17 @@ void Form18::cambioUnita() {
 void Form18::esegui() {
     Modulo &m = p_.m;
     // A movement loaded for change belongs to the files about to be replaced: put it back first.
-    if (m.FlagOperazione == 1)
-        p_.abbandonaModificaMovimento();
+    if (modo_ == ModoCopie::Ripristino) p_.abbandonaModificaMovimento();
     bool fatto;
     {
         Clessidra attesa;
-        fatto = EseguiCopie(m, destinazione(), ContoAttivo->isChecked());
+        fatto = EseguiCopie(m, modo_, destinazione(), ContoAttivo->isChecked());
     }
     if (fatto) accept();
 }
 
 void Form18::done(int r) {
-    p_.m.FlagOperazione = 0;
+    modo_ = ModoCopie::Backup;
     QDialog::done(r);
     deleteLater();
 }

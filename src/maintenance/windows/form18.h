@@ -1,6 +1,6 @@
 #pragma once
 // The backup window: copies the files of the open account, or of every account, to a folder
-// the user chooses, or back into the data folder. Its mode is FlagOperazione, set by the main window.
+// the user chooses, or back into the data folder, in the mode the main window opens it in.
 #include <QDialog>
 
 class QFrame;
@@ -11,6 +11,7 @@ class QToolButton;
 
 namespace corvalda {
 
+enum class ModoCopie;
 class Programma;
 class ElencoUnita;
 class ElencoCartelle;
@@ -19,7 +20,7 @@ class Form18 : public QDialog {
     Q_OBJECT
 public:
     // Modal; destroyed when it closes or when "esegui" is done.
-    Form18(Programma &p, QWidget *padre);
+    Form18(Programma &p, ModoCopie modo, QWidget *padre);
 
     QFrame *Panel3D1 = nullptr;
     QLabel *NomeFile = nullptr;
@@ -37,12 +38,15 @@ public:
     void esegui();
 
     void done(int r) override;
+    // The way "esegui" copies; back to backup once the window closes.
+    ModoCopie modo() const { return modo_; }
 
 protected:
     bool event(QEvent *e) override;
 
 private:
     Programma &p_;
+    ModoCopie modo_;
     QString unitaAttuale_;
 };
 

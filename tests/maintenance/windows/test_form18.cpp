@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace corvalda;
 using namespace corvalda::prova;
@@ -41,12 +42,16 @@ struct Backup : ::testing::Test, ProgrammaFixture {
             }
         ADD_FAILURE() << "no such folder in the list";
     }
+    // The window's mode as it closed, the last time one did.
+    std::optional<ModoCopie> modoAllaChiusura;
     // Runs the menu item; `azione` acts on the window while it is open; true when it closed by itself.
     bool conFinestra(QAction *voce, const std::function<void(Form18 &)> &azione) {
         bool chiusa = false, vista = false;
+        modoAllaChiusura.reset();
         QTimer::singleShot(0, [&] {
             QPointer<Form18> w = qobject_cast<Form18 *>(QApplication::activeModalWidget());
             if (!w) return;
+            QObject::connect(w, &QDialog::finished, [this, w] { modoAllaChiusura = w->modo(); });
             vista = true;
             azione(*w);
             chiusa = !w || !w->isVisible();
@@ -84,7 +89,7 @@ TEST_F(Backup, FinestraAllAperturaEBackupDiTuttiIConti) {
     for (const char *n : {"c1.moc", "c1.mor", "c1.toc", "c1.rip", "c2.moc", "c2.mor", "c2.toc", "c2.rip"})
         if (primaDati.count(n)) attesi[n] = primaDati.at(n);
     EXPECT_EQ(copiati, attesi);
-    EXPECT_EQ(p->m.FlagOperazione, 0);
+    EXPECT_EQ(modoAllaChiusura, ModoCopie::Backup);
     EXPECT_EQ(p->m.CodiceContoAttivo, "C1");
     EXPECT_TRUE(dialoghi.boxes.empty());
 }
@@ -117,11 +122,11 @@ TEST_F(Backup, RipristinoAnnullatoPoiConfermatoRicaricaIlConto) {
         apriCartella(w, dest);
         w.salva->click();
         EXPECT_EQ(w.windowTitle(), "Ripristina Dati");
-        EXPECT_EQ(p->m.FlagOperazione, 1);
+        EXPECT_EQ(w.modo(), ModoCopie::Ripristino);
     });
     EXPECT_FALSE(chiusa);
     EXPECT_EQ(fotografia(dati), primaDati);
-    EXPECT_EQ(p->m.FlagOperazione, 0);  // closing the window clears the mode
+    EXPECT_EQ(modoAllaChiusura, ModoCopie::Backup);  // closing the window clears the mode
 
     dialoghi.azzera();
     dialoghi.rispondi(Risposta::Ok);
@@ -134,7 +139,7 @@ TEST_F(Backup, RipristinoAnnullatoPoiConfermatoRicaricaIlConto) {
     EXPECT_EQ(dialoghi.boxes[0].testo, TestoConfermaRipristino);
     EXPECT_EQ(righe(), elenco);
     EXPECT_EQ(saldo(4), saldo4);
-    EXPECT_EQ(p->m.FlagOperazione, 0);
+    EXPECT_EQ(modoAllaChiusura, ModoCopie::Backup);
 }
 
 TEST_F(Backup, OgniCopiaCheFallisceLasciaLaFinestraApertaEIlContoAperto) {
@@ -154,6 +159,7 @@ TEST_F(Backup, OgniCopiaCheFallisceLasciaLaFinestraApertaEIlContoAperto) {
                 file.falliscoAl = n;
                 w.salva->click();
                 aperta = w.isVisible();
+                if (aperta) EXPECT_EQ(w.modo(), modo == 1 ? ModoCopie::Ripristino : ModoCopie::Backup);
             });
             const bool fallita = file.operazioni >= n;
             file.sano();
@@ -181,12 +187,12 @@ TEST_F(Backup, ChiusuraInRipristinoAzzeraIlModo) {
     scegli("C1");
     for (int via = 0; via < 3; ++via) {
         conFinestra(mdi->RiprCopie, [&](Form18 &w) {
-            EXPECT_EQ(p->m.FlagOperazione, 1);
+            EXPECT_EQ(w.modo(), ModoCopie::Ripristino);
             if (via == 0) w.esci->click();
             if (via == 1) w.close();
             if (via == 2) QTest::keyClick(&w, Qt::Key_Escape);
         });
-        EXPECT_EQ(p->m.FlagOperazione, 0) << via;
+        EXPECT_EQ(modoAllaChiusura, ModoCopie::Backup) << via;
     }
 }
 

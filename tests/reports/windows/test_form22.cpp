@@ -1,6 +1,6 @@
 // "Riepilogo Conti" as the user reaches it: "Totale conti" opens it once, the three views and
 // the filter fill its list, " Stampe " prints the view that is on, and a data folder that
-// fails gives one box with the open account, FlagOperazione and the pointer put back.
+// fails gives one box with the open account, the captions and the pointer put back.
 #include "platform/core/stampante.h"
 #include "reports/windows/form22.h"
 #include "support/programmafixture.h"
@@ -98,7 +98,7 @@ TEST_F(Riepilogo22, TotaleContiApreUnaSolaFinestraELeTreVisteConIlFiltro) {
     EXPECT_TRUE(stampe[0].second.contains("    al 15-03-2024" + QString(16, ' ') + "Tipo di Conto:  Tutte     Valuta: Euro"));
 
     EXPECT_EQ((QStringList{saldo(1), saldo(4), saldo(5), mdi->UltimaData->text()}), captions);
-    EXPECT_EQ(p->m.FlagOperazione, 0);
+    EXPECT_TRUE(ricalcoloMostraISaldi());
     EXPECT_EQ(p->m.CodiceContoAttivo, "C1");
     EXPECT_EQ(p->m.NumMovimenti, 3);
     EXPECT_TRUE(dialoghi.boxes.empty());
@@ -121,7 +121,7 @@ TEST_F(Riepilogo22, UnErroreDiFileDaUnSoloMessaggioERimetteTuttoAPosto) {
     EXPECT_EQ(dialoghi.boxes[0].titolo, "Riepilogo Conti");
     EXPECT_TRUE(righe(f).isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(p->m.FlagOperazione, 0);
+    EXPECT_TRUE(ricalcoloMostraISaldi());
     EXPECT_EQ(p->m.CodiceContoAttivo, "C1");
     EXPECT_EQ(p->m.NumMovimenti, 3);
     EXPECT_EQ((QStringList{saldo(1), saldo(4), saldo(5)}), captions);
@@ -130,7 +130,7 @@ TEST_F(Riepilogo22, UnErroreDiFileDaUnSoloMessaggioERimetteTuttoAPosto) {
     ASSERT_EQ(dialoghi.boxes.size(), 2u);
     EXPECT_TRUE(dialoghi.boxes[1].testo.endsWith("La stampa del riepilogo è stata interrotta."));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(p->m.FlagOperazione, 0);
+    EXPECT_TRUE(ricalcoloMostraISaldi());
     EXPECT_EQ(p->m.CodiceContoAttivo, "C1");
 }
 
