@@ -142,8 +142,6 @@ public:
     int16_t NumCategorie() const { return TabCategorie.numero(); }
 
     int16_t PosConto = 0;
-    int16_t PosGruppo = 0;
-    int16_t PosCategoria = 0;
 
     // The open account (also the current one while a walk over all accounts runs).
     int16_t RigaRiporto = 0;

@@ -109,19 +109,18 @@ void FinestraTabella::mostraScelta() {
     const QListWidgetItem *riga = scelte.isEmpty() ? ElencoMovimenti->currentItem() : scelte.first();
     const int pos = riga ? t_.dellaRiga(m, riga->text()) : 0;
     if (pos == 0) return;
-    m.*t_.posizione = int16_t(pos);
+    scelta_ = pos;
     mostraVoce(pos);
     del->setEnabled(true);
 }
 
 void FinestraTabella::salvaModificata() {
-    Modulo &m = p_.m;
-    switch (scriviModificata(m.*t_.posizione, codice_->text(), descrizione_->text())) {
+    switch (scriviModificata(scelta_, codice_->text(), descrizione_->text())) {
     case EsitoScrittura::CodicePresente: codice_->setFocus(); break;
     case EsitoScrittura::ErroreScrittura: return;  // what was typed stays, to try again
     default: riempiElenco();
     }
-    m.*t_.posizione = 0;
+    scelta_ = 0;
     svuotaCampi();
 }
 
@@ -153,19 +152,18 @@ void FinestraTabella::Conferma() {
         del->setEnabled(false);
         return;
     }
-    if (m.*t_.posizione > 0 && m.*t_.posizione <= (m.*t_.quante)()) {
+    if (scelta_ > 0 && scelta_ <= (m.*t_.quante)()) {
         salvaModificata();
     } else {
         aggiungi();
         codice_->setFocus();
-        m.*t_.posizione = 0;
+        scelta_ = 0;
         if (t_.aggiuntaEsceDallaModifica) inModifica_ = false;
     }
     del->setEnabled(false);
 }
 
 void FinestraTabella::AnnullaImmissione() {
-    Modulo &m = p_.m;
     if (inModifica_) {
         aggiornando_ = true;
         ElencoMovimenti->clearSelection();
@@ -175,14 +173,14 @@ void FinestraTabella::AnnullaImmissione() {
     }
     svuotaCampi();
     codice_->setFocus();
-    m.*t_.posizione = 0;
+    scelta_ = 0;
     del->setEnabled(false);
     pulisci->setEnabled(false);
 }
 
 void FinestraTabella::Cancella() {
     Modulo &m = p_.m;
-    const int pos = m.*t_.posizione;
+    const int pos = scelta_;
     if (pos < 1 || pos > (m.*t_.quante)()) return;
     if (const int n = t_.chiLaNomina(m, pos); n > 0) {
         m.dialoghi.messaggio(t_.inUso(n), Stile::SoloOk);
@@ -194,7 +192,7 @@ void FinestraTabella::Cancella() {
     t_.cancella(m, pos);  // a failed rewrite leaves the old file, which the list then shows
     riempiElenco();
     svuotaCampi();
-    m.*t_.posizione = 0;
+    scelta_ = 0;
     codice_->setFocus();
     del->setEnabled(false);
     dopoCancellazione();
@@ -219,7 +217,7 @@ bool FinestraTabella::eventFilter(QObject *o, QEvent *e) {
 
 void FinestraTabella::closeEvent(QCloseEvent *e) {
     inModifica_ = false;
-    p_.m.*t_.posizione = 0;
+    scelta_ = 0;
     e->accept();
 }
 

@@ -33,12 +33,13 @@ public:
 
     // Change mode: on from a click on a list line, off again on "Annulla immissione" and on closing.
     bool inModifica() const { return inModifica_; }
+    // The entry shown for change (its position in the table), 0 for none.
+    int voceScelta() const { return scelta_; }
 
 protected:
     // The archive side of a table: where the module keeps it, how its entries are listed,
     // found, named elsewhere and deleted, and the texts of its refusals.
     struct Tabella {
-        int16_t Modulo::*posizione;  // the entry shown for change, 0 for none
         int16_t (Modulo::*quante)() const;
         QStringList (*righe)(const Modulo &);
         int (*dellaRiga)(const Modulo &, const QString &);
@@ -91,6 +92,7 @@ private:
     const Tabella &t_;
     bool aggiornando_ = false;  // the list changes under program control
     bool inModifica_ = false;
+    int scelta_ = 0;
 };
 
 }  // namespace corvalda

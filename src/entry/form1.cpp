@@ -13,7 +13,6 @@
 namespace corvalda {
 
 const FinestraTabella::Tabella Form1::tabella_ = {
-    .posizione = &Modulo::PosCategoria,
     .quante = &Modulo::NumCategorie,
     .righe = RigheCategorie,
     .dellaRiga = CategoriaDellaRiga,

@@ -11,7 +11,6 @@
 namespace corvalda {
 
 const FinestraTabella::Tabella Form4::tabella_ = {
-    .posizione = &Modulo::PosGruppo,
     .quante = &Modulo::NumGruppi,
     .righe = RigheGruppi,
     .dellaRiga = GruppoDellaRiga,

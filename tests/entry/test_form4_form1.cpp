@@ -27,7 +27,6 @@ struct Vista {
     QListWidget *lista = nullptr;
     QToolButton *ok = nullptr, *pulisci = nullptr, *del = nullptr, *esci = nullptr;
     QString file, conteggio;
-    int16_t *pos = nullptr;
     int lunghezza = 0;
     std::optional<bool> modificaAllaChiusura;  // the window's change mode as it closed
 };
@@ -81,12 +80,12 @@ struct GruppiCategorie : ::testing::Test, ProgrammaFixture {
             auto *f = new Form4(*p, mdi);
             f->caricamento();
             v = {f, f->CodGruppi, f->DescGruppi, f->ElencoMovimenti, f->ok, f->pulisci, f->del, f->esci,
-                 "Gruppi.con", "RecGruppi.con", &p->m.PosGruppo, DatiGruppo::Lunghezza};
+                 "Gruppi.con", "RecGruppi.con", DatiGruppo::Lunghezza, {}};
         } else {
             auto *f = new Form1(*p, mdi);
             f->caricamento();
             v = {f, f->CodCausale, f->DescCausale, f->ElencoMovimenti, f->ok, f->pulisci, f->del, f->esci,
-                 "Tipo.con", "RecTipo.con", &p->m.PosCategoria, DatiCategoria::Lunghezza};
+                 "Tipo.con", "RecTipo.con", DatiCategoria::Lunghezza, {}};
         }
         v.f->show();
         v.f->activateWindow();
@@ -95,6 +94,8 @@ struct GruppiCategorie : ::testing::Test, ProgrammaFixture {
         return v;
     }
     bool inModifica() const { return qobject_cast<FinestraTabella *>(v.f.data())->inModifica(); }
+    // The entry the open window shows for change, 0 for none.
+    int pos() const { return qobject_cast<FinestraTabella *>(v.f.data())->voceScelta(); }
     void chiudiConEsci() {
         QTest::mouseClick(v.esci, Qt::LeftButton);
         dopoChiusura();
@@ -198,7 +199,7 @@ TEST_F(GruppiCategorie, AggiuntaDaTastiera) {
         EXPECT_EQ(v.cod->text(), QString());
         EXPECT_EQ(v.desc->text(), QString());
         EXPECT_EQ(QApplication::focusWidget(), v.cod);
-        EXPECT_EQ(*v.pos, 0);
+        EXPECT_EQ(pos(), 0);
         if (t == Tipo::Gruppi) {
             const auto g = suFile<DatiGruppo>(v.file);
             EXPECT_EQ(g[3].Numero, 4);
@@ -295,7 +296,7 @@ TEST_F(GruppiCategorie, MostraESalvaSulPosto) {
         ricomincia();
         apri(t);
         clicRiga("2");
-        EXPECT_EQ(*v.pos, t == Tipo::Gruppi ? 3 : 2);
+        EXPECT_EQ(pos(), t == Tipo::Gruppi ? 3 : 2);
         EXPECT_TRUE(inModifica());
         EXPECT_TRUE(v.del->isEnabled());
         EXPECT_EQ(v.cod->text(), QStringLiteral("2"));
@@ -328,7 +329,7 @@ TEST_F(GruppiCategorie, MostraESalvaSulPosto) {
             EXPECT_EQ(c[1].Codice.trim(), QStringLiteral("05"));
             EXPECT_EQ(c[1].Gruppo.trim(), QStringLiteral("Debiti"));
         }
-        EXPECT_EQ(*v.pos, 0);
+        EXPECT_EQ(pos(), 0);
         EXPECT_FALSE(v.del->isEnabled());
         EXPECT_EQ(v.cod->text(), QString());
         EXPECT_EQ(v.desc->text(), QString());
@@ -352,7 +353,7 @@ TEST_F(GruppiCategorie, ModificaVersoUnCodiceGiaPresenteRifiutata) {
         ASSERT_EQ(dialoghi.boxes.size(), 1u);
         EXPECT_EQ(dialoghi.boxes[0].testo, QStringLiteral("Nr. codice già presente"));
         EXPECT_EQ(bytes(v.file), prima);
-        EXPECT_EQ(*v.pos, 0);
+        EXPECT_EQ(pos(), 0);
         EXPECT_EQ(v.cod->text(), QString());
         chiudiConEsci();
     }
@@ -368,7 +369,7 @@ TEST_F(GruppiCategorie, CampiObbligatori) {
             ricomincia();
             apri(t);
             clicRiga("10");
-            const int scelto = *v.pos;
+            const int scelto = pos();
             v.cod->setText(QString::fromUtf8(k.codice));
             v.desc->setText(QString::fromUtf8(k.descrizione));
             const QByteArray prima = bytes(v.file);
@@ -382,7 +383,7 @@ TEST_F(GruppiCategorie, CampiObbligatori) {
             EXPECT_EQ(v.desc->text(), QString::fromUtf8(k.descrizione)) << "only the code is emptied";
             EXPECT_EQ(QApplication::focusWidget(), v.cod);
             EXPECT_FALSE(v.del->isEnabled());
-            EXPECT_EQ(*v.pos, scelto) << "the position stays";
+            EXPECT_EQ(pos(), scelto) << "the position stays";
             EXPECT_EQ(bytes(v.file), prima);
             chiudiConEsci();
         }
@@ -409,7 +410,7 @@ TEST_F(GruppiCategorie, CancellazioneRifiutataSeInUso) {
         EXPECT_EQ(dialoghi.boxes[0].stile, 0);
         EXPECT_EQ(dialoghi.boxes[0].titolo, QStringLiteral("Corvalda"));
         EXPECT_EQ(bytes(v.file), prima);
-        EXPECT_EQ(*v.pos, 1) << "the entry stays chosen";
+        EXPECT_EQ(pos(), 1) << "the entry stays chosen";
         EXPECT_TRUE(v.del->isEnabled());
         EXPECT_EQ(righe().size(), 3);
         chiudiConEsci();
@@ -430,7 +431,7 @@ TEST_F(GruppiCategorie, CancellazioneAnnullata) {
         SCOPED_TRACE(nome(k.t));
         apri(k.t);
         clicRiga(k.codice);
-        const int scelto = *v.pos;
+        const int scelto = pos();
         const QByteArray prima = bytes(v.file);
         dialoghi.azzera();
         clic(v.del);  // no answer queued: the default button, Cancel
@@ -441,7 +442,7 @@ TEST_F(GruppiCategorie, CancellazioneAnnullata) {
         EXPECT_EQ(dialoghi.boxes[0].risposta, Risposta::Cancel);
         EXPECT_EQ(bytes(v.file), prima);
         EXPECT_EQ(conteggioSuFile(v.conteggio), 3);
-        EXPECT_EQ(*v.pos, scelto);
+        EXPECT_EQ(pos(), scelto);
         EXPECT_TRUE(v.del->isEnabled());
         chiudiConEsci();
     }
@@ -450,7 +451,7 @@ TEST_F(GruppiCategorie, CancellazioneAnnullata) {
 TEST_F(GruppiCategorie, CancellazioneConfermataDelGruppo) {
     apri(Tipo::Gruppi);
     clicRiga("10");  // "Debiti", record 2 of 3
-    ASSERT_EQ(*v.pos, 2);
+    ASSERT_EQ(pos(), 2);
     dialoghi.rispondi(Risposta::Ok);
     clic(v.del);
     const auto g = suFile<DatiGruppo>(v.file);
@@ -461,7 +462,7 @@ TEST_F(GruppiCategorie, CancellazioneConfermataDelGruppo) {
     EXPECT_EQ(g[1].Numero, 2);
     EXPECT_EQ(p->m.NumGruppi(), 2);
     EXPECT_EQ(righe(), (QStringList{riga("1", "Liquidità"), riga("2", "Beni")}));
-    EXPECT_EQ(*v.pos, 0);
+    EXPECT_EQ(pos(), 0);
     EXPECT_FALSE(v.del->isEnabled());
     EXPECT_EQ(v.cod->text(), QString());
     EXPECT_EQ(v.desc->text(), QString());
@@ -470,7 +471,7 @@ TEST_F(GruppiCategorie, CancellazioneConfermataDelGruppo) {
 TEST_F(GruppiCategorie, CancellazioneConfermataDellaCategoria) {
     apri(Tipo::Categorie);
     clicRiga("2");  // "Casa", record 2 of 3
-    ASSERT_EQ(*v.pos, 2);
+    ASSERT_EQ(pos(), 2);
     f1()->Combo1->setCurrentIndex(2);  // the user picks another group before deleting
     dialoghi.rispondi(Risposta::Ok);
     clic(v.del);
@@ -483,7 +484,7 @@ TEST_F(GruppiCategorie, CancellazioneConfermataDellaCategoria) {
     EXPECT_EQ(righe(), (QStringList{riga("1", "Banche"), riga("10", "Prestiti")}));
     EXPECT_EQ(f1()->Combo1->currentIndex(), 0);
     EXPECT_EQ(f1()->Combo1->currentText(), QStringLiteral("Beni").leftJustified(25)) << "its first group";
-    EXPECT_EQ(*v.pos, 0);
+    EXPECT_EQ(pos(), 0);
     EXPECT_FALSE(v.del->isEnabled());
 }
 
@@ -498,7 +499,7 @@ TEST_F(GruppiCategorie, AnnullaImmissioneTogliLaScelta) {
         EXPECT_TRUE(v.lista->selectedItems().isEmpty());
         EXPECT_EQ(v.lista->currentRow(), -1);
         EXPECT_FALSE(inModifica());
-        EXPECT_EQ(*v.pos, 0);
+        EXPECT_EQ(pos(), 0);
         EXPECT_EQ(v.cod->text(), QString());
         EXPECT_EQ(v.desc->text(), QString());
         EXPECT_EQ(QApplication::focusWidget(), v.cod);
@@ -527,7 +528,7 @@ TEST_F(GruppiCategorie, ModificaDopoUnAggiunta) {
         immetti("8", "Otto");
         EXPECT_EQ(conteggioSuFile(v.conteggio), 4);
         EXPECT_EQ(inModifica(), t == Tipo::Categorie);
-        EXPECT_EQ(*v.pos, 0);
+        EXPECT_EQ(pos(), 0);
         chiudiConEsci();
         EXPECT_EQ(v.modificaAllaChiusura, false);
     }
@@ -541,9 +542,9 @@ TEST_F(GruppiCategorie, SceltaChiusuraRiaperturaEAggiunta) {
             ricomincia();
             apri(t);
             clicRiga("2");
-            const int pos = *v.pos;
-            ASSERT_GT(pos, 0);
-            const QByteArray scelto = bytes(v.file).mid((pos - 1) * v.lunghezza, v.lunghezza);
+            const int scelta = pos();
+            ASSERT_GT(scelta, 0);
+            const QByteArray scelto = bytes(v.file).mid((scelta - 1) * v.lunghezza, v.lunghezza);
             if (conEsci) {
                 chiudiConEsci();
             } else {
@@ -552,11 +553,11 @@ TEST_F(GruppiCategorie, SceltaChiusuraRiaperturaEAggiunta) {
             }
             EXPECT_TRUE(v.f.isNull()) << "destroyed";
             EXPECT_EQ(v.modificaAllaChiusura, false);
-            EXPECT_EQ(*(t == Tipo::Gruppi ? &p->m.PosGruppo : &p->m.PosCategoria), 0);
             apri(t);
+            EXPECT_EQ(pos(), 0);
             immetti("7", "Sette");
             EXPECT_EQ(conteggioSuFile(v.conteggio), 4);
-            EXPECT_EQ(bytes(v.file).mid((pos - 1) * v.lunghezza, v.lunghezza), scelto) << "nothing saved over the earlier choice";
+            EXPECT_EQ(bytes(v.file).mid((scelta - 1) * v.lunghezza, v.lunghezza), scelto) << "nothing saved over the earlier choice";
             EXPECT_EQ(righe().size(), 4);
             chiudiConEsci();
         }
@@ -606,7 +607,7 @@ TEST_F(GruppiCategorie, GruppoRinominatoNonSpostaLaCategoria) {
             ASSERT_NE(f, nullptr);
             aperta = true;
             v = {f, f->CodCausale, f->DescCausale, f->ElencoMovimenti, f->ok, f->pulisci, f->del, f->esci,
-                 "Tipo.con", "RecTipo.con", &p->m.PosCategoria, DatiCategoria::Lunghezza};
+                 "Tipo.con", "RecTipo.con", DatiCategoria::Lunghezza, {}};
             QStringList gruppi;
             for (int i = 0; i < f->Combo1->count(); ++i) gruppi << f->Combo1->itemText(i).trimmed();
             EXPECT_EQ(gruppi, (QStringList{"Beni durevoli", "Debiti", "Liquidità"}));
@@ -629,12 +630,12 @@ TEST_F(GruppiCategorie, ElencoDaTastiera) {
     v.desc->setFocus();
     tasto(Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), v.lista);
-    EXPECT_EQ(p->m.PosGruppo, 0);
+    EXPECT_EQ(pos(), 0);
     EXPECT_FALSE(inModifica());
     tasto(Qt::Key_Down);
     ASSERT_EQ(v.lista->selectedItems().size(), 1);
-    EXPECT_EQ(p->m.PosGruppo, GruppoDellaRiga(p->m, v.lista->selectedItems()[0]->text()));
-    EXPECT_GT(p->m.PosGruppo, 0);
+    EXPECT_EQ(pos(), GruppoDellaRiga(p->m, v.lista->selectedItems()[0]->text()));
+    EXPECT_GT(pos(), 0);
     EXPECT_TRUE(inModifica());
     EXPECT_TRUE(v.del->isEnabled());
     EXPECT_EQ(v.cod->text(), v.lista->selectedItems()[0]->text().left(6).trimmed());

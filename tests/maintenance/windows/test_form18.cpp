@@ -159,7 +159,9 @@ TEST_F(Backup, OgniCopiaCheFallisceLasciaLaFinestraApertaEIlContoAperto) {
                 file.falliscoAl = n;
                 w.salva->click();
                 aperta = w.isVisible();
-                if (aperta) EXPECT_EQ(w.modo(), modo == 1 ? ModoCopie::Ripristino : ModoCopie::Backup);
+                if (aperta) {
+                    EXPECT_EQ(w.modo(), modo == 1 ? ModoCopie::Ripristino : ModoCopie::Backup);
+                }
             });
             const bool fallita = file.operazioni >= n;
             file.sano();
