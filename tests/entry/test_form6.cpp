@@ -243,6 +243,7 @@ TEST_F(CausaliFinestra, CodiceEDescrizioneObbligatori) {
         EXPECT_EQ(f.DescCausale->text(), QString::fromUtf8(c.descrizione)) << "only the code is emptied";
         EXPECT_EQ(QApplication::focusWidget(), f.CodCausale);
         EXPECT_FALSE(f.del->isEnabled());
+        EXPECT_EQ(f.causaleScelta(), 3) << "the refusal stops before anything else";
     }
     EXPECT_EQ(fileCausali(), prima);
     EXPECT_EQ(conteggioSuFile("RecCausa.CAP"), 3);
@@ -269,6 +270,7 @@ TEST_F(CausaliFinestra, CancellazioneRifiutataSeInUso) {
     EXPECT_EQ(fileCausali(), prima);
     EXPECT_EQ(f.ElencoCausali->count(), 3);
     EXPECT_TRUE(f.del->isEnabled()) << "the causale stays chosen";
+    EXPECT_EQ(f.causaleScelta(), 2);
     EXPECT_EQ(f.CodCausale->text(), QStringLiteral("2"));
     // The open account is as it was.
     EXPECT_EQ(p->m.CodiceContoAttivo, QStringLiteral("C1"));
