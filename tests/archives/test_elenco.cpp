@@ -356,25 +356,13 @@ TEST(ElencoRighe, ImportoPiuLargoDelCampoNonTagliato) {
 // Totals that fit keep their columns, even touching; one longer than its columns keeps a blank before the
 // next, whichever of the two runs over, in every variant.
 TEST(ElencoRighe, TotaliPiuLarghiDelleColonne) {
-    struct Caso {
-        double dare, avere;
-        const char *totali;  // the line after its label
-    };
-    const Caso casi[] = {
-        {99999999.99, 99999999.99, "99.999.999,9999.999.999,99"},
-        {100, 20, "       100,00        20,00"},
-        {1248923042.56, 1251646768.04, "1.248.923.042,56 1.251.646.768,04"},
-        {1248923042.56, 99999999.99, "1.248.923.042,56 99.999.999,99"},
-        {12, 1251646768.04, "        12,00 1.251.646.768,04"},
-        {1248923042.56, 12, "1.248.923.042,56        12,00"},
-    };
     for (const VarianteElenco v : {Interi, Decimali, Periodo})
-        for (const Caso &c : casi) {
+        for (const TotaliDueColonne &c : CasiTotaliDueColonne) {
             SCOPED_TRACE(std::string(nome(v)) + " " + c.totali);
             ContoFixture f;
             f.conti();
             causaliStandard(f);
-            f.movimenti({{"01/03/2024", "USC", c.dare, "D", "", "Dare"}, {"02/03/2024", "ENT", c.avere, "A", "", "Avere"}});
+            f.movimenti({{"01/03/2024", "USC", c.primo, "D", "", "Dare"}, {"02/03/2024", "ENT", c.secondo, "A", "", "Avere"}});
             f.aperto();
             if (v == Periodo) {
                 f.finestre.movimentiF.dalTesto = QStringLiteral("01/01/2024");

@@ -410,23 +410,11 @@ QStringList testata() {
 // Totals that fit keep their columns, even touching; one longer than its columns keeps a blank before
 // the next, whichever of the two runs over, on the list's line and on its printed line alike.
 TEST(CaricaMovimentiFiltrati, TotaliPiuLarghiDelleColonne) {
-    struct Caso {
-        double avere, dare;
-        const char *totali;  // the line after its label
-    };
-    const Caso casi[] = {
-        {99999999.99, 99999999.99, "99.999.999,9999.999.999,99"},
-        {100, 20, "       100,00        20,00"},
-        {1248923042.56, 1251646768.04, "1.248.923.042,56 1.251.646.768,04"},
-        {1248923042.56, 99999999.99, "1.248.923.042,56 99.999.999,99"},
-        {12, 1251646768.04, "        12,00 1.251.646.768,04"},
-        {1248923042.56, 12, "1.248.923.042,56        12,00"},
-    };
-    for (const Caso &c : casi) {
+    for (const TotaliDueColonne &c : CasiTotaliDueColonne) {
         SCOPED_TRACE(c.totali);
         ContoFixture f;
         f.conti();
-        f.movimenti({{"01/03/2024", "", c.avere, "A", "", "Avere"}, {"02/03/2024", "", c.dare, "D", "", "Dare"}});
+        f.movimenti({{"01/03/2024", "", c.primo, "A", "", "Avere"}, {"02/03/2024", "", c.secondo, "D", "", "Dare"}});
         const EsitoInterrogazione e = CaricaMovimentiFiltrati(f.m, marzo());
         const QStringList r = e.righe.tutte();
         ASSERT_EQ(r.size(), 6);

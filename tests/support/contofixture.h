@@ -109,4 +109,19 @@ struct ContoFixture {
     int16_t conteggioSuFile(const QString &nome) const { return int16_t(conteggioDi(d.leggiByte(nome))); }
 };
 
+// Totals of two touching amount columns, the first and the second, and the line they make after its
+// label: those that fit keep their columns, one longer than its columns keeps a blank before the next.
+struct TotaliDueColonne {
+    double primo, secondo;
+    const char *totali;
+};
+inline constexpr TotaliDueColonne CasiTotaliDueColonne[] = {
+    {99999999.99, 99999999.99, "99.999.999,9999.999.999,99"},
+    {100, 20, "       100,00        20,00"},
+    {1248923042.56, 1251646768.04, "1.248.923.042,56 1.251.646.768,04"},
+    {1248923042.56, 99999999.99, "1.248.923.042,56 99.999.999,99"},
+    {12, 1251646768.04, "        12,00 1.251.646.768,04"},
+    {1248923042.56, 12, "1.248.923.042,56        12,00"},
+};
+
 }  // namespace corvalda::prova

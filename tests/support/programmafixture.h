@@ -85,6 +85,13 @@ struct ProgrammaFixture {
         for (const R &r : v) b += codifica(r);
         return b;
     }
+    // Account C2 with 300 movements of one day, sides in turn: more lines than a list shows at once.
+    void trecentoMovimentiInC2() const {
+        std::vector<DatiMovimento> v;
+        for (int i = 1; i <= 300; ++i) v.push_back(movimento(i, {"02/03/2024", "1", 10.0 * i, i % 2 ? "A" : "D", "", "riga"}));
+        CartellaTemp::scrivi(dati + "C2.moc", codificaTutti(v));
+        CartellaTemp::scrivi(dati + "C2.mor", conteggio(300));
+    }
 
     // `attiva`: the test makes the main window active itself; without it, the program alone does.
     MDIForm1 &avvia(bool attiva = true) {

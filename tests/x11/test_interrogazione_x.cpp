@@ -51,10 +51,7 @@ int righeDiColore(const QImage &schermo, const QRect &riga, QColor colore) {
 
 TEST(InterrogazioneX, RigaCorrenteEBarraInteriSulloSchermo) {
     ProgrammaFixture pf;
-    std::vector<DatiMovimento> v;
-    for (int i = 1; i <= 300; ++i) v.push_back(movimento(i, {"02/03/2024", "1", 10.0 * i, i % 2 ? "A" : "D", "", "riga"}));
-    CartellaTemp::scrivi(pf.dati + "C2.moc", ProgrammaFixture::codificaTutti(v));
-    CartellaTemp::scrivi(pf.dati + "C2.mor", ProgrammaFixture::conteggio(300));
+    pf.trecentoMovimentiInC2();
     MDIForm1 &mdi = pf.avvia();
     mdi.resize(1400, 900);
     mdi.move(0, 0);

@@ -156,10 +156,7 @@ TEST(Form3, IlElencoSegueLaFinestra) {
 // the window is made lower.
 TEST(Form3, LElencoNellAreaDellaFinestra) {
     ProgrammaFixture pf;
-    std::vector<DatiMovimento> v;
-    for (int i = 1; i <= 300; ++i) v.push_back(movimento(i, {"02/03/2024", "1", 10.0 * i, i % 2 ? "A" : "D", "", "riga"}));
-    CartellaTemp::scrivi(pf.dati + "C2.moc", ProgrammaFixture::codificaTutti(v));
-    CartellaTemp::scrivi(pf.dati + "C2.mor", ProgrammaFixture::conteggio(300));
+    pf.trecentoMovimentiInC2();
     MDIForm1 &mdi = pf.avvia();
     mdi.resize(twips(16000), twips(12000));
     mdi.findChild<QToolButton *>("totMov")->click();
