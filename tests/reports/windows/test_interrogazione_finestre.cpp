@@ -22,6 +22,13 @@ namespace {
 
 QStringList righeLista(const Form3 &f) { return f.modello->righe().tutte(); }
 
+// The query window as the toolbar's button opens it; null when it did not open.
+Form3 *apriInterrogazione(ProgrammaFixture &pf, MDIForm1 &mdi) {
+    mdi.findChild<QToolButton *>("totMov")->click();
+    QApplication::processEvents();
+    return pf.p->form3SeEsiste();
+}
+
 }  // namespace
 
 // The causali and groups to choose from are those of the files, in their windows' order, whatever
@@ -34,9 +41,7 @@ TEST(Form3, FiltriDaiFileInOrdine) {
     CartellaTemp::scrivi(pf.dati + "Gruppi.con", codifica(zeta) + codifica(alfa));
     CartellaTemp::scrivi(pf.dati + "RecGruppi.con", ProgrammaFixture::conteggio(2));
     MDIForm1 &mdi = pf.avvia();
-    mdi.findChild<QToolButton *>("totMov")->click();
-    QApplication::processEvents();
-    Form3 *f = pf.p->form3SeEsiste();
+    Form3 *f = apriInterrogazione(pf, mdi);
     ASSERT_NE(f, nullptr);
     const auto voci = [](QComboBox *c) {
         QStringList r;
@@ -50,9 +55,7 @@ TEST(Form3, FiltriDaiFileInOrdine) {
 TEST(Form3, ConfermaElencaEDettaglio) {
     ProgrammaFixture pf;
     MDIForm1 &mdi = pf.avvia();
-    mdi.findChild<QToolButton *>("totMov")->click();
-    QApplication::processEvents();
-    Form3 *f = pf.p->form3SeEsiste();
+    Form3 *f = apriInterrogazione(pf, mdi);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Selezione su tutti i conti");
     EXPECT_EQ(f->dal->displayText(), "01/01/2024");
@@ -115,9 +118,7 @@ TEST(Form3, IlElencoSegueLaFinestra) {
     ProgrammaFixture pf;
     MDIForm1 &mdi = pf.avvia();
     mdi.resize(twips(16000), twips(12000));
-    mdi.findChild<QToolButton *>("totMov")->click();
-    QApplication::processEvents();
-    Form3 *f = pf.p->form3SeEsiste();
+    Form3 *f = apriInterrogazione(pf, mdi);
     ASSERT_NE(f, nullptr);
     auto *cornice = qobject_cast<QMdiSubWindow *>(f->parentWidget());
     ASSERT_NE(cornice, nullptr);
@@ -159,9 +160,7 @@ TEST(Form3, LElencoNellAreaDellaFinestra) {
     pf.trecentoMovimentiInC2();
     MDIForm1 &mdi = pf.avvia();
     mdi.resize(twips(16000), twips(12000));
-    mdi.findChild<QToolButton *>("totMov")->click();
-    QApplication::processEvents();
-    Form3 *f = pf.p->form3SeEsiste();
+    Form3 *f = apriInterrogazione(pf, mdi);
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(f->parentWidget()->size(), QSize(twips(10600), twips(9000)));
     f->saldi->click();
