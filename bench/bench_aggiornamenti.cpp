@@ -130,9 +130,8 @@ void BM_EliminaContoTraMille(benchmark::State &s) {
                                  codice + ".mor", codice + ".rip", codice + ".toc"})
             if (QFile::exists(c.copia + n)) c.rimetti(n);
         a.m.CaricaTabellaConti();
-        a.m.PosConto = 500;
         s.ResumeTiming();
-        benchmark::DoNotOptimize(EliminaConto(a.m));
+        benchmark::DoNotOptimize(EliminaConto(a.m, 500));
     }
 }
 BENCHMARK(BM_EliminaContoTraMille)->Unit(benchmark::kMillisecond);

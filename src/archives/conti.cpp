@@ -113,8 +113,7 @@ int AggiungiConto(Modulo &m, const DatiConto &conto) {
     return e;
 }
 
-int SalvaContoModificato(Modulo &m, const DatiConto &campi, const QString &testoCategoria) {
-    const int p = m.PosConto;
+int SalvaContoModificato(Modulo &m, int p, const DatiConto &campi, const QString &testoCategoria) {
     if (p < 1 || p > m.NumConti()) return ErroreFile::Interno;
     DatiConto c = m.TabConti[p];
     c.Numero = int16_t(p);
@@ -180,8 +179,7 @@ int FileDelConto(Modulo &m, const QString &codice, QStringList &trovati) {
     return 0;
 }
 
-int EliminaConto(Modulo &m) {
-    const int p = m.PosConto;
+int EliminaConto(Modulo &m, int p) {
     if (p < 1 || p > m.NumConti()) return ErroreFile::Interno;
     const QString codice = m.TabConti[p].Codice.trim();
     // The account's files are listed below: a half-done update is put back first.

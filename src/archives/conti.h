@@ -39,13 +39,13 @@ QStringList RigheConti(const Modulo &m);
 // Appends `conto` after the last account (record and count, one update); a failure is said in a box.
 int AggiungiConto(Modulo &m, const DatiConto &conto);
 
-// Stores `conto`'s fields into the account at PosConto and rewrites its record: the category
-// is the last 25 characters of the trimmed category text, the group that category's group.
-int SalvaContoModificato(Modulo &m, const DatiConto &campi, const QString &testoCategoria);
+// Stores `conto`'s fields into the account at place `p` of the table and rewrites its record: the
+// category is the last 25 characters of the trimmed category text, the group that category's group.
+int SalvaContoModificato(Modulo &m, int p, const DatiConto &campi, const QString &testoCategoria);
 
-// Deletes the account at PosConto: its record by compaction and every file named by its code
+// Deletes the account at place `p` of the table: its record by compaction and every file named by its code
 // and an extension, nothing else. The table is read again. Returns a file error number or 0.
-int EliminaConto(Modulo &m);
+int EliminaConto(Modulo &m, int p);
 
 // The account's own files in the data folder: code, a point and an extension, matched without regard to case.
 // A file error of the folder listing, or 0.

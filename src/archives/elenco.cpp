@@ -5,6 +5,7 @@
 
 #include "archives/dateimporti.h"
 #include "archives/filerecord.h"
+#include "archives/righe.h"
 
 #include <algorithm>
 #include <charconv>
@@ -342,7 +343,7 @@ void costruisciIntero(Modulo &m, VarianteElenco variante, Rilettura rilettura) {
     if (v) {
         QStringList filtro{QStringLiteral(" TUTTE")};
         for (int i = 1; i <= m.NumCausali(); ++i) filtro << m.TabCausali[i].Descrizione.testo().leftJustified(25);
-        std::sort(filtro.begin(), filtro.end());
+        std::sort(filtro.begin(), filtro.end(), PrimaRiga);
         v->impostaFiltroCausali(filtro);
         v->impostaImporto(QString());
         v->impostaNumeroOperazione(QString::number(m.NumMovimenti + 1));

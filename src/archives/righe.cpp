@@ -52,6 +52,8 @@ int ConfrontaRighe(QByteArrayView a, QByteArrayView b, qsizetype da) {
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
+int ConfrontaRigheTesto(const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseSensitive); }
+
 void RigheElenco::Dati::cresci(size_t almeno) {
     if (capacita >= almeno) return;
     // Lines are found by their offsets, so the block may move as it grows.

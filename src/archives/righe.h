@@ -52,5 +52,8 @@ private:
 // letters), a line that begins another first.
 // Negative, zero or positive as `a` comes before, with or after `b`; both are Windows-1252 bytes.
 int ConfrontaRighe(QByteArrayView a, QByteArrayView b, qsizetype da = 0);
+// The same order for lines held as text: each code page character stands at its code's place.
+int ConfrontaRigheTesto(const QString &a, const QString &b);
+inline bool PrimaRiga(const QString &a, const QString &b) { return ConfrontaRigheTesto(a, b) < 0; }
 
 }  // namespace corvalda

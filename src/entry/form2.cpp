@@ -139,7 +139,7 @@ void Form2::caricamento() {
 void Form2::showEvent(QShowEvent *e) {
     QDialog::showEvent(e);
     Modulo &m = p_.m;
-    m.PosConto = 0;
+    contoScelto_ = 0;
     Combo1->clear();
     m.CaricaTabellaCategorie();
     QStringList categorie;
@@ -186,7 +186,7 @@ void Form2::svuotaCampi() {
 void Form2::nuovoConto() {
     svuotaCampi();
     CodConto->setEnabled(true);
-    p_.m.PosConto = 0;
+    contoScelto_ = 0;
     del->setEnabled(false);
 }
 
@@ -205,7 +205,7 @@ void Form2::MostraConto(const QString &riga) {
         CodConto->setEnabled(true);
         return;
     }
-    m.PosConto = int16_t(pos);
+    contoScelto_ = pos;
     const DatiConto &c = m.TabConti[pos];
     CodConto->setText(SenzaBlanchiFinali(c.Codice.testo()));
     // As many entries as the categories window lists (reaching it may create it, hidden).
@@ -231,7 +231,7 @@ void Form2::Conferma() {
         return;
     }
     // A new or changed code names files; the account's own code, unchanged, always passes.
-    const int proprio = m.PosConto > 0 && m.PosConto <= m.NumConti() ? m.PosConto : 0;
+    const int proprio = contoScelto_ > 0 && contoScelto_ <= m.NumConti() ? contoScelto_ : 0;
     const bool invariato = proprio && Testo<10>(CodConto->text()).trim() == m.TabConti[proprio].Codice.trim();
     if (!invariato) {
         // The code names the account's files: nothing that could reach other files or the closing's copies.
@@ -272,10 +272,10 @@ void Form2::Conferma() {
         if (m.TabCategorie[i].Descrizione.trim() == Combo1->currentText().trimmed())
             campi.Gruppo = m.TabCategorie[i].Gruppo.trim();
 
-    if (m.PosConto > 0 && m.PosConto <= m.NumConti()) {
-        if (SalvaContoModificato(m, campi, Combo1->currentText())) return;  // said; what was typed stays
+    if (proprio) {
+        if (SalvaContoModificato(m, proprio, campi, Combo1->currentText())) return;  // said; what was typed stays
         riempiListe();
-        m.PosConto = 0;
+        contoScelto_ = 0;
         CodConto->setEnabled(true);
     } else {
         if (m.NumConti() >= Limiti::Conti) {
@@ -289,7 +289,7 @@ void Form2::Conferma() {
         if (VistaPrincipale *v = p_.principaleSeEsiste()) v->aggiungiAlSelettore(riga);
     }
     svuotaCampi();
-    m.PosConto = 0;
+    contoScelto_ = 0;
     del->setEnabled(false);
 }
 
@@ -298,7 +298,7 @@ void Form2::AnnullaImmissione() { nuovoConto(); }
 void Form2::Cancella() {
     Modulo &m = p_.m;
     Dialoghi &d = m.dialoghi;
-    const int p = m.PosConto;
+    const int p = contoScelto_;
     const bool ok = d.messaggio(QStringLiteral("Attenzione il conto selezionato verrà cancellato") +
                                     QStringLiteral(" tutti i dati verranno irrimediabilmente persi. Vuoi continuare ?"),
                                 Stile::ChiediConferma, QStringLiteral("AVVERTIMENTO!")) == Risposta::Ok;
@@ -308,7 +308,7 @@ void Form2::Cancella() {
         if (m.TabConti[p].Codice.trim() == selettore) {
             d.messaggio(QStringLiteral("Non si può cancellare il conto sul quale si lavora, devi prima chiudere il conto"),
                         Stile::SoloOk, QStringLiteral("attenzione"));
-        } else if (EliminaConto(m) == 0) {  // a failure is said by the service
+        } else if (EliminaConto(m, p) == 0) {  // a failure is said by the service
             riempiListe();
             if (Form10 *v = p_.form10SeEsiste())
                 for (QLineEdit *c : {v->CodConto, v->NomeConto, v->IndBanca, v->CapBanca, v->LocBanca, v->ProvBanca, v->Fido})

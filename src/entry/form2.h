@@ -31,6 +31,8 @@ public:
     void MostraConto(const QString &riga);
     // Empties the seven text boxes.
     void svuotaCampi();
+    // The account shown for change (its place in the table), 0 while a new one is typed.
+    int contoScelto() const { return contoScelto_; }
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -41,6 +43,7 @@ private:
     void nuovoConto();
     void riempiListe();
     Programma &p_;
+    int contoScelto_ = 0;
 };
 
 }  // namespace corvalda

@@ -4,6 +4,7 @@
 #include "archives/conti.h"
 #include "archives/gruppi.h"
 #include "archives/dateimporti.h"
+#include "archives/righe.h"
 #include "entry/form1.h"
 #include "entry/form10.h"
 #include "entry/form2.h"
@@ -335,7 +336,7 @@ QStringList righeDi(const QListWidget *l) {
 }
 
 QStringList ordinate(QStringList righe) {
-    std::sort(righe.begin(), righe.end());
+    std::sort(righe.begin(), righe.end(), PrimaRiga);
     return righe;
 }
 }  // namespace

@@ -1,6 +1,7 @@
 #include "reports/elenchi.h"
 
 #include "archives/dateimporti.h"
+#include "archives/righe.h"
 #include "reports/pagina.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ QString senzaBlanchiFinali(QString s) {
 QString blanchi(int n) { return QString(n, QLatin1Char(' ')); }
 
 QStringList ordinate(QStringList righe) {
-    std::sort(righe.begin(), righe.end());
+    std::sort(righe.begin(), righe.end(), PrimaRiga);
     return righe;
 }
 

@@ -3,6 +3,7 @@
 #include "archives/conti.h"
 #include "archives/dateimporti.h"
 #include "archives/filerecord.h"
+#include "archives/righe.h"
 #include "reports/pagina.h"
 
 #include <QDate>
@@ -123,7 +124,7 @@ Riepilogo vista(Modulo &m, bool gruppi, const std::function<void(Riepilogo &, Gi
         r.righe.clear();
         r.totali.clear();
     } else {
-        std::sort(r.righe.begin(), r.righe.end());
+        std::sort(r.righe.begin(), r.righe.end(), PrimaRiga);
     }
     return r;
 }

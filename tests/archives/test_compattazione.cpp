@@ -68,8 +68,7 @@ const std::vector<Tabella> &tabelle() {
              f.m.CaricaTabellaConti();
          },
          [](ContoFixture &f) {
-             f.m.PosConto = 2;
-             (void)EliminaConto(f.m);
+             (void)EliminaConto(f.m, 2);
          },
          [](const ContoFixture &f) { return voci(f.m.TabConti.elementi(), 1, f.m.NumConti()); },
          [](const ContoFixture &f) { return vociSuFile<DatiConto>(f.d, "Conti.con"); },

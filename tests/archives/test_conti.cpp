@@ -142,12 +142,10 @@ TEST(Conti, EliminareUnoDiDueContiCheCondividonoIFileLiLascia) {
     f.d.scriviConteggio("RecConti.con", 2);
     f.d.scriviByte("AB.moc", "movimenti");
     f.m.CaricaTabellaConti();
-    f.m.PosConto = 2;
-    ASSERT_EQ(EliminaConto(f.m), 0);
+    ASSERT_EQ(EliminaConto(f.m, 2), 0);
     EXPECT_EQ(f.m.NumConti(), 1);
     EXPECT_EQ(f.d.leggiByte("AB.moc"), "movimenti");
-    f.m.PosConto = 1;
-    ASSERT_EQ(EliminaConto(f.m), 0);
+    ASSERT_EQ(EliminaConto(f.m, 1), 0);
     EXPECT_FALSE(f.d.esiste("AB.moc")) << "the last one takes its files";
 }
 
@@ -162,8 +160,7 @@ TEST(Conti, EliminaIlSecondoDiCinqueConISuoiFile) {
                           "AB"})
         f.d.scriviByte(n, "x");
     f.m.CaricaTabellaConti();
-    f.m.PosConto = 2;
-    ASSERT_EQ(EliminaConto(f.m), 0);
+    ASSERT_EQ(EliminaConto(f.m, 2), 0);
     EXPECT_EQ(QDir(f.d.percorso()).entryList(QDir::Files, QDir::Name),
               (QStringList{"A.moc", "AB", "AB.C.moc", "ABC.moc", "Conti.con", "RecConti.con", "XAB.moc"}));
     // The compaction itself: test_compattazione.cpp.

@@ -122,8 +122,7 @@ const Rimozione rimozioni[] = {
      "i movimenti del conto non sono stati cancellati."},
     {"cancellazione del conto",
      [](Cartella &c) {
-         c.m.PosConto = 1;
-         (void)EliminaConto(c.m);
+         (void)EliminaConto(c.m, 1);
      },
      "il conto non è stato cancellato."},
 };

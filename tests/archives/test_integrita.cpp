@@ -116,13 +116,11 @@ const std::vector<Caso> &casi() {
          }},
         {"modifica conto", {},
          [](Banco &b) {
-             b.m.PosConto = 2;
-             (void)SalvaContoModificato(b.m, conto(2, "ALTRO", "Altro rinominato"), "Casse");
+             (void)SalvaContoModificato(b.m, 2, conto(2, "ALTRO", "Altro rinominato"), "Casse");
          }},
         {"cancellazione conto con i suoi file", {},
          [](Banco &b) {
-             b.m.PosConto = 2;
-             (void)EliminaConto(b.m);
+             (void)EliminaConto(b.m, 2);
          }},
     };
     return c;
@@ -526,8 +524,7 @@ TEST(Integrita, OperazioniACasoConGuastiACasoSeguonoIlModello) {
                 if (fatto) dopo.conti.push_back(b.m.TabConti[n]);
             } else {
                 const int p = tra(4, int(atteso.conti.size()));
-                b.m.PosConto = int16_t(p);
-                fatto = EliminaConto(b.m) == 0;
+                fatto = EliminaConto(b.m, p) == 0;
                 if (fatto) dopo.conti.erase(dopo.conti.begin() + (p - 1)), rinumera(dopo.conti);
                 // The open account's position moved with the deletion.
                 b.m.PosConto = int16_t(ContoConCodice(b.m, aperto));

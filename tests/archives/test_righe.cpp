@@ -38,7 +38,7 @@ TEST(RigheElenco, TestiComeScritti) {
     EXPECT_EQ(r.size(), 5);
 }
 
-// The comparison of two lines is the comparison of their texts, whatever the characters.
+// The comparison of two lines as bytes is the comparison of their texts, whatever the characters.
 TEST(RigheElenco, ConfrontoComeITesti) {
     std::mt19937 caso(11);
     for (int i = 0; i < 20000; ++i) {
@@ -46,7 +46,7 @@ TEST(RigheElenco, ConfrontoComeITesti) {
         // often a line that begins the other or shares a long beginning with it
         QString b = i % 3 == 0 ? a.left(qsizetype(caso() % unsigned(a.size() + 1))) : i % 3 == 1 ? a + casuale(caso, 3) : casuale(caso, 20);
         if (i % 5 == 0 && !b.isEmpty()) b[qsizetype(caso() % unsigned(b.size()))] = Alfabeto[qsizetype(caso() % unsigned(Alfabeto.size()))];
-        const int atteso = QString::compare(a, b, Qt::CaseSensitive);
+        const int atteso = ConfrontaRigheTesto(a, b);
         const int dato = ConfrontaRighe(codificaCp1252(a), codificaCp1252(b));
         ASSERT_EQ(atteso < 0, dato < 0) << a.toStdString() << " | " << b.toStdString();
         ASSERT_EQ(atteso == 0, dato == 0) << a.toStdString() << " | " << b.toStdString();

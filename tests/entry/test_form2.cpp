@@ -170,7 +170,7 @@ TEST_F(Conti, MostraESalvaAlSuoPosto) {
     emit l->itemDoubleClicked(l->item(riga));
     EXPECT_FALSE(f->CodConto->isEnabled());
     EXPECT_TRUE(f->del->isEnabled());
-    EXPECT_EQ(p->m.PosConto, 2);
+    EXPECT_EQ(f->contoScelto(), 2);
     EXPECT_EQ(f->NomeConto->text(), QStringLiteral("Cassa"));
     f->NomeConto->setText("Cassa contanti");
     f->ok->click();
@@ -179,7 +179,7 @@ TEST_F(Conti, MostraESalvaAlSuoPosto) {
     EXPECT_EQ(lista()[riga], QStringLiteral("C2         Cassa contanti").leftJustified(56));
     EXPECT_TRUE(f->CodConto->isEnabled());
     EXPECT_FALSE(f->del->isEnabled());
-    EXPECT_EQ(p->m.PosConto, 0);
+    EXPECT_EQ(f->contoScelto(), 0);
 }
 
 TEST_F(Conti, CancellazioneConfermataAnnullataRifiutata) {

@@ -13,7 +13,7 @@ int posizione(int n, const std::function<QString(int)> &riga, const QString &nuo
     int lo = 0, hi = n;
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        if (QString::compare(riga(mid), nuova, Qt::CaseSensitive) <= 0)
+        if (ConfrontaRigheTesto(riga(mid), nuova) <= 0)
             lo = mid + 1;
         else
             hi = mid;
@@ -22,10 +22,10 @@ int posizione(int n, const std::function<QString(int)> &riga, const QString &nuo
 }
 
 QStringList fusi(const QStringList &esistenti, QStringList nuove) {
-    std::sort(nuove.begin(), nuove.end());
+    std::sort(nuove.begin(), nuove.end(), PrimaRiga);
     QStringList tutte;
     tutte.reserve(esistenti.size() + nuove.size());
-    std::merge(esistenti.begin(), esistenti.end(), nuove.begin(), nuove.end(), std::back_inserter(tutte));
+    std::merge(esistenti.begin(), esistenti.end(), nuove.begin(), nuove.end(), std::back_inserter(tutte), PrimaRiga);
     return tutte;
 }
 
@@ -41,7 +41,7 @@ void aggiungiOrdinato(QListWidget *l, const QString &riga) {
 
 void aggiungiOrdinati(QComboBox *c, QStringList righe) {
     if (c->count() == 0) {
-        std::sort(righe.begin(), righe.end());
+        std::sort(righe.begin(), righe.end(), PrimaRiga);
         c->addItems(righe);
         return;
     }
@@ -58,7 +58,7 @@ void aggiungiOrdinati(QListWidget *l, QStringList righe) {
     const bool ordinata = l->isSortingEnabled();
     l->setSortingEnabled(false);
     if (l->count() == 0) {
-        std::sort(righe.begin(), righe.end());
+        std::sort(righe.begin(), righe.end(), PrimaRiga);
         l->addItems(righe);
     } else {
         QStringList esistenti;

@@ -1,5 +1,5 @@
 #pragma once
-// Sorted list and combo boxes: lines ordered by plain character code.
+// Sorted list and combo boxes: lines in the order of the ledger lists (ConfrontaRighe).
 #include "archives/righe.h"
 
 #include <QAbstractListModel>

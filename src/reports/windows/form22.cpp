@@ -1,5 +1,6 @@
 #include "reports/windows/form22.h"
 
+#include "archives/righe.h"
 #include "entry/form1.h"
 #include "main/programma.h"
 #include "platform/core/twips.h"
@@ -118,7 +119,7 @@ void Form22::caricamento() {
     // Reading the categories window's list creates it hidden when it does not exist yet.
     const QListWidget *elenco = p_.form1().ElencoMovimenti;
     for (int i = 0; i < elenco->count(); ++i) righe << elenco->item(i)->text().mid(9, 30);
-    std::sort(righe.begin(), righe.end());
+    std::sort(righe.begin(), righe.end(), PrimaRiga);
     Combo1->addItems(righe);
     Combo1->setCurrentIndex(0);
     Dettagli->setChecked(true);
