@@ -282,17 +282,10 @@ void Programma::stampaMovimenti() {
 }
 
 QString Programma::rigaDelConto(const QString &codice) const {
+    // From the accounts table, as the start-up lays it out: the selector may show another line, or
+    // none (a letter-bar refill, the account view left with "Esci").
     const QString c = codice.trimmed();
-    if (c.isEmpty()) return QString();
-    if (mdi_) {
-        // As the selector shows it: its current line first, else another of its lines.
-        const QComboBox *selettore = mdi_->Combo1;
-        if (CodiceDaRigaConto(selettore->currentText()) == c) return selettore->currentText();
-        for (int i = 0; i < selettore->count(); ++i)
-            if (CodiceDaRigaConto(selettore->itemText(i)) == c) return selettore->itemText(i);
-    }
-    // Not among the selector's lines (a letter-bar refill): as the start-up lays it out.
-    const int pos = ContoConCodice(m, c);
+    const int pos = c.isEmpty() ? 0 : ContoConCodice(m, c);
     return pos ? RigaElencoConti(m.TabConti[pos]) : QString();
 }
 

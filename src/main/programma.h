@@ -97,7 +97,7 @@ public:
     // Closes the open account and opens the accounts window.
     void apriGestioneConto();
     void stampaMovimenti();
-    // The line of an account, as the selector lists it, for the headers that name it; "" for none.
+    // The line of an account as the start-up lists it, for the print headers that name it; "" for none.
     QString rigaDelConto(const QString &codice) const;
     // "Totale conti": the summary window, created once; a later call brings it to the front.
     void apriRiepilogo();
