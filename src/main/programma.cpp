@@ -432,7 +432,7 @@ void Programma::sceltaSelettore(const QString &riga) {
     }
     Clessidra attesa;
     const bool aperto = m.ApriConto(vista.CodConto->text(), [&](const DatiConto &conto) {
-        didascalieApertura(m, *mdi_, FormattaImporto(vista.Fido->text().trimmed(), QStringLiteral("###,###,###.00")),
+        didascalieApertura(m, *mdi_, FormattaImporto(conto.Fido.testo().trimmed(), QStringLiteral("###,###,###.00")),
                            conto);
     });
     if (!aperto) return;
@@ -453,7 +453,9 @@ void Programma::confermaVistaConto(Form10 &vista) {
     const bool aperto = m.ApriConto(codice, [&](const DatiConto &conto) {
         vista.hide();
         attesa.emplace();
-        const QString fido = SenzaBlanchiFinali(vista.Fido->text());
+        // The credit line of the account opened, not the view's field: its number may have been
+        // changed to another account's.
+        const QString fido = SenzaBlanchiFinali(conto.Fido.testo());
         didascalieApertura(m, *mdi_, FormattaImporto(fido, QStringLiteral("###,###,###,###")), conto);
     });
     if (!aperto) {
