@@ -314,6 +314,14 @@ void Programma::riempiElencoConti(const QStringList &righe) {
     aggiungiOrdinati(lista, righe);
 }
 
+void Programma::cartellaCambiata() {
+    // The categories window first: the summary and the query read their filters from its list.
+    if (!form1_.isNull()) form1_->caricamento();
+    if (!form71_.isNull()) form71_->close();  // a movement of the other folder
+    if (!form3_.isNull()) form3_->cartellaCambiata();
+    if (!form22_.isNull()) form22_->cartellaCambiata();
+}
+
 void Programma::figliaAttivata(QMdiSubWindow *w) {
     Form9 *f = form9SeEsiste();
     if (f && w && w->widget() == f) f->attivazione();

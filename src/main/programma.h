@@ -114,6 +114,9 @@ public:
     ListeFiltri listeFiltri();
     // The accounts window's list, filled at the start.
     void riempiElencoConti(const QStringList &righe);
+    // After a change of data folder, once its tables are read: the windows kept between uses list
+    // the new folder's tables, and none goes on showing the other folder's data.
+    void cartellaCambiata();
     // Puts a movement loaded for change back, as "Annulla immissione" does; nothing when none is.
     void abbandonaModificaMovimento();
     void figliaAttivata(QMdiSubWindow *w);
