@@ -380,11 +380,17 @@ void MDIForm1::PercorsoArchivi() {
     const QString scelta = SfogliaCartelle(*sceltaCartella, TitoloArchivioDiLavoro, m.PercorsoDati);
     // The new folder is locked before the old one is let go; held by another copy, it is refused
     // and the folder in use stays.
+    const QString prima = m.PercorsoDati;
     if (!scelta.trimmed().isEmpty() && p_.prendiCartellaDati(PercorsoConSeparatore(scelta))) {
         Clessidra attesa;
         m.PercorsoDati = PercorsoConSeparatore(scelta);
     }
     CaricaContiNelleListe();
+    if (m.PercorsoDati == prima) return;
+    // The category and group shown were the other folder's.
+    TipoConto->clear();
+    Label10->clear();
+    p_.cartellaCambiata();
 }
 
 void MDIForm1::CaricaContiNelleListe() {

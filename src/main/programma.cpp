@@ -283,17 +283,10 @@ void Programma::stampaMovimenti() {
 }
 
 QString Programma::rigaDelConto(const QString &codice) const {
+    // From the accounts table, as the start-up lays it out: the selector may show another line, or
+    // none (a letter-bar refill, the account view left with "Esci").
     const QString c = codice.trimmed();
-    if (c.isEmpty()) return QString();
-    if (mdi_) {
-        // As the selector shows it: its current line first, else another of its lines.
-        const QComboBox *selettore = mdi_->Combo1;
-        if (CodiceDaRigaConto(selettore->currentText()) == c) return selettore->currentText();
-        for (int i = 0; i < selettore->count(); ++i)
-            if (CodiceDaRigaConto(selettore->itemText(i)) == c) return selettore->itemText(i);
-    }
-    // Not among the selector's lines (a letter-bar refill): as the start-up lays it out.
-    const int pos = ContoConCodice(m, c);
+    const int pos = c.isEmpty() ? 0 : ContoConCodice(m, c);
     return pos ? RigaElencoConti(m.TabConti[pos]) : QString();
 }
 
@@ -320,6 +313,14 @@ void Programma::riempiElencoConti(const QStringList &righe) {
     QListWidget *lista = form2().listaconti;
     lista->clear();
     aggiungiOrdinati(lista, righe);
+}
+
+void Programma::cartellaCambiata() {
+    // The categories window first: the summary and the query read their filters from its list.
+    if (!form1_.isNull()) form1_->caricamento();
+    if (!form71_.isNull()) form71_->close();  // a movement of the other folder
+    if (!form3_.isNull()) form3_->cartellaCambiata();
+    if (!form22_.isNull()) form22_->cartellaCambiata();
 }
 
 void Programma::figliaAttivata(QMdiSubWindow *w) {
@@ -440,7 +441,7 @@ void Programma::sceltaSelettore(const QString &riga) {
     }
     Clessidra attesa;
     const bool aperto = m.ApriConto(vista.CodConto->text(), [&](const DatiConto &conto) {
-        didascalieApertura(m, *mdi_, FormattaImporto(vista.Fido->text().trimmed(), QStringLiteral("###,###,###.00")),
+        didascalieApertura(m, *mdi_, FormattaImporto(conto.Fido.testo().trimmed(), QStringLiteral("###,###,###.00")),
                            conto);
     });
     if (!aperto) return;
@@ -461,7 +462,9 @@ void Programma::confermaVistaConto(Form10 &vista) {
     const bool aperto = m.ApriConto(codice, [&](const DatiConto &conto) {
         vista.hide();
         attesa.emplace();
-        const QString fido = SenzaBlanchiFinali(vista.Fido->text());
+        // The credit line of the account opened, not the view's field: its number may have been
+        // changed to another account's.
+        const QString fido = SenzaBlanchiFinali(conto.Fido.testo());
         didascalieApertura(m, *mdi_, FormattaImporto(fido, QStringLiteral("###,###,###,###")), conto);
     });
     if (!aperto) {

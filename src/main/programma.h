@@ -97,7 +97,7 @@ public:
     // Closes the open account and opens the accounts window.
     void apriGestioneConto();
     void stampaMovimenti();
-    // The line of an account, as the selector lists it, for the headers that name it; "" for none.
+    // The line of an account as the start-up lists it, for the print headers that name it; "" for none.
     QString rigaDelConto(const QString &codice) const;
     // "Totale conti": the summary window, created once; a later call brings it to the front.
     void apriRiepilogo();
@@ -114,6 +114,9 @@ public:
     ListeFiltri listeFiltri();
     // The accounts window's list, filled at the start.
     void riempiElencoConti(const QStringList &righe);
+    // After a change of data folder, once its tables are read: the windows kept between uses list
+    // the new folder's tables, and none goes on showing the other folder's data.
+    void cartellaCambiata();
     // Puts a movement loaded for change back, as "Annulla immissione" does; nothing when none is.
     void abbandonaModificaMovimento();
     void figliaAttivata(QMdiSubWindow *w);

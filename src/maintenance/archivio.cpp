@@ -48,6 +48,13 @@ bool CaricaConti(Modulo &m, QStringList &righe) {
     }
     // A table that could not be read would still hold another folder's accounts.
     if (!letto) m.TabConti.impostaNumero(0);
+    // The other tables and the movement counter come from the same folder: a summary, a caption or
+    // a check built on another folder's causali, groups or categories would mix the two folders.
+    // What cannot be read is left empty; the windows that read these tables say nothing of it either.
+    if (m.CaricaTabellaCausali()) m.TabCausali.impostaNumero(0);
+    if (m.CaricaTabellaGruppi()) m.TabGruppi.impostaNumero(0);
+    if (m.CaricaTabellaCategorie()) m.TabCategorie.impostaNumero(0);
+    if (m.CaricaContatoreRegistrazioni()) m.ContatoreRegistrazioni = 0;
     righe.reserve(m.NumConti());
     for (int i = 1; i <= m.NumConti(); ++i) righe << RigaElencoConti(m.TabConti[i], LayoutRigaConto::Ricaricato);
     return letto;

@@ -24,7 +24,8 @@ QString PercorsoConSeparatore(const QString &cartella);
 // Reloads the accounts from PercorsoDati, after putting back an update that a stop left half
 // done there. `righe` gets one line per account, as the reload lays them out. A read error goes
 // to ErroriFile; when it is not overcome the table is left empty, so that no account of another
-// folder stays in view, and the result is false.
+// folder stays in view, and the result is false. The causali, groups and categories and the
+// movement counter are read from the same folder too, each left empty when it cannot be read.
 bool CaricaConti(Modulo &m, QStringList &righe);
 
 // Rewrites the open account `codice`'s movement dates of the form dd/mm/yy with a four-digit year

@@ -62,7 +62,7 @@ inline const QString TestoContoBak =
 
 // What the closing print takes from the main window, and where it prints.
 struct StampaChiusura {
-    QString rigaConto;    // the account selector's line
+    QString rigaConto;    // the closed account's line, laid out as the selector lists it
     QString dataOdierna;  // the main window's date caption
     // The printer: the chosen one or the system's; none when no printer is installed. One that
     // cannot take the job, or a print system that does not answer, gives ErroreStampante, the

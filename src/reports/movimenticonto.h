@@ -13,7 +13,7 @@ struct DatiStampaMovimenti {
     QStringList righe;          // the movement window's list, in list order
     QString filtroCausali;      // the text of its causale filter
     QString dal, al;            // its "Dal" and "Al" pickers, "dd/mm/yyyy"
-    QString rigaConto;          // the account selector's current line
+    QString rigaConto;          // the printed account's line, laid out as the selector lists it
     QString dataOdierna;        // today's date as the main window shows it
 };
 

@@ -101,6 +101,38 @@ TEST_F(Movimenti, ConVediDatiContoPrimaLaVista) {
     EXPECT_EQ(saldo(1), QStringLiteral("849,50"));
 }
 
+// "Selezione Conto" confirmed with another account's number typed into "Nr. Conto", or another
+// credit line typed into "Fido": every caption is the account opened's, as opening it straight from
+// the selector writes them, the credit line in the view's own format.
+TEST_F(Movimenti, VistaConfermataDidascalieDelContoAperto) {
+    struct Caso {
+        const char *scelto, *aperto, *digitatoFido, *fido;
+    } casi[] = {{"C2", "C1", nullptr, "1.000"}, {"C1", "C2", nullptr, ""}, {"C1", "C1", "5", "1.000"}};
+    const auto didascalie = [&] {
+        return QStringList{saldo(1), saldo(4), saldo(5), mdi->UltimaData->text(), mdi->TipoConto->text(),
+                           mdi->Label10->text()};
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::string(c.scelto) + " shown, " + c.aperto + " confirmed");
+        mdi->VisuDati->setChecked(false);
+        scegli(c.aperto);
+        const QStringList attese = didascalie();
+        mdi->Close->trigger();
+        mdi->VisuDati->setChecked(true);
+        QTimer::singleShot(0, [&] {
+            Form10 *v = p->form10SeEsiste();
+            ASSERT_TRUE(v && v->isVisible());
+            v->CodConto->setText(c.aperto);
+            if (c.digitatoFido) v->Fido->setText(c.digitatoFido);
+            v->saldi->click();
+        });
+        scegli(c.scelto);
+        EXPECT_EQ(p->m.CodiceContoAttivo, c.aperto);
+        EXPECT_EQ(saldo(2), c.fido);
+        EXPECT_EQ(didascalie(), attese);
+    }
+}
+
 TEST_F(Movimenti, MovimentoDigitatoSoloDaTastiera) {
     scegli("C1");
     Form9 &f = f9();

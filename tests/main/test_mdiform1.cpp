@@ -1,8 +1,13 @@
 // The main window: menus, buttons, captions, exit, beeps, arrangement, printer set-up.
+#include "archives/errorifile.h"
 #include "main/form5.h"
 #include "main/mdiform1.h"
 #include "main/programma.h"
+#include "reports/windows/form22.h"
+#include "reports/windows/form3.h"
+#include "reports/windows/form71.h"
 #include "support/cartellatemp.h"
+#include "support/programmafixture.h"
 #include "support/selettorecartella.h"
 
 #include <QAction>
@@ -18,6 +23,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -250,4 +256,137 @@ TEST_F(Finestra, PercorsoArchiviConIlSelettoreDelSistema) {
     EXPECT_EQ(aperta, QDir::cleanPath(primo));
     EXPECT_EQ(p->m.PercorsoDati, altri + "/");
     EXPECT_EQ(mdi->Perc->text(), altri + "/");
+}
+
+namespace {
+
+// A data folder unlike the fixture's: causale 9 "Affitto", group "Immobili", its category "Case",
+// account K1 of that category with one movement, and the movement counter at 40.
+void cartellaImmobili(const QString &dati) {
+    using F = ProgrammaFixture;
+    CartellaTemp::scrivi(dati + "Causali.CAP", F::codificaTutti(std::vector<DatiCausale>{causale(1, "9", "Affitto", "A")}));
+    CartellaTemp::scrivi(dati + "RecCausa.CAP", F::conteggio(1));
+    DatiGruppo g;
+    g.Numero = 1;
+    g.Codice = QStringLiteral("I");
+    g.Descrizione = QStringLiteral("Immobili");
+    CartellaTemp::scrivi(dati + "Gruppi.con", codifica(g));
+    CartellaTemp::scrivi(dati + "RecGruppi.con", F::conteggio(1));
+    DatiCategoria cat;
+    cat.Numero = 1;
+    cat.Codice = QStringLiteral("1");
+    cat.Descrizione = QStringLiteral("Case");
+    cat.Gruppo = QStringLiteral("Immobili");
+    CartellaTemp::scrivi(dati + "Tipo.con", codifica(cat));
+    CartellaTemp::scrivi(dati + "RecTipo.con", F::conteggio(1));
+    DatiConto k = conto(1, "K1", "Casa al mare");
+    k.Categoria = QStringLiteral("Case");
+    CartellaTemp::scrivi(dati + "Conti.con", codifica(k));
+    CartellaTemp::scrivi(dati + "RecConti.con", F::conteggio(1));
+    CartellaTemp::scrivi(dati + "K1.moc", codifica(movimento(1, {"01/03/2024", "9", 300, "A", "F1", "affitto"})));
+    CartellaTemp::scrivi(dati + "K1.mor", F::conteggio(1));
+    CartellaTemp::scrivi(dati + "records.rer", F::conteggio(40));
+}
+
+QStringList vociSenzaBlanchi(const QComboBox *c) {
+    QStringList r;
+    for (int i = 0; i < c->count(); ++i) r << c->itemText(i).trimmed();
+    return r;
+}
+
+QStringList righeRiepilogo(const Form22 &f) {
+    QStringList r;
+    for (int i = 0; i < f.List1->count(); ++i) r << f.List1->item(i)->text();
+    return r;
+}
+
+// A line of the category and group views.
+QString rigaVoce(const QString &descrizione, const QString &somma) {
+    return QString(11, ' ') + descrizione.leftJustified(25) + QString(8, ' ') + somma.rightJustified(13) + " ";
+}
+
+}  // namespace
+
+// After "Percorso archivi" everything built from the master tables is the new folder's: the
+// summary window kept open shows the new groups, categories and accounts (and so does one opened
+// afresh), the query's filters and list, the captions of an account opened, the causale check of a
+// new movement and the movement counter; the other folder's category and group leave the captions,
+// its movement's detail closes.
+TEST(CambioCartella, TutteLeTabelleEIlCostruitoDallaNuovaCartella) {
+    ProgrammaFixture f;
+    DatiGruppo g;
+    g.Numero = 1;
+    g.Codice = QStringLiteral("L");
+    g.Descrizione = QStringLiteral("Liquidità");
+    CartellaTemp::scrivi(f.dati + "Gruppi.con", codifica(g));
+    CartellaTemp::scrivi(f.dati + "RecGruppi.con", ProgrammaFixture::conteggio(1));
+    CartellaTemp altra;
+    cartellaImmobili(altra.percorso());
+    MDIForm1 &mdi = f.avvia();
+    f.scegli("C1");
+    ASSERT_EQ(mdi.Label10->text(), "Liquidità");
+    mdi.TotConti->trigger();
+    Form22 *riepilogo = f.p->form22SeEsiste();
+    ASSERT_NE(riepilogo, nullptr);
+    riepilogo->Gruppi->click();
+    ASSERT_EQ(righeRiepilogo(*riepilogo), QStringList{rigaVoce("Liquidità", "849,50")});
+    Form3 &q = f.p->apriInterrogazione();
+    ASSERT_EQ(vociSenzaBlanchi(q.Combo1), (QStringList{"Tutte", "Banche"}));
+    q.saldi->click();
+    ASSERT_GT(q.modello->rowCount(), 4);
+    f.p->apriDettaglio(q.modello->righe().riga(0));
+    ASSERT_NE(f.p->form71SeEsiste(), nullptr);
+
+    SceltaCartellaScriptata scelta;
+    mdi.sceltaCartella = &scelta;
+    scelta.rispondi(altra.percorso());
+    mdi.parc->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(f.p->m.PercorsoDati, altra.percorso());
+
+    ASSERT_EQ(f.p->form22SeEsiste(), riepilogo);
+    EXPECT_TRUE(riepilogo->Gruppi->isChecked());
+    EXPECT_EQ(righeRiepilogo(*riepilogo), QStringList{rigaVoce("Immobili", "300,00")});
+    riepilogo->TotCategorie->click();
+    EXPECT_EQ(righeRiepilogo(*riepilogo), QStringList{rigaVoce("Case", "300,00")});
+    riepilogo->Dettagli->click();
+    EXPECT_EQ(vociSenzaBlanchi(riepilogo->Combo1), (QStringList{"Tutte", "Case"}));
+    ASSERT_EQ(righeRiepilogo(*riepilogo).size(), 1);
+    EXPECT_TRUE(righeRiepilogo(*riepilogo)[0].startsWith("        K1 Casa al mare"));
+    riepilogo->Command3D8->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    mdi.TotConti->trigger();
+    ASSERT_NE(f.p->form22SeEsiste(), nullptr);
+    EXPECT_EQ(vociSenzaBlanchi(f.p->form22SeEsiste()->Combo1), (QStringList{"Tutte", "Case"}));
+
+    EXPECT_EQ(vociSenzaBlanchi(q.Combo3), (QStringList{"Tutte", "Immobili"}));
+    EXPECT_EQ(vociSenzaBlanchi(q.Combo1), (QStringList{"Tutte", "Case"}));
+    EXPECT_EQ(vociSenzaBlanchi(q.Combo2), (QStringList{"Tutte", "Affitto"}));
+    EXPECT_EQ(q.modello->rowCount(), 0);
+    EXPECT_EQ(f.p->form71SeEsiste(), nullptr);
+
+    EXPECT_EQ(mdi.Label10->text(), QString());
+    EXPECT_EQ(mdi.TipoConto->text(), QString());
+    f.scegli("K1");
+    EXPECT_EQ(mdi.Label10->text(), "Immobili");
+    EXPECT_EQ(mdi.TipoConto->text(), QStringLiteral("Case").leftJustified(25));
+
+    // Causale 1 was the other folder's; 9 is this one's.
+    Form9 &m9 = f.f9();
+    QStringList detti;
+    for (const char *codice : {"1", "9"}) {
+        f.dialoghi.azzera();
+        m9.Causale->setText(codice);
+        m9.D_A->setText("A");
+        m9.IMPORTO->setText("10,00");
+        m9.DescMovim->setText("nuovo");
+        m9.ok->click();
+        for (const auto &b : f.dialoghi.boxes) detti << QString(codice) + ": " + b.testo;
+    }
+    EXPECT_EQ(detti, QStringList{"1: CODICE CAUSALE NON PRESENTE!"});
+    const auto mov = recordDi<DatiMovimento>(CartellaTemp::leggi(altra.file("K1.moc")));
+    ASSERT_EQ(mov.size(), 2u);
+    EXPECT_EQ(mov[1].Causale.trim(), "9");
+    EXPECT_EQ(conteggioDi(CartellaTemp::leggi(altra.file("records.rer"))), 41);
+    EXPECT_EQ(conteggioDi(CartellaTemp::leggi(f.dati + "records.rer")), 0);
 }

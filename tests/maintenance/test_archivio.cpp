@@ -37,7 +37,10 @@ TEST(Archivio, CaricaContiRecuperaPrimaUnAggiornamentoInterrotto) {
     f.m.PercorsoDati = nuova.percorso();
     QStringList righe;
     EXPECT_TRUE(CaricaConti(f.m, righe));
-    EXPECT_EQ(fotografia(nuova.percorso()), prima);
+    // The accounts' files as they were; the other tables, missing, are now there empty.
+    auto dopo = fotografia(nuova.percorso());
+    for (const auto &[nome, byte] : prima) EXPECT_EQ(dopo[nome], byte) << nome.toStdString();
+    EXPECT_FALSE(nuova.esiste(NomeGiornale));
     EXPECT_EQ(righe, (QStringList{"X1        Primo", "X2        Secondo"}));
 
     // An empty folder: no account, no error.
@@ -65,6 +68,74 @@ TEST(Archivio, CaricaContiIlleggibileNonMostraIContiDiPrima) {
     EXPECT_EQ(f.dialoghi.boxes[2].testo, "Errore irrecuperabile");
     EXPECT_EQ(f.m.NumConti(), 0);
     EXPECT_TRUE(righe.isEmpty());
+}
+
+namespace {
+// One folder's master tables: a causale, a group, a category of that group, and the movement counter.
+void tabelle(const CartellaTemp &d, const char *causaleCodice, const char *gruppo, const char *categoria, int16_t contatore) {
+    d.scriviRecords("Causali.CAP", std::vector<DatiCausale>{causale(1, causaleCodice, "Causale", "A")});
+    d.scriviConteggio("RecCausa.CAP", 1);
+    DatiGruppo g;
+    g.Numero = 1;
+    g.Codice = QStringLiteral("G");
+    g.Descrizione = QString::fromUtf8(gruppo);
+    d.scriviRecords("Gruppi.con", std::vector<DatiGruppo>{g});
+    d.scriviConteggio("RecGruppi.con", 1);
+    DatiCategoria c;
+    c.Numero = 1;
+    c.Codice = QStringLiteral("K");
+    c.Descrizione = QString::fromUtf8(categoria);
+    c.Gruppo = QString::fromUtf8(gruppo);
+    d.scriviRecords("Tipo.con", std::vector<DatiCategoria>{c});
+    d.scriviConteggio("RecTipo.con", 1);
+    d.scriviConteggio("records.rer", contatore);
+}
+}  // namespace
+
+// The reload after a change of folder reads every master table and the movement counter from the
+// new folder: none keeps the other folder's entries, also when the new folder lacks the file or
+// its file cannot be read.
+TEST(Archivio, CaricaContiLeggeOgniTabellaDellaNuovaCartella) {
+    ContoFixture f;
+    f.conti();
+    tabelle(f.d, "V", "Liquidità", "Banche", 7);
+    f.m.AvvioArchivi();
+    f.m.CaricaTabellaGruppi();
+    ASSERT_EQ(f.m.TabCategorie[1].Descrizione.trim(), "Banche");
+
+    CartellaTemp nuova;
+    tabelle(nuova, "AF", "Immobili", "Case", 40);
+    f.m.PercorsoDati = nuova.percorso();
+    QStringList righe;
+    EXPECT_TRUE(CaricaConti(f.m, righe));
+    EXPECT_EQ(f.m.NumConti(), 0);
+    ASSERT_EQ(f.m.NumCausali(), 1);
+    EXPECT_EQ(f.m.TabCausali[1].Codice.trim(), "AF");
+    ASSERT_EQ(f.m.NumGruppi(), 1);
+    EXPECT_EQ(f.m.TabGruppi[1].Descrizione.trim(), "Immobili");
+    ASSERT_EQ(f.m.NumCategorie(), 1);
+    EXPECT_EQ(f.m.TabCategorie[1].Descrizione.trim(), "Case");
+    EXPECT_EQ(f.m.TabCategorie[1].Gruppo.trim(), "Immobili");
+    EXPECT_EQ(f.m.ContatoreRegistrazioni, 40);
+
+    // A folder without these files, and one whose categories cannot be read.
+    for (const bool illeggibile : {false, true}) {
+        SCOPED_TRACE(illeggibile ? "unreadable categories" : "empty folder");
+        CartellaTemp altra;
+        if (illeggibile) {
+            tabelle(altra, "X", "Altro", "Altra", 3);
+            f.file.falliscoSu = "Tipo.con";
+            f.file.errore = ErroreFile::IO;
+        }
+        f.m.PercorsoDati = altra.percorso();
+        EXPECT_TRUE(CaricaConti(f.m, righe));
+        EXPECT_EQ(f.m.NumCausali(), illeggibile ? 1 : 0);
+        EXPECT_EQ(f.m.NumGruppi(), illeggibile ? 1 : 0);
+        EXPECT_EQ(f.m.NumCategorie(), 0);
+        EXPECT_EQ(f.m.ContatoreRegistrazioni, illeggibile ? 3 : 0);
+        EXPECT_TRUE(f.dialoghi.boxes.empty());
+        f.file.falliscoSu.clear();
+    }
 }
 
 TEST(Archivio, RiordinaArchivioScriveLAnnoIntero) {

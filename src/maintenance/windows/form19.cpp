@@ -117,10 +117,10 @@ void Form19::EseguiChiusura() {
     // A movement loaded for change would outlive the records the closing renumbers.
     p_.abbandonaModificaMovimento();
     StampaChiusura stampa;
-    const VistaPrincipale *principale = p_.principaleSeEsiste();
-    stampa.rigaConto = principale ? principale->rigaSelettore() : QString();
-    stampa.dataOdierna = p_.dataOdierna();
     const QString codice = m.CodiceContoAttivo.trimmed();
+    // The account closed, whatever line the selector shows (none after a letter-bar refill).
+    stampa.rigaConto = p_.rigaDelConto(codice);
+    stampa.dataOdierna = p_.dataOdierna();
     const QString report = codice.isEmpty() ? QStringLiteral("Chiusura") : QStringLiteral("Chiusura-") + codice;
     stampa.apri = [this, report] { return p_.apriStampante(report); };
     stampa.apriArchivio = [this, report] { return p_.apriFileStampa(report); };

@@ -114,6 +114,17 @@ Form22::Form22(Programma &p) : QWidget(nullptr), p_(p) {
 }
 
 void Form22::caricamento() {
+    riempiFiltro();
+    Dettagli->setChecked(true);
+    RiepilogoDettagli();
+}
+
+void Form22::cartellaCambiata() {
+    riempiFiltro();
+    scelta(TotCategorie->isChecked() ? TotCategorie : Gruppi->isChecked() ? Gruppi : Dettagli);
+}
+
+void Form22::riempiFiltro() {
     Combo1->clear();
     QStringList righe{TestiRiepilogo::Tutte};
     // Reading the categories window's list creates it hidden when it does not exist yet.
@@ -122,8 +133,6 @@ void Form22::caricamento() {
     std::sort(righe.begin(), righe.end(), PrimaRiga);
     Combo1->addItems(righe);
     Combo1->setCurrentIndex(0);
-    Dettagli->setChecked(true);
-    RiepilogoDettagli();
 }
 
 void Form22::scelta(QRadioButton *b) {

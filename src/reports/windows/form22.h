@@ -23,6 +23,8 @@ public:
     explicit Form22(Programma &p);
     // Load step: the category filter from the categories window's list, then the detail view.
     void caricamento();
+    // Another data folder: the filter from its categories, and the view that is on built again.
+    void cartellaCambiata();
 
     void RiepilogoDettagli();
     void RiepilogoCategorie();
@@ -45,6 +47,7 @@ private:
     // Works the view out under the hourglass and shows it; its error is told once the pointer is back.
     void mostra(const std::function<Riepilogo()> &calcola);
     void scelta(QRadioButton *b);
+    void riempiFiltro();
     Programma &p_;
 };
 

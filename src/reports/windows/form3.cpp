@@ -154,6 +154,11 @@ void Form3::caricamento() {
     gruppoScelto();
 }
 
+void Form3::cartellaCambiata() {
+    caricamento();
+    modello->rilascia();
+}
+
 void Form3::gruppoScelto() {
     // The group filter narrows the categories to those of the group.
     const QString gruppo = Combo3->currentText().trimmed();

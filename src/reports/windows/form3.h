@@ -39,6 +39,8 @@ public:
     // A child of the main window; its load step fills the filters from the other windows' lists.
     explicit Form3(Programma &p);
     void caricamento();
+    // Another data folder: the filters from its tables, and no line of the other folder's movements.
+    void cartellaCambiata();
     // Every time the window becomes active: the period on first use, size and place.
     void attivazione();
 

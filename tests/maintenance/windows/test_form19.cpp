@@ -6,6 +6,9 @@
 #include "support/programmafixture.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -94,6 +97,48 @@ void chiudiDallaFinestra(ProgrammaFixture &f, const QString &data) {
 }
 
 }  // namespace
+
+// The closing list's heading names the account closed, whatever line the selector shows: none
+// after a letter-bar refill without it, none after "Selezione Conto" of another account is left
+// with "Esci". The printer gets it, and so does the archive PDF.
+TEST(Form19, LIntestazioneNominaIlContoChiuso) {
+    const std::vector<std::pair<const char *, std::function<void(ProgrammaFixture &)>>> casi{
+        {"letter bar C", [](ProgrammaFixture &) {}},
+        {"view of C2 left with Esci",
+         [](ProgrammaFixture &f) {
+             f.mdi->VisuDati->setChecked(true);
+             QTimer::singleShot(0, [&] { f.p->form10SeEsiste()->esci->click(); });
+             f.scegli("C2");
+         }},
+    };
+    for (const auto &[caso, poi] : casi) {
+        SCOPED_TRACE(caso);
+        ProgrammaFixture f;
+        f.avvia();
+        QStringList righe;
+        struct Trascritta : StampanteTrascrizione {
+            QStringList &dove;
+            explicit Trascritta(QStringList &d) : dove(d) {}
+            ~Trascritta() override { dove = righe; }
+        };
+        f.p->fabbricaStampe = [&](const QString &) { return std::make_unique<Trascritta>(righe); };
+        f.scegli("C1");
+        QTest::mouseClick(f.mdi->Label1[2], Qt::LeftButton);  // "C": Cassa alone
+        poi(f);
+        ASSERT_EQ(f.p->m.CodiceContoAttivo, "C1");
+        ASSERT_EQ(f.mdi->Combo1->currentText(), QString());
+        chiudiDallaFinestra(f, "05032024");
+        ASSERT_EQ(f.conteggioSuFile("C1.mor"), 1);
+        ASSERT_GT(righe.size(), 3);
+        EXPECT_EQ(righe[3], "Arial 12| Banca Uno  " + QString(23, ' ') + "Stampato il 15/03/2024");
+        const QString stampe = f.programma.percorso() + "stampe/";
+        const QStringList pdf = QDir(stampe).entryList({"*.pdf"}, QDir::Files);
+        ASSERT_EQ(pdf.size(), 1);
+        const QString pagina1 = parole(esegui("pdftotext", {"-layout", "-f", "1", "-l", "1", stampe + pdf[0], "-"}));
+        EXPECT_TRUE(pagina1.startsWith("Elenco Movimenti Eliminati Banca Uno Stampato il 15/03/2024 al 05/03/2024"))
+            << pagina1.toStdString();
+    }
+}
 
 // The closing on a real print system, a scheduler of the test's own: a queue that refuses jobs,
 // or a scheduler stopped after "Imposta Stampante" chose the printer or before the program first
