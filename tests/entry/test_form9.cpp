@@ -492,6 +492,12 @@ TEST_F(Movimenti, VistaContoTastiECampoObbligatorio) {
     QTest::keyClicks(v.Fido, "x");
     EXPECT_EQ(v.CapBanca->text(), QStringLiteral("12"));
     EXPECT_EQ(dialoghi.beeps, 2);
+    // The editing keys pass; Enter is refused as any key that is no digit.
+    QTest::keyClick(v.CapBanca, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(v.CapBanca, "45");
+    QTest::keyClick(v.CapBanca, Qt::Key_Return);
+    EXPECT_EQ(v.CapBanca->text(), QStringLiteral("45"));
+    EXPECT_EQ(dialoghi.beeps, 3);
 }
 
 TEST_F(Movimenti, MisureEOrdineDiTabulazione) {
