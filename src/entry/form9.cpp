@@ -16,6 +16,7 @@
 #include "platform/gui/pulsanti.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
@@ -478,6 +479,9 @@ void Form9::abbandonaModifica() {
 void Form9::Cancella() { p_.m.CancellaMovimento(codiceConto, caricato_); }
 
 void Form9::Esci() {
+    // Hidden with the focus in it, the window would pass the focus on to its next field first, and a visit
+    // of the amount checks the causale: the focus leaves it before, and the main window places it after.
+    if (QWidget *f = QApplication::focusWidget(); f && isAncestorOf(f)) f->clearFocus();
     if (auto *c = qobject_cast<QMdiSubWindow *>(parentWidget()))
         c->hide();
     else

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QPointer>
@@ -224,11 +225,14 @@ TEST(FuocoPrincipale, EscapeComeLUscitaDellaFinestra) {
         std::function<bool()> chiusa;
     };
     const Caso casi[] = {
+        // From the empty causale: no field is visited on the way out, so the causale is not checked.
         {"Form9",
          [&] {
              f.scegli("C1");
+             f.f9().Causale->setFocus();
+             f.dialoghi.azzera();
              escape();
-             return !f.f9().isVisible() || !f.f9().parentWidget()->isVisible();
+             return (!f.f9().isVisible() || !f.f9().parentWidget()->isVisible()) && f.dialoghi.boxes.empty();
          }},
         {"Form22",
          [&] {
