@@ -64,6 +64,7 @@ Form10::Form10(Programma &p, QWidget *padre)
         close();
         deleteLater();
     });
+    EscapeComeUscita(this, esci);
 }
 
 void Form10::riempi(const DatiConto &c) {
@@ -99,11 +100,7 @@ bool Form10::eventFilter(QObject *o, QEvent *e) {
         }
         return invio && CodConto->text().isEmpty() ? true : false;
     }
-    if (o == CapBanca || o == Fido) {
-        if (TastoPerSoleCifre(k)) return false;
-        p_.m.dialoghi.beep();
-        return true;
-    }
+    if (o == CapBanca || o == Fido) return FiltraTasto(static_cast<QLineEdit *>(o), k, CarattereCifra, p_.m.dialoghi);
     return false;
 }
 

@@ -43,6 +43,7 @@ FORM12::FORM12(Programma &p, QWidget *padre)
 
     connect(ok, &QToolButton::clicked, this, &FORM12::Conferma);
     connect(esci, &QToolButton::clicked, this, &FORM12::Esci);
+    EscapeComeUscita(this, esci);
     connect(List1, &QListWidget::itemClicked, this, [this] { ok->setEnabled(true); });
     connect(List1, &QListWidget::itemDoubleClicked, this, &FORM12::Conferma);
 }
@@ -69,12 +70,6 @@ void FORM12::chiudi() {
     // The picker lives only while it is shown.
     done(QDialog::Accepted);
     deleteLater();
-}
-
-void FORM12::keyPressEvent(QKeyEvent *e) {
-    // No control box: the picker closes through its buttons or a double-click.
-    if (e->key() == Qt::Key_Escape) return;
-    QDialog::keyPressEvent(e);
 }
 
 bool FORM12::eventFilter(QObject *o, QEvent *e) {

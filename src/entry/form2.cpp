@@ -115,6 +115,7 @@ void Form2::collega() {
         close();
         deleteLater();
     });
+    EscapeComeUscita(this, esci);
     connect(listaconti, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *i) { MostraConto(i->text()); });
 }
 
@@ -158,13 +159,10 @@ bool Form2::eventFilter(QObject *o, QEvent *e) {
     if (e->type() != QEvent::KeyPress) return false;
     auto *k = static_cast<QKeyEvent *>(e);
     if (InvioSuPulsante(o, k)) return true;
-    if (o == CapBanca || o == Fido) {
-        // Enter passes here: it moves on below.
-        if (!TastoPerSoleCifre(k) && !TastoInvio(k)) {
-            p_.m.dialoghi.beep();
-            return true;
-        }
-    }
+    // Enter moves on below.
+    if ((o == CapBanca || o == Fido) && !TastoInvio(k) &&
+        FiltraTasto(static_cast<QLineEdit *>(o), k, CarattereCifra, p_.m.dialoghi))
+        return true;
     if (TastoInvio(k)) {
         if (o == CodConto) return true;  // no move; nothing to do with the key
         if (o == Fido) {

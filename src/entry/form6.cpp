@@ -136,6 +136,7 @@ void Form6::collega() {
     connect(pulisci, &QToolButton::clicked, this, &Form6::AnnullaImmissione);
     connect(del, &QToolButton::clicked, this, &Form6::Cancella);
     connect(esci, &QToolButton::clicked, this, &Form6::Esci);
+    EscapeComeUscita(this, esci);
     // A mouse click chooses on release; a line reached by the keyboard is chosen at once.
     connect(ElencoCausali, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *i) { sceltaRiga(ElencoCausali->row(i)); });
@@ -156,12 +157,6 @@ void Form6::caricamento() {
 void Form6::showEvent(QShowEvent *e) {
     QDialog::showEvent(e);
     scelta_ = 0;
-}
-
-void Form6::keyPressEvent(QKeyEvent *e) {
-    // No control box: "Esci" is the only way out.
-    if (e->key() == Qt::Key_Escape) return;
-    QDialog::keyPressEvent(e);
 }
 
 bool Form6::eventFilter(QObject *o, QEvent *e) {

@@ -16,6 +16,7 @@
 #include "platform/gui/pulsanti.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
@@ -242,6 +243,7 @@ void Form9::collegaComandi() {
     connect(pulisci, &QToolButton::clicked, this, &Form9::AnnullaImmissione);
     connect(del, &QToolButton::clicked, this, &Form9::Cancella);
     connect(Command3D8, &QToolButton::clicked, this, &Form9::Esci);
+    EscapeComeUscita(this, Command3D8);
     connect(Command3, &QPushButton::clicked, this, &Form9::TutteLeDate);
     connect(Ag, &QPushButton::clicked, this, &Form9::EseguiFiltro);
     connect(command3d1, &QToolButton::clicked, this, &Form9::SelezionaCausale);
@@ -375,25 +377,18 @@ bool Form9::tastoImporto(const QKeyEvent *k) {
         if (!IMPORTO->text().isEmpty()) NrDoc->setFocus();
         return true;
     }
-    switch (TastoPerImporto(k, IMPORTO->text())) {
-    case TastoImporto::Passa: return false;
-    case TastoImporto::Virgola: IMPORTO->insert(QStringLiteral(",")); return true;
-    case TastoImporto::Rifiuta: break;
-    }
-    p_.m.dialoghi.beep();
-    return true;
+    return FiltraTasto(IMPORTO, k, CarattereImporto, p_.m.dialoghi);
 }
 
 bool Form9::tastoData(QDateEdit *data, const QKeyEvent *k) {
-    // Tab leaves a date field instead of walking through its day, month and year.
-    if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+    // Tab leaves a date field instead of walking through its day, month and year; with Ctrl it is the
+    // main window's.
+    if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && !(k->modifiers() & Qt::ControlModifier)) {
         focusNextPrevChild(k->key() == Qt::Key_Tab);
         return true;
     }
     // The movement date takes any key; the period's dates take only what a date is typed with.
-    if (data == dataoper || TastoPerData(k)) return false;
-    p_.m.dialoghi.beep();
-    return true;
+    return data != dataoper && FiltraTasto(data->findChild<QLineEdit *>(), k, CarattereData, p_.m.dialoghi);
 }
 
 void Form9::controlloCausale() {
@@ -484,6 +479,9 @@ void Form9::abbandonaModifica() {
 void Form9::Cancella() { p_.m.CancellaMovimento(codiceConto, caricato_); }
 
 void Form9::Esci() {
+    // Hidden with the focus in it, the window would pass the focus on to its next field first, and a visit
+    // of the amount checks the causale: the focus leaves it before, and the main window places it after.
+    if (QWidget *f = QApplication::focusWidget(); f && isAncestorOf(f)) f->clearFocus();
     if (auto *c = qobject_cast<QMdiSubWindow *>(parentWidget()))
         c->hide();
     else

@@ -71,6 +71,8 @@ aiuto::aiuto(const QString &cartellaProgramma) : QWidget(nullptr), cartella_(car
     procedure = pulsante("procedure", QStringLiteral("Procedure"), 1080, QStringLiteral("le procedure.rtf"));
     SSCommand1 = pulsante("SSCommand1", QStringLiteral("Piano dei conti"), 1560, QStringLiteral("pianoconti.rtf"));
     InvioSuiPulsanti({introduzione, Cominciare, procedure, SSCommand1});
+    // Without a window manager there is no title bar to close it by: Escape does.
+    EscapeComeUscita(this, [this] { close(); });
 
     help = new QTextEdit(this);
     help->setObjectName(QStringLiteral("help"));

@@ -15,6 +15,7 @@
 #include "platform/gui/clessidra.h"
 #include "platform/gui/liste.h"
 #include "platform/gui/pulsanti.h"
+#include "platform/gui/tasti.h"
 #include "reports/windows/form21.h"
 
 #include <QAction>
@@ -28,6 +29,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
@@ -156,6 +158,7 @@ void MDIForm1::costruisci() {
 
     costruisciPulsanti();
     costruisciBarraLettere();
+    costruisciTastiFinestre();
     // The panel's free area and the balance captions only beep.
     // Other labels keep their clicks to themselves, as they would in the panel they stand on.
     Panel3D1->installEventFilter(this);
@@ -188,6 +191,71 @@ void MDIForm1::costruisciPulsanti() {
     connect(totMov, &QToolButton::clicked, this, [this] { p_.apriInterrogazione(); });
     connect(PulStampe, &QToolButton::clicked, this, &MDIForm1::StampaArchivi);
     connect(Command3D8, &QToolButton::clicked, this, [this] { Esci(); });
+    // Escape is each child window's own; one that no child window used does nothing here.
+    EscapeComeUscita(this, [this] {
+        if (!area->isAncestorOf(QApplication::focusWidget())) Command3D8->click();
+    });
+}
+
+void MDIForm1::costruisciTastiFinestre() {
+    auto tasti = [this](std::initializer_list<QKeySequence> sequenze, auto azione) {
+        auto *s = new QShortcut(this);
+        s->setKeys(QList<QKeySequence>(sequenze));
+        connect(s, &QShortcut::activated, this, azione);
+    };
+    tasti({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_F6)}, [this] { figliaVicina(1); });
+    tasti({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6)},
+          [this] { figliaVicina(-1); });
+    tasti({QKeySequence(Qt::Key_F6), QKeySequence(Qt::SHIFT | Qt::Key_F6)}, [this] { cambiaRiquadro(); });
+}
+
+QList<QMdiSubWindow *> MDIForm1::figlieUsabili() const {
+    QList<QMdiSubWindow *> figlie;
+    for (QMdiSubWindow *w : area->subWindowList(QMdiArea::CreationOrder))
+        if (w->isVisible() && w->isEnabled()) figlie << w;
+    return figlie;
+}
+
+void MDIForm1::figliaVicina(int passo) {
+    const QList<QMdiSubWindow *> figlie = figlieUsabili();
+    if (figlie.isEmpty()) return;
+    const int n = int(figlie.size());
+    int i = int(figlie.indexOf(area->activeSubWindow()));
+    if (i < 0)
+        i = 0;
+    else if (area->isAncestorOf(QApplication::focusWidget()))
+        i = (i + passo + n) % n;
+    entraNellaFiglia(figlie[i]);
+}
+
+void MDIForm1::cambiaRiquadro() {
+    if (!area->isAncestorOf(QApplication::focusWidget())) {
+        QMdiSubWindow *w = area->activeSubWindow();
+        const QList<QMdiSubWindow *> figlie = figlieUsabili();
+        if (!figlie.contains(w)) w = figlie.isEmpty() ? nullptr : figlie.last();
+        // With no child window the keys stay in the top panel.
+        if (w) return entraNellaFiglia(w);
+    }
+    QWidget *dove = Panel3D1->focusWidget();
+    if (!dove || !dove->isVisible() || !dove->isEnabled()) dove = Combo1;
+    dove->setFocus(Qt::ShortcutFocusReason);
+}
+
+void MDIForm1::entraNellaFiglia(QMdiSubWindow *w) {
+    area->setActiveSubWindow(w);
+    QWidget *contenuto = w->widget();
+    QWidget *dove = contenuto ? contenuto->focusWidget() : nullptr;
+    if (!dove || !dove->isVisible() || !dove->isEnabled()) {
+        // Never used yet: its first stop of the Tab key.
+        dove = nullptr;
+        for (QWidget *c = contenuto ? contenuto->nextInFocusChain() : nullptr; c && c != contenuto; c = c->nextInFocusChain())
+            if (contenuto->isAncestorOf(c) && (c->focusPolicy() & Qt::TabFocus) && c->isVisible() && c->isEnabled()) {
+                dove = c;
+                break;
+            }
+    }
+    // Back into the window, as when it is activated: no field counts it as a visit.
+    if (dove) dove->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void MDIForm1::costruisciBarraLettere() {

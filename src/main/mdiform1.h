@@ -129,6 +129,17 @@ private:
     void termina();
     // After a child window is closed or hidden: the keys go on somewhere in sight.
     void fuocoDopoFiglia();
+    // The keys that move between the child windows and the top panel.
+    void costruisciTastiFinestre();
+    // Ctrl+Tab, Ctrl+F6 (`passo` 1) and with Shift (-1): the next or the previous child window; from the
+    // top panel, back to the active one.
+    void figliaVicina(int passo);
+    // F6: from a child window to the top panel's control used last, from the top panel to the active child window.
+    void cambiaRiquadro();
+    // The child windows that take input, in the order they were made.
+    QList<QMdiSubWindow *> figlieUsabili() const;
+    // Makes `w` the active child window, with the focus where it last was in it.
+    void entraNellaFiglia(QMdiSubWindow *w);
     QLabel *etichetta(QWidget *padre, const QString &nome, const QString &testo, int left, int top, int width,
                       Qt::Alignment allineamento, uint32_t colore, bool grassetto = true, double punti = 8.25);
     Programma &p_;

@@ -12,6 +12,7 @@
 #include "entry/form6.h"
 #include "entry/form9.h"
 #include "help/aiuto.h"
+#include "platform/gui/aspetto.h"
 #include "platform/gui/attivazione.h"
 #include "platform/gui/clessidra.h"
 #include "reports/movimenticonto.h"
@@ -197,12 +198,21 @@ aiuto &Programma::mostraAiuto() {
         aiuto_ = new aiuto(m.PercorsoProgramma);
         aiuto_->setAttribute(Qt::WA_DeleteOnClose);  // closed, it opens again from its introductory line
         aiuto_->caricamento();
+        collocaSullArea(aiuto_);
     }
     if (aiuto_->isMinimized()) aiuto_->showNormal();
     else aiuto_->show();
     aiuto_->raise();
     aiuto_->activateWindow();
     return *aiuto_;
+}
+
+void Programma::collocaSullArea(QWidget *finestra) const {
+    // Over the main window's client area, as its child windows are, clear of the menus and the top panel:
+    // without a window manager nothing else would move it off them.
+    if (!mdi_) return;
+    const QWidget *zona = mdi_->area->viewport();
+    CollocaIn(finestra, QRect(zona->mapToGlobal(QPoint(0, 0)), zona->size()));
 }
 
 Form9 *Programma::form9SeEsiste() const { return form9_.data(); }
@@ -378,11 +388,7 @@ void Programma::apriDettaglio(const QString &riga) {
     // One instance: while it is open it keeps the movement it was created with.
     if (form71_.isNull()) {
         form71_ = new Form71(*this, riga);
-        // Over the main window's client area, as its child windows are, clear of the menus and the top panel.
-        if (mdi_) {
-            const QWidget *zona = mdi_->area->viewport();
-            form71_->collocaIn(QRect(zona->mapToGlobal(QPoint(0, 0)), zona->size()));
-        }
+        collocaSullArea(form71_);
     }
     form71_->show();
     form71_->raise();

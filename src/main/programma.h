@@ -147,6 +147,8 @@ public:
     std::function<std::unique_ptr<Stampante>(const QString &report)> fabbricaStampe;
 
 private:
+    // A top-level window of the program placed over the main window's area of child windows.
+    void collocaSullArea(QWidget *finestra) const;
     BloccoCartella blocco_;
     bool avvioRifiutato_ = false;
     MDIForm1 *mdi_ = nullptr;

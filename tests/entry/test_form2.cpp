@@ -145,6 +145,11 @@ TEST_F(Conti, TastiDeiCampi) {
     QTest::keyClicks(f->Fido, "15x00");
     EXPECT_EQ(dialoghi.beeps, 2);
     EXPECT_EQ(f->CapBanca->text(), QStringLiteral("12"));
+    // The editing keys pass the filter: Ctrl+A, then what is typed replaces the whole.
+    QTest::keyClick(f->CapBanca, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f->CapBanca, "45");
+    EXPECT_EQ(f->CapBanca->text(), QStringLiteral("45"));
+    EXPECT_EQ(dialoghi.beeps, 2);
     f->Fido->setFocus();
     f->ProvBanca->setFocus();
     EXPECT_EQ(f->Fido->text(), QStringLiteral("1.500,00"));

@@ -90,10 +90,9 @@ TEST_F(CausaliFinestra, Apertura) {
     for (QToolButton *b : {f.ok, f.pulisci, f.del, f.esci}) suggerimenti << b->toolTip();
     EXPECT_EQ(suggerimenti, QStringList({"Conferma", "Annulla immissione", "Cancella ", "Esci"}));
     EXPECT_FALSE(f.ok->icon().isNull());
-    // Escape does not close it; "Esci" does, and destroys it.
-    QTest::keyClick(&f, Qt::Key_Escape);
-    EXPECT_TRUE(f.isVisible());
-    f.esci->click();
+    // Escape on the focused field leaves as "Esci" does: the window is destroyed.
+    ASSERT_TRUE(f.isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     distruzioni();
     EXPECT_TRUE(f6.isNull());
 }
@@ -386,15 +385,18 @@ TEST_F(CausaliFinestra, SceltaEsciNonCambiaNulla) {
     f.Causale->setText("1");
     f.DescrCausale->setText("Versamento");
     f.D_A->setText("A");
+    // "Esci", and Escape on the list, which leaves as "Esci" does.
     for (bool selezione : {false, true}) {
         QPointer<FORM12> picker = new FORM12(*p, &f);
         picker->caricamento();
         picker->show();
         QApplication::processEvents();
-        if (selezione) clic(picker->List1, 2);
-        QTest::keyClick(picker, Qt::Key_Escape);
-        EXPECT_TRUE(picker->isVisible()) << "no control box: Escape does not close";
-        picker->esci->click();
+        if (selezione) {
+            clic(picker->List1, 2);
+            QTest::keyClick(picker->List1, Qt::Key_Escape);
+        } else {
+            picker->esci->click();
+        }
         distruzioni();
         EXPECT_TRUE(picker.isNull());
         EXPECT_EQ(f.Causale->text(), QStringLiteral("1"));

@@ -2,6 +2,7 @@
 #include "support/programmafixture.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -372,12 +373,42 @@ TEST_F(Movimenti, FiltroDelPeriodoETutteLeDate) {
                                     "999999      Saldo                           849,50 Nr. Movimenti: 3"}));
     EXPECT_EQ(f.dal(), QStringLiteral("01/03/2024"));
 
-    // The period pickers take digits and "/" only.
+    // The period pickers type digits and "/" only; Backspace edits.
     dialoghi.azzera();
     QTest::keyClick(f.Datafinesel, Qt::Key_A);
     QTest::keyClick(f.Datafinesel, Qt::Key_Backspace);
     QTest::keyClick(f.DataInizSel, Qt::Key_Return);
-    EXPECT_EQ(dialoghi.beeps, 3);
+    EXPECT_EQ(dialoghi.beeps, 2);
+}
+
+// An amount typed over the one shown, at the keyboard: Ctrl+A selects it and what is typed next replaces
+// it; a paste that typing would not give is refused whole. The amount saved is the one typed.
+TEST_F(Movimenti, ImportoRiscrittoDopoCtrlA) {
+    scegli("C1");
+    Form9 &f = f9();
+    f.Causale->setFocus();
+    digita("1");
+    tasto(Qt::Key_Return);
+    digita("5");
+    tasto(Qt::Key_Return);
+    ASSERT_EQ(f.IMPORTO->text(), QStringLiteral("5,00"));
+    // Back by a click: the cursor is in the field, nothing is selected.
+    QTest::mouseClick(f.IMPORTO, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), f.IMPORTO);
+    dialoghi.azzera();
+    QTest::keyClick(f.IMPORTO, Qt::Key_A, Qt::ControlModifier);
+    digita("7.77");
+    EXPECT_EQ(f.IMPORTO->text(), QStringLiteral("7,77"));
+    EXPECT_EQ(dialoghi.beeps, 0);
+    QApplication::clipboard()->setText(QStringLiteral("1.234,56"));
+    QTest::keyClick(f.IMPORTO, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.IMPORTO->text(), QStringLiteral("7,77"));
+    EXPECT_EQ(dialoghi.beeps, 1);
+    f.ok->click();
+    const auto mov = movimentiSuFile("C1");
+    ASSERT_EQ(mov.size(), 4u);
+    EXPECT_DOUBLE_EQ(mov[3].Importo, 7.77);
+    EXPECT_TRUE(dialoghi.boxes.empty());
 }
 
 TEST_F(Movimenti, EsciSvuotaLeDidascalieETieneIlConto) {
@@ -493,6 +524,12 @@ TEST_F(Movimenti, VistaContoTastiECampoObbligatorio) {
     QTest::keyClicks(v.Fido, "x");
     EXPECT_EQ(v.CapBanca->text(), QStringLiteral("12"));
     EXPECT_EQ(dialoghi.beeps, 2);
+    // The editing keys pass; Enter is refused as any key that is no digit.
+    QTest::keyClick(v.CapBanca, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(v.CapBanca, "45");
+    QTest::keyClick(v.CapBanca, Qt::Key_Return);
+    EXPECT_EQ(v.CapBanca->text(), QStringLiteral("45"));
+    EXPECT_EQ(dialoghi.beeps, 3);
 }
 
 TEST_F(Movimenti, MisureEOrdineDiTabulazione) {
@@ -535,7 +572,6 @@ TEST_F(Movimenti, TastiCampoPerCampo) {
         {f.Causale, "1", Qt::Key_Return, "\r", 0, f.IMPORTO, "1"},
         {f.Causale, "1", Qt::Key_Enter, "\r", 0, f.IMPORTO, "1"},
         {f.Causale, "", Qt::Key_A, "a", 0, f.Causale, "a"},
-        {f.Causale, "1", Qt::Key_Escape, "\x1b", 0, f.Causale, "1"},
         {f.IMPORTO, "", Qt::Key_Return, "\r", 0, f.IMPORTO, ""},
         {f.IMPORTO, "5", Qt::Key_Return, "\r", 0, f.NrDoc, "5,00"},  // leaving formats the amount
         {f.IMPORTO, "5", Qt::Key_Enter, "", 0, f.NrDoc, "5,00"},
@@ -548,7 +584,6 @@ TEST_F(Movimenti, TastiCampoPerCampo) {
         {f.IMPORTO, "5", Qt::Key_Space, " ", 1, f.IMPORTO, "5"},
         {f.IMPORTO, "5", Qt::Key_Minus, "-", 1, f.IMPORTO, "5"},
         {f.IMPORTO, "5", Qt::Key_unknown, "\u0663", 1, f.IMPORTO, "5"},  // a digit of another script
-        {f.IMPORTO, "5", Qt::Key_Escape, "\x1b", 1, f.IMPORTO, "5"},
         {f.IMPORTO, "57", Qt::Key_Backspace, "\b", 0, f.IMPORTO, "5"},
         {f.IMPORTO, "5", Qt::Key_Left, "", 0, f.IMPORTO, "5"},
         {f.IMPORTO, "5", Qt::Key_Tab, "\t", 0, f.DescMovim, "5,00"},
@@ -561,10 +596,10 @@ TEST_F(Movimenti, TastiCampoPerCampo) {
         {f.Datafinesel, nessuno, Qt::Key_Slash, "/", 0, f.Datafinesel, nessuno},
         {f.Datafinesel, nessuno, Qt::Key_J, "\n", 0, f.Datafinesel, nessuno},  // the character of code 10
         {f.Datafinesel, nessuno, Qt::Key_A, "a", 1, f.Datafinesel, nessuno},
-        {f.Datafinesel, nessuno, Qt::Key_Backspace, "\b", 1, f.Datafinesel, nessuno},
+        {f.Datafinesel, nessuno, Qt::Key_Backspace, "\b", 0, f.Datafinesel, nessuno},
         {f.DataInizSel, nessuno, Qt::Key_Return, "\r", 1, f.DataInizSel, nessuno},
-        {f.DataInizSel, nessuno, Qt::Key_Left, "", 1, f.DataInizSel, nessuno},
-        {f.DataInizSel, nessuno, Qt::Key_Escape, "\x1b", 1, f.DataInizSel, nessuno},
+        {f.DataInizSel, nessuno, Qt::Key_Left, "", 0, f.DataInizSel, nessuno},
+        {f.DataInizSel, nessuno, Qt::Key_Delete, "\x7f", 0, f.DataInizSel, nessuno},
         {f.Datafinesel, nessuno, Qt::Key_Tab, "\t", 0, f.DataInizSel, nessuno},
         {f.DataInizSel, nessuno, Qt::Key_Backtab, "", 0, f.Datafinesel, nessuno},
         {f.dataoper, nessuno, Qt::Key_A, "a", 0, f.dataoper, nessuno},  // no filter of its own
@@ -589,7 +624,6 @@ TEST_F(Movimenti, TastiCampoPerCampo) {
             EXPECT_EQ(l->text(), c.dopo) << nome;
         }
     }
-    EXPECT_TRUE(f.isVisible()) << "Escape does not close the window";
 
     // Enter on a focused command button clicks it; a disabled one takes the key and does nothing.
     for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{f.pulisci, f.Command3, f.Ag, f.del}) {

@@ -1,7 +1,9 @@
 // Where the keys go in the main window: at the start, on the account selector; after a child window is
 // closed or hidden, on the child window used last that is still open, else on the selector again.
 // Where the Tab key enters a group of options: on the option chosen.
+#include "entry/form2.h"
 #include "entry/form6.h"
+#include "help/aiuto.h"
 #include "maintenance/copie.h"
 #include "maintenance/windows/form18.h"
 #include "platform/gui/cartelle.h"
@@ -10,7 +12,12 @@
 #include "support/programmafixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QPointer>
 #include <QRadioButton>
 #include <QToolButton>
@@ -126,4 +133,142 @@ TEST(FuocoOpzioni, IlTabEntraSullOpzioneScelta) {
         EXPECT_EQ(fuoco, c.atteso()) << fuoco->objectName().toStdString();
     }
     delete copie.data();
+}
+
+// The keys of the child windows, from whatever holds the focus: F6 to the top panel's control used
+// last and back to the child window where the focus was; Ctrl+Tab and Ctrl+F6 to the next child window,
+// with Shift to the previous one; from the top panel Ctrl+Tab goes back to the active child window. The
+// account selector reached so changes the account at the keyboard.
+TEST(FuocoPrincipale, TastiTraFinestreFiglieEPannello) {
+    ProgrammaFixture f;
+    f.avvia();
+    f.p->apriRiepilogo();
+    f.scegli("C1");
+    QApplication::processEvents();
+    Form22 *riepilogo = f.p->form22SeEsiste();
+    ASSERT_NE(riepilogo, nullptr);
+    auto in = [](QWidget *w) {
+        return [w] { return w == QApplication::focusWidget() || w->isAncestorOf(QApplication::focusWidget()); };
+    };
+    struct Caso {
+        const char *nome;
+        Qt::Key tasto;
+        Qt::KeyboardModifiers mod;
+        std::function<bool()> dove;
+    };
+    const auto ctrl = Qt::ControlModifier, maiusc = Qt::ShiftModifier;
+    const Caso casi[] = {
+        {"the account opened", Qt::Key_unknown, {}, in(f.f9().dataoper)},
+        {"F6 to the selector", Qt::Key_F6, {}, in(f.mdi->Combo1)},
+        {"Tab to the check box", Qt::Key_Tab, {}, in(f.mdi->VisuDati)},
+        {"F6 back to the movement date", Qt::Key_F6, {}, in(f.f9().dataoper)},
+        {"Shift+F6 to the check box used last", Qt::Key_F6, maiusc, in(f.mdi->VisuDati)},
+        {"Ctrl+Tab from the panel: the active child window", Qt::Key_Tab, ctrl, in(f.f9().dataoper)},
+        {"Ctrl+Tab to the summary", Qt::Key_Tab, ctrl, in(riepilogo)},
+        {"Ctrl+Shift+Tab back", Qt::Key_Tab, ctrl | maiusc, in(f.f9().dataoper)},
+        {"Ctrl+F6 to the summary", Qt::Key_F6, ctrl, in(riepilogo)},
+        {"Ctrl+Shift+F6 back", Qt::Key_F6, ctrl | maiusc, in(f.f9().dataoper)},
+        {"F6 to the check box again", Qt::Key_F6, {}, in(f.mdi->VisuDati)},
+        {"Shift+Tab to the selector", Qt::Key_Tab, maiusc, in(f.mdi->Combo1)},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        if (c.tasto != Qt::Key_unknown) QTest::keyClick(QApplication::focusWidget(), c.tasto, c.mod);
+        QApplication::processEvents();
+        EXPECT_TRUE(c.dove()) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    }
+    // Down on the selector opens the next account.
+    QTest::keyClick(f.mdi->Combo1, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(f.p->m.CodiceContoAttivo, QStringLiteral("C2"));
+    EXPECT_TRUE(in(&f.f9())());
+}
+
+// Escape does what each window's way out does, pressed on the control that holds the focus: a child
+// window closes (the movement window hides, as its "Esci" does), a dialog closes and goes, the help
+// viewer closes, and on the main window it asks before the program ends.
+TEST(FuocoPrincipale, EscapeComeLUscitaDellaFinestra) {
+    ProgrammaFixture f;
+    f.avvia();
+    auto escape = [] {
+        QWidget *w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr);
+        QTest::keyClick(w, Qt::Key_Escape);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    // A modal window: Escape once it is up; one still open after a while is closed, and the case fails.
+    auto modale = [&](const std::function<void()> &apri) {
+        bool premuto = false;
+        QTimer::singleShot(100, [&] {
+            premuto = QApplication::activeModalWidget() != nullptr;
+            escape();
+        });
+        QTimer::singleShot(3000, [] {
+            if (QWidget *m = QApplication::activeModalWidget()) m->close();
+        });
+        QElapsedTimer t;
+        t.start();
+        apri();
+        EXPECT_TRUE(premuto);
+        return t.elapsed() < 2500 && !QApplication::activeModalWidget();
+    };
+    auto nessuna = [](const char *nome) {
+        return [nome] {
+            for (QWidget *w : QApplication::allWidgets())
+                if (w->objectName() == QLatin1String(nome) && w->isVisible()) return false;
+            return true;
+        };
+    };
+    struct Caso {
+        const char *nome;
+        std::function<bool()> chiusa;
+    };
+    const Caso casi[] = {
+        // From the empty causale: no field is visited on the way out, so the causale is not checked.
+        {"Form9",
+         [&] {
+             f.scegli("C1");
+             f.f9().Causale->setFocus();
+             f.dialoghi.azzera();
+             escape();
+             return (!f.f9().isVisible() || !f.f9().parentWidget()->isVisible()) && f.dialoghi.boxes.empty();
+         }},
+        {"Form22",
+         [&] {
+             f.p->apriRiepilogo();
+             escape();
+             return !f.p->form22SeEsiste();
+         }},
+        {"Form3",
+         [&] {
+             f.p->apriInterrogazione();
+             escape();
+             return !f.p->form3SeEsiste();
+         }},
+        {"aiuto",
+         [&] {
+             QPointer<aiuto> a = &f.p->mostraAiuto();
+             QApplication::setActiveWindow(a);
+             a->introduzione->setFocus();
+             escape();
+             return a.isNull();
+         }},
+        {"Form21", [&] { return modale([&] { f.mdi->StampaArchivi(); }) && nessuna("Form21")(); }},
+        {"Form6", [&] { return modale([&] { f.p->apriCausali(); }) && nessuna("Form6")(); }},
+        {"Form2", [&] { return modale([&] { f.p->apriGestioneConto(); }) && !f.p->esisteForm2(); }},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_TRUE(c.chiusa());
+        QApplication::setActiveWindow(f.mdi);
+        QApplication::processEvents();
+    }
+    // The main window: the question, Cancel its default; on the top panel only.
+    f.mdi->Combo1->setFocus();
+    f.dialoghi.azzera();
+    escape();
+    ASSERT_EQ(f.dialoghi.boxes.size(), 1u);
+    EXPECT_EQ(f.dialoghi.boxes[0].testo, QStringLiteral("Sei Sicuro di Voler Uscire?"));
+    EXPECT_TRUE(f.mdi->isVisible()) << "Cancel leaves everything as it was";
 }

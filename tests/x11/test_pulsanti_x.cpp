@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -525,22 +526,58 @@ TEST_F(PulsantiX, OpzioniDaTastiera) {
     recita(passi);
 }
 
-// At the keyboard, the help viewer opened from "?" loads a topic at Enter and at the keypad's Enter on its
-// focused button.
+// At the keyboard, the help viewer opened from "?" lies over the main window's client area, clear of the
+// menus, loads a topic at Enter and at the keypad's Enter on its focused button, and closes at Escape,
+// the main window then taking the keys again.
 TEST_F(PulsantiX, AiutoDaTastiera) {
     avviaConC1();
     auto a = [] { return trova<aiuto>("aiuto"); };
     auto mostra = [a](const char *file) { return a() && a()->help->toPlainText().contains(QLatin1String(file)); };
+    const QWidget *zona = mdi->area->viewport();
+    const QRect area(zona->mapToGlobal(QPoint(0, 0)), zona->size());
     const std::vector<Passo> passi = {
         {"?", tasti({"alt+f", "Left", "Return"}),
-         [a] { return a() && finestraAttiva(a()) && fuocoSu(a()->introduzione); }},
+         [a, area] { return a() && finestraAttiva(a()) && fuocoSu(a()->introduzione) && area.contains(a()->frameGeometry()); }},
         {"Enter on Introduzione", tasti({"Return"}),
          [a, mostra] { return mostra("introduzione.rtf") && fuocoSu(a()->introduzione); }},
         {"Tab, keypad Enter on Per cominciare", tasti({"Tab", "KP_Enter"}),
          [a, mostra] { return mostra("Per cominciare.rtf") && fuocoSu(a()->Cominciare); }},
+        {"Escape", tasti({"Escape"}), [this, a] { return !a() && principaleAttiva(); }},
     };
     recita(passi);
     if (aiuto *h = a()) h->close();
+}
+
+// The child windows and the top panel at the keyboard: F6 goes from the movement window to the account
+// selector and back, Down there opens the next account; Ctrl+Tab, Ctrl+Shift+Tab and Ctrl+F6 go from one
+// child window to the other; Escape closes each as its way out does, and on the main window asks before
+// the program ends.
+TEST_F(PulsantiX, FinestreFiglieEPannelloDaTastiera) {
+    avviaConC1();
+    auto f9 = [this]() -> QWidget * { return p->form9SeEsiste(); };
+    auto riepilogo = [this]() -> QWidget * { return p->form22SeEsiste(); };
+    auto data = [this] { return p->form9SeEsiste() ? p->form9SeEsiste()->dataoper : nullptr; };
+    std::vector<Passo> passi = {
+        {"the movement date", {}, [data] { return fuocoSu(data()); }},
+        {"F6 to the selector", tasti({"F6"}), [this] { return principaleAttiva() && fuocoSu(mdi->Combo1); }},
+        {"Down opens C2", tasti({"Down"}), [this, data] { return p->m.CodiceContoAttivo == "C2" && fuocoSu(data()); }},
+        {"F6 to the selector again", tasti({"F6"}), [this] { return fuocoSu(mdi->Combo1); }},
+        {"F6 back to the movement date", tasti({"F6"}), [data] { return fuocoSu(data()); }},
+    };
+    auto aggiungi = [&](std::vector<Passo> altri) { passi.insert(passi.end(), altri.begin(), altri.end()); };
+    aggiungi(dalMenu(mdi->File, "alt+f", mdi->TotConti, [riepilogo] { return fuocoSu(riepilogo()); }));
+    aggiungi({
+        {"Ctrl+Tab to the movement window", tasti({"ctrl+Tab"}), [data] { return fuocoSu(data()); }},
+        {"Ctrl+Shift+Tab to the summary", tasti({"ctrl+shift+Tab"}), [riepilogo] { return fuocoSu(riepilogo()); }},
+        {"Ctrl+F6 to the movement window", tasti({"ctrl+F6"}), [data] { return fuocoSu(data()); }},
+        {"Escape hides the movement window", tasti({"Escape"}),
+         [this, f9, riepilogo] { return !f9()->isVisibleTo(mdi) && mdi->Combo1->currentIndex() == -1 && fuocoSu(riepilogo()); }},
+        {"Escape closes the summary", tasti({"Escape"}),
+         [this, riepilogo] { return !riepilogo() && principaleAttiva() && fuocoSu(mdi->Combo1); }},
+        {"Escape on the main window asks", tasti({"Escape"}), [] { return scatolaCon("Sei Sicuro di Voler Uscire?"); }},
+        {"Enter answers Cancel", tasti({"Return"}), [this] { return principaleAttiva() && fuocoSu(mdi->Combo1); }},
+    });
+    recita(passi);
 }
 
 // The backup window shows where the focus is from its opening: the drive list it opens on looks different

@@ -20,6 +20,12 @@ void posiziona(QWidget *w, int left, int top, int width, int height) {
     w->setGeometry(twips(left), twips(top), twips(width), twips(height));
 }
 
+void CollocaIn(QWidget *finestra, const QRect &zona) {
+    QRect r = finestra->frameGeometry();
+    r.moveCenter(zona.center());
+    finestra->move(std::max(r.left(), zona.left()), std::max(r.top(), zona.top()));
+}
+
 void colori(QWidget *w, const QColor &testo, const QColor &sfondo) {
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, testo);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class QLabel;
+class QRect;
 class QWidget;
 
 namespace corvalda {
@@ -17,6 +18,9 @@ QFont carattere(const QString &nome, double punti, bool grassetto = false);
 
 // Places a widget at left, top, width, height given in twips.
 void posiziona(QWidget *w, int left, int top, int width, int height);
+
+// Places the top-level window `finestra` centred in `zona` (screen coordinates), its top left corner inside it.
+void CollocaIn(QWidget *finestra, const QRect &zona);
 
 // Sets a widget's text colour and, when given, its background, in every state, disabled included.
 void colori(QWidget *w, const QColor &testo, const QColor &sfondo = QColor());

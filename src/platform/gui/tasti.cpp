@@ -1,11 +1,17 @@
 #include "platform/gui/tasti.h"
 
+#include "platform/core/dialoghi.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <optional>
 #include <vector>
 
 namespace corvalda {
@@ -24,8 +30,6 @@ namespace {
 
 // "0" to "9" only: a digit of another script is no digit to the amounts and dates on file.
 bool Cifra(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
-bool TastoTab(const QKeyEvent *k) { return k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab; }
 
 class FiltroInvio : public QObject {
 public:
@@ -100,11 +104,12 @@ void InvioSuiPulsanti(std::initializer_list<QAbstractButton *> pulsanti) {
     for (QAbstractButton *b : pulsanti) b->installEventFilter(new FiltroInvio(b));
 }
 
-bool TastoPerSoleCifre(const QKeyEvent *k) {
-    if (k->key() == Qt::Key_Backspace || TastoTab(k)) return true;
+bool TastoDiModifica(const QKeyEvent *k) {
+    if (TastoInvio(k) || k->matches(QKeySequence::Paste)) return false;
+    // As a line edit reads it: Ctrl types nothing, Ctrl with Alt (AltGr on some systems) does.
+    if ((k->modifiers() & Qt::ControlModifier) && !(k->modifiers() & Qt::AltModifier)) return true;
     const QString t = k->text();
-    if (t.size() == 1 && Cifra(t[0])) return true;
-    return t.isEmpty() && !TastoInvio(k);
+    return t.isEmpty() || !t.at(0).isPrint();
 }
 
 bool InvioPortaA(const QKeyEvent *k, QWidget *campo) {
@@ -113,22 +118,98 @@ bool InvioPortaA(const QKeyEvent *k, QWidget *campo) {
     return true;
 }
 
-TastoImporto TastoPerImporto(const QKeyEvent *k, const QString &testo) {
-    const QString t = k->text();
-    if (k->key() == Qt::Key_Backspace || TastoTab(k) || t.isEmpty()) return TastoImporto::Passa;
-    // A key that types several characters is judged by its first.
-    const QChar c = t.at(0);
-    if (Cifra(c)) return TastoImporto::Passa;
-    if (c != QLatin1Char(',') && c != QLatin1Char('.')) return TastoImporto::Rifiuta;
-    return testo.contains(QLatin1Char(',')) ? TastoImporto::Rifiuta : TastoImporto::Virgola;
+Carattere CarattereCifra(QChar c, QStringView) { return Cifra(c) ? Carattere::Passa : Carattere::Rifiuta; }
+
+Carattere CarattereImporto(QChar c, QStringView testo) {
+    if (Cifra(c)) return Carattere::Passa;
+    if (c != QLatin1Char(',') && c != QLatin1Char('.')) return Carattere::Rifiuta;
+    return testo.contains(QLatin1Char(',')) ? Carattere::Rifiuta : Carattere::Virgola;
 }
 
-bool TastoPerData(const QKeyEvent *k) {
-    if (TastoTab(k)) return true;
-    const QString t = k->text();
-    if (t.isEmpty()) return false;
-    const QChar c = t.at(0);
-    return Cifra(c) || c == QLatin1Char('/') || c.unicode() == 10;
+Carattere CarattereData(QChar c, QStringView) {
+    return Cifra(c) || c == QLatin1Char('/') || c.unicode() == 10 ? Carattere::Passa : Carattere::Rifiuta;
+}
+
+namespace {
+
+// What the field keeps of its text when something is typed or pasted: the selection goes.
+QString TestoFuoriSelezione(const QLineEdit *campo) {
+    QString t = campo->text();
+    if (campo->hasSelectedText()) t.remove(campo->selectionStart(), campo->selectedText().size());
+    return t;
+}
+
+// The text a paste brings in, as its characters would type it; none when one of them would be refused.
+std::optional<QString> Incollato(const QLineEdit *campo, RegolaCaratteri regola) {
+    const QString testo = TestoFuoriSelezione(campo);
+    QString dentro;
+    for (const QChar c : QGuiApplication::clipboard()->text().trimmed()) {
+        switch (regola(c, QString(testo + dentro))) {
+        case Carattere::Passa: dentro += c; break;
+        case Carattere::Virgola: dentro += QLatin1Char(','); break;
+        case Carattere::Rifiuta: return std::nullopt;
+        }
+    }
+    return dentro;
+}
+
+}  // namespace
+
+bool FiltraTasto(QLineEdit *campo, const QKeyEvent *k, RegolaCaratteri regola, Dialoghi &dialoghi) {
+    if (TastoDiModifica(k)) return false;
+    if (k->matches(QKeySequence::Paste)) {
+        const std::optional<QString> dentro = Incollato(campo, regola);
+        if (!dentro) {
+            dialoghi.beep();
+            return true;
+        }
+        // Taken as it stands, the field pastes it itself.
+        if (*dentro == QGuiApplication::clipboard()->text()) return false;
+        campo->insert(*dentro);
+        return true;
+    }
+    // A key that types several characters is judged by its first.
+    const QChar c = TastoInvio(k) ? QChar(u'\r') : k->text().at(0);
+    switch (regola(c, TestoFuoriSelezione(campo))) {
+    case Carattere::Passa: return false;
+    case Carattere::Virgola: campo->insert(QStringLiteral(",")); return true;
+    case Carattere::Rifiuta: break;
+    }
+    dialoghi.beep();
+    return true;
+}
+
+namespace {
+
+class FiltroEscape : public QObject {
+public:
+    FiltroEscape(QWidget *finestra, std::function<void()> uscita) : QObject(finestra), uscita_(std::move(uscita)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() != Qt::Key_Escape || (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        uscita_();
+        return true;
+    }
+
+private:
+    std::function<void()> uscita_;
+};
+
+}  // namespace
+
+void EscapeComeUscita(QWidget *finestra, std::function<void()> uscita) {
+    // On the window itself: a key its controls did not use comes to it last.
+    finestra->installEventFilter(new FiltroEscape(finestra, std::move(uscita)));
+}
+
+void EscapeComeUscita(QWidget *finestra, QAbstractButton *uscita) {
+    QPointer<QAbstractButton> b = uscita;
+    EscapeComeUscita(finestra, [b] {
+        if (b) b->click();
+    });
 }
 
 }  // namespace corvalda

@@ -11,7 +11,6 @@
 #include "reports/elenchi.h"
 
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QToolButton>
@@ -93,6 +92,7 @@ Form21::Form21(Programma &p, QWidget *padre)
         p_.impostaStampante(this);
     });
     connect(Esc, &QToolButton::clicked, this, [this] { close(); });
+    EscapeComeUscita(this, Esc);
 }
 
 void Form21::caricamento() {
@@ -115,15 +115,6 @@ void Form21::stampa(const QString &report, const std::function<void(Stampante &,
     const QString oggi = p_.dataOdierna();
     std::unique_ptr<Stampante> s = p_.apriStampa(report);
     f(*s, oggi);
-}
-
-void Form21::keyPressEvent(QKeyEvent *e) {
-    // No close box: " Uscita " is the way out, Escape included.
-    if (e->key() == Qt::Key_Escape) {
-        e->ignore();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 }  // namespace corvalda

@@ -30,9 +30,6 @@ public:
 
     static QStringList righe(const QListWidget *l);
 
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
-
 private:
     void stampa(const QString &report, const std::function<void(Stampante &, const QString &oggi)> &f);
     Programma &p_;

@@ -111,6 +111,7 @@ Form22::Form22(Programma &p) : QWidget(nullptr), p_(p) {
         if (parentWidget()) parentWidget()->close();
         else close();
     });
+    EscapeComeUscita(this, Command3D8);
 }
 
 void Form22::caricamento() {

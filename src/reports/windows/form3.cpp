@@ -133,6 +133,7 @@ void Form3::collega() {
         if (parentWidget()) parentWidget()->close();
         else close();
     });
+    EscapeComeUscita(this, esci);
     connect(lista, &ElencoUniforme::doubleClicked, this, &Form3::sceltaDoppia);
 }
 

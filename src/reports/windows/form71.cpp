@@ -4,10 +4,10 @@
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
 #include "platform/gui/cornice.h"
+#include "platform/gui/tasti.h"
 #include "reports/interrogazione.h"
 
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 
 namespace corvalda {
@@ -18,6 +18,8 @@ Form71::Form71(Programma &p, const QString &riga) : QWidget(nullptr) {
     setWindowTitle(QStringLiteral("Visualizza dati movimento"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(twips(9600), twips(3000));
+    // Without a window manager there is no title bar to close it by: Escape does.
+    EscapeComeUscita(this, [this] { close(); });
 
     auto etichetta = [](QWidget *padre, const QString &testo, int l, int t, int w, Qt::Alignment a = Qt::AlignCenter) {
         auto *e = new QLabel(testo, padre);
@@ -82,21 +84,6 @@ Form71::Form71(Programma &p, const QString &riga) : QWidget(nullptr) {
     dcau->setText(d.dcau);
     impo->setText(d.impo);
     descr->setText(d.descr);
-}
-
-void Form71::collocaIn(const QRect &zona) {
-    QRect r = frameGeometry();
-    r.moveCenter(zona.center());
-    move(std::max(r.left(), zona.left()), std::max(r.top(), zona.top()));
-}
-
-void Form71::keyPressEvent(QKeyEvent *e) {
-    // Without a window manager there is no title bar to close it by: Escape does.
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }
 
 }  // namespace corvalda

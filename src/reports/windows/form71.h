@@ -1,7 +1,6 @@
 #pragma once
 // "Visualizza dati movimento": every field of one movement chosen in the query list, with its
 // account's name and its causale's description. Read-only; filled once, when it is created.
-#include <QRect>
 #include <QWidget>
 
 class QLabel;
@@ -16,14 +15,8 @@ public:
     // `riga` is the query line chosen; the movement is read from its account's files.
     Form71(Programma &p, const QString &riga);
 
-    // Its place: centred in the client area `zona` (screen coordinates) of the main window.
-    void collocaIn(const QRect &zona);
-
     QLabel *conto = nullptr, *descconto = nullptr, *nrmov = nullptr, *datop = nullptr, *nroper = nullptr, *da = nullptr,
            *an = nullptr, *ccau = nullptr, *dcau = nullptr, *impo = nullptr, *descr = nullptr;
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
 };
 
 }  // namespace corvalda
