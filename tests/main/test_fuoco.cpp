@@ -10,7 +10,6 @@
 #include "support/programmafixture.h"
 
 #include <QAction>
-#include <QDateEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QToolButton>
