@@ -221,7 +221,7 @@ bool AnnoBisestile(QStringView anno) {
 
 bool ControllaData(Dialoghi &dialoghi, double giorno, double mese, double anno, int &esito) {
     bool buona = false;
-    if (std::isnan(giorno) || std::isnan(mese) || std::isnan(anno) || mese < 1 || mese > 12) {
+    if (std::isnan(giorno) || std::isnan(mese) || std::isnan(anno) || mese < 1 || mese > 12 || giorno < 1) {
         buona = false;
     } else if (giorno > 30 && (mese == 4 || mese == 6 || mese == 9 || mese == 11)) {
         buona = false;
@@ -241,6 +241,12 @@ bool ControllaData(Dialoghi &dialoghi, QStringView giorno, QStringView mese, QSt
     return ControllaData(dialoghi, LetturaRegionale(giorno).value_or(NonNumero),
                          LetturaRegionale(mese).value_or(NonNumero), LetturaRegionale(anno).value_or(NonNumero),
                          esito);
+}
+
+bool ControllaDataDigitata(Dialoghi &dialoghi, QStringView testo) {
+    const QStringView mese = testo.size() > 2 && testo[2] == u'/' ? pezzo(testo, 3, 2) : pezzo(testo, 2, 2);
+    int esito = 1;
+    return ControllaData(dialoghi, pezzo(testo, 0, 2), mese, ultimi(testo, 4), esito);
 }
 
 double ValoreNumerico(QStringView testo) {

@@ -56,10 +56,13 @@ inline int32_t NumeroGiornoRapido(const Testo<10> &data) {
 
 // Checks the parts of a typed date. On a bad one it shows the date message
 // and sets `esito` to 0; on a good one `esito` keeps its value. A part that
-// is not a number (the "_" of an empty masked field) makes the date bad.
-// A day of 0 and the year are not checked. Returns true for a good date.
+// is not a number (the "_" of an empty masked field) makes the date bad, and
+// so does a day of 0. The year is not checked. Returns true for a good date.
 bool ControllaData(Dialoghi &dialoghi, QStringView giorno, QStringView mese, QStringView anno, int &esito);
 bool ControllaData(Dialoghi &dialoghi, double giorno, double mese, double anno, int &esito);
+// The same for a date field's whole text: the day is its first 2 characters, the month the 2 from the
+// 4th when the 3rd is "/" (else from the 3rd), the year its last 4.
+bool ControllaDataDigitata(Dialoghi &dialoghi, QStringView testo);
 
 // The leading number of a text: blanks skipped, a sign, digits and one "."
 // as the decimal point, up to the first other character. No digits gives 0.

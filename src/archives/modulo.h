@@ -107,7 +107,7 @@ struct MovimentoDigitato {
 };
 
 // The field that keeps a movement from being saved.
-enum class CampoMovimento { Nessuno, Causale, Importo };
+enum class CampoMovimento { Nessuno, Data, Causale, Importo };
 
 struct EsitoMovimento {
     bool salvato = false;

@@ -67,6 +67,8 @@ int Modulo::CausaleDelMovimento(const QString &codice) {
 
 EsitoMovimento Modulo::ConfermaMovimento(const QString &codice, const MovimentoDigitato &d, int &caricato) {
     if (!ContoInMemoria(codice)) return {false};
+    // The date as typed: one that cannot exist is never saved as another.
+    if (!ControllaDataDigitata(dialoghi, d.data)) return {false, CampoMovimento::Data};
     if (d.importo.isEmpty()) {
         dialoghi.messaggio(QStringLiteral("Campo Importo obbligatorio"), Stile::Esclamativo);
         return {false, CampoMovimento::Importo};

@@ -18,7 +18,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,7 +25,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
-#include <QCalendarWidget>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QPushButton>
@@ -38,12 +36,9 @@ namespace {
 
 const QString FormatoData = QStringLiteral("dd/MM/yyyy");
 
-QDateEdit *selettoreData(QWidget *padre, const char *nome) {
-    auto *d = new QDateEdit(padre);
-    d->setObjectName(QString::fromLatin1(nome));
-    d->setDisplayFormat(FormatoData);
-    d->setCalendarPopup(true);
-    d->setDate(QDate::currentDate());
+CampoData *selettoreData(QWidget *padre, const char *nome) {
+    auto *d = new CampoData(padre, nome, CampoData::Calendario::Si);
+    d->impostaData(QDate::currentDate());
     return d;
 }
 
@@ -229,8 +224,6 @@ void Form9::installaFiltri() {
     // A focused command button answers Enter as well as Space.
     for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{ok, pulisci, del, PulStampe, Command3D8, command3d1, Command3, Ag})
         b->installEventFilter(this);
-    // A click into a date picker and typing set that picker's whole date.
-    for (QDateEdit *d : {dataoper, Datafinesel, DataInizSel}) d->findChild<QLineEdit *>()->installEventFilter(this);
 
     // The entry path follows Enter and full fields; Tab keeps this order.
     QWidget *ordine[] = {Causale, IMPORTO,   DescMovim, Command3, Ag,  Combo1,     command3d1, dataoper,
@@ -270,7 +263,7 @@ void Form9::caricamento() {
         ElencoMovim->resize(larghezzaElenco(inTwips(g.width()) + 600), std::max(0, twips(inTwips(g.height()) - 4400)));
     }
     m.ElencoMovimentiInteri();
-    dataoper->setDate(m.orologio.oggi());
+    dataoper->impostaData(m.orologio.oggi());
     formatoImporto = QStringLiteral("###,###,###.00");
 }
 
@@ -337,13 +330,13 @@ bool Form9::eventFilter(QObject *o, QEvent *ev) {
 }
 
 void Form9::giornoPerPrimo(QObject *o) {
-    for (QDateEdit *data : {dataoper, Datafinesel, DataInizSel})
-        if (o == data || o == data->findChild<QLineEdit *>()) {
-            // Typing then starts from the day and fills the whole date; the picker's own handling goes first.
+    for (CampoData *data : {dataoper, Datafinesel, DataInizSel})
+        if (o == data) {
+            // A click too: typing then starts from the day and fills the whole date; the field's own handling goes first.
             QTimer::singleShot(0, data, [data] {
-                if (data->hasFocus() && !data->calendarWidget()->isVisible()) {
-                    data->setCurrentSection(QDateTimeEdit::DaySection);
-                    data->setSelectedSection(QDateTimeEdit::DaySection);
+                if (data->hasFocus() && !data->calendarioAperto()) {
+                    data->deselect();
+                    data->setCursorPosition(0);
                 }
             });
             return;
@@ -366,7 +359,7 @@ bool Form9::tastoPremuto(QObject *o, const QKeyEvent *k) {
     if (o == IMPORTO) return tastoImporto(k);
     if (o == NrDoc) return InvioPortaA(k, DescMovim);
     if (o == DescMovim) return InvioPortaA(k, ok);
-    for (QDateEdit *data : {dataoper, Datafinesel, DataInizSel})
+    for (CampoData *data : {dataoper, Datafinesel, DataInizSel})
         if (o == data) return tastoData(data, k);
     return InvioSuPulsante(o, k);
 }
@@ -380,15 +373,9 @@ bool Form9::tastoImporto(const QKeyEvent *k) {
     return FiltraTasto(IMPORTO, k, CarattereImporto, p_.m.dialoghi);
 }
 
-bool Form9::tastoData(QDateEdit *data, const QKeyEvent *k) {
-    // Tab leaves a date field instead of walking through its day, month and year; with Ctrl it is the
-    // main window's.
-    if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && !(k->modifiers() & Qt::ControlModifier)) {
-        focusNextPrevChild(k->key() == Qt::Key_Tab);
-        return true;
-    }
+bool Form9::tastoData(CampoData *data, const QKeyEvent *k) {
     // The movement date takes any key; the period's dates take only what a date is typed with.
-    return data != dataoper && FiltraTasto(data->findChild<QLineEdit *>(), k, CarattereData, p_.m.dialoghi);
+    return data != dataoper && FiltraTasto(data, k, CarattereData, p_.m.dialoghi);
 }
 
 void Form9::controlloCausale() {
@@ -426,10 +413,11 @@ void Form9::svuotaCampi() {
 
 void Form9::Conferma() {
     Modulo &m = p_.m;
+    if (!periodoAccettato()) return;
     const int32_t giornoAl = NumeroGiorno(al()), giornoDal = NumeroGiorno(dal());
     if (NumeroGiorno(m.DataInizioElenco) > giornoAl) {
         m.DataInizioElenco = this->al();
-        DataInizSel->setDate(QDate::fromString(this->al(), FormatoData));
+        DataInizSel->impostaData(QDate::fromString(this->al(), FormatoData));
     }
     if (NumeroGiorno(m.DataUltimoMovimento) < giornoDal) {
         m.DataUltimoMovimento = this->dal();
@@ -447,11 +435,12 @@ void Form9::Conferma() {
         Clessidra attesa;
         esito = m.ConfermaMovimento(codiceConto, digitato, caricato_);
     }
+    if (esito.errato == CampoMovimento::Data) return dataDaRifare(dataoper);
     if (esito.errato == CampoMovimento::Importo) return riportaFuoco(IMPORTO);
     if (esito.errato == CampoMovimento::Causale) return causaleDaRifare();
     // Not saved: a box said why, and what was typed stays for another try.
     if (!esito.salvato) return riportaFuoco(focusWidget() ? focusWidget() : static_cast<QWidget *>(IMPORTO));
-    dataoper->setDate(m.orologio.oggi());
+    dataoper->impostaData(m.orologio.oggi());
     svuotaCampi();
     del->setEnabled(false);
     fuocoDataOperazione();
@@ -461,7 +450,7 @@ void Form9::Conferma() {
 
 void Form9::AnnullaImmissione() {
     Modulo &m = p_.m;
-    dataoper->setDate(m.orologio.oggi());
+    dataoper->impostaData(m.orologio.oggi());
     svuotaCampi();
     ElencoMovim->setCurrentRow(-1);
     ElencoMovim->clearSelection();
@@ -499,7 +488,24 @@ void Form9::TutteLeDate() {
     fuocoDataOperazione();
 }
 
+bool Form9::periodoAccettato() {
+    for (CampoData *data : {Datafinesel, DataInizSel})
+        if (!ControllaDataDigitata(p_.m.dialoghi, data->testo())) {
+            dataDaRifare(data);
+            return false;
+        }
+    return true;
+}
+
+void Form9::dataDaRifare(CampoData *data) {
+    // What was typed stays to be mended, typed over from the day.
+    riportaFuoco(data);
+    data->deselect();
+    data->setCursorPosition(0);
+}
+
 void Form9::EseguiFiltro() {
+    if (!periodoAccettato()) return;
     Clessidra attesa;
     p_.m.ElencoMovimentiPeriodo();
     fuocoDataOperazione();
@@ -541,20 +547,16 @@ QString Form9::testoFiltroCausali() const { return Combo1->currentText(); }
 
 void Form9::impostaPeriodo(const QString &dal, const QString &al) {
     // A date the picker cannot hold leaves it as it was.
-    const QDate d = QDate::fromString(dal, FormatoData), a = QDate::fromString(al, FormatoData);
-    if (d.isValid()) Datafinesel->setDate(d);
-    if (a.isValid()) DataInizSel->setDate(a);
+    Datafinesel->impostaData(QDate::fromString(dal, FormatoData));
+    DataInizSel->impostaData(QDate::fromString(al, FormatoData));
 }
 
-QString Form9::dal() const { return Datafinesel->date().toString(FormatoData); }
-QString Form9::al() const { return DataInizSel->date().toString(FormatoData); }
+QString Form9::dal() const { return Datafinesel->testo(); }
+QString Form9::al() const { return DataInizSel->testo(); }
 void Form9::impostaNumeroOperazione(const QString &testo) { nroper->setText(testo); }
 void Form9::impostaFormatoImporto(const QString &formato) { formatoImporto = formato; }
-QString Form9::dataOperazione() const { return dataoper->date().toString(FormatoData); }
-void Form9::impostaDataOperazione(const QString &data) {
-    const QDate d = QDate::fromString(data, FormatoData);
-    if (d.isValid()) dataoper->setDate(d);
-}
+QString Form9::dataOperazione() const { return dataoper->testo(); }
+void Form9::impostaDataOperazione(const QString &data) { dataoper->impostaData(QDate::fromString(data, FormatoData)); }
 QString Form9::causale() const { return Causale->text(); }
 void Form9::impostaCausale(const QString &testo) { Causale->setText(testo); }
 void Form9::impostaDescrizioneCausale(const QString &testo) { DescrCausale->setText(testo); }

@@ -1,11 +1,11 @@
 #pragma once
 // The movement window: entry fields, ledger list, period and causale filter.
 #include "archives/finestre.h"
+#include "platform/gui/campodata.h"
 
 #include <QWidget>
 
 class QComboBox;
-class QDateEdit;
 class QFocusEvent;
 class QFrame;
 class QKeyEvent;
@@ -33,7 +33,7 @@ public:
     QLabel *nroper = nullptr, *DescrCausale = nullptr, *D_A = nullptr;
     // The names are the other way round from their captions: `Datafinesel` is the "Dal" picker
     // (the period's first day) and `DataInizSel` the "Al" one (its last).
-    QDateEdit *dataoper = nullptr, *Datafinesel = nullptr, *DataInizSel = nullptr;
+    CampoData *dataoper = nullptr, *Datafinesel = nullptr, *DataInizSel = nullptr;
     QLineEdit *Causale = nullptr, *IMPORTO = nullptr, *NrDoc = nullptr, *DescMovim = nullptr;
     QToolButton *command3d1 = nullptr, *ok = nullptr, *pulisci = nullptr, *del = nullptr, *PulStampe = nullptr,
                 *Command3D8 = nullptr;
@@ -104,7 +104,11 @@ private:
     void importoLasciato(const QFocusEvent *f);
     bool tastoPremuto(QObject *o, const QKeyEvent *k);
     bool tastoImporto(const QKeyEvent *k);
-    bool tastoData(QDateEdit *data, const QKeyEvent *k);
+    bool tastoData(CampoData *data, const QKeyEvent *k);
+    // The period's dates as typed, each a real date; else the date message and the focus on the field.
+    bool periodoAccettato();
+    // A date refused: the focus back on its field.
+    void dataDaRifare(CampoData *data);
     void controlloCausale();
     // A causale code the check refused: its fields emptied, the focus back on the code.
     void causaleDaRifare();

@@ -72,7 +72,7 @@ TEST(DateControllaData, DateBuoneEDateErrate) {
         {u"28", u"02", u"2010", true},  {u"29", u"02", u"2008", true},  {u"30", u"02", u"2008", false},
         {u"29", u"02", u"1900", false}, {u"29", u"02", u"2000", true},  {u"32", u"01", u"2010", false},
         {u"31", u"01", u"2010", true},  {u"31", u"12", u"2010", true},  {u"01", u"13", u"2010", false},
-        {u"01", u"00", u"2010", false}, {u"00", u"01", u"2010", true},  {u"15", u"06", u"0000", true},
+        {u"01", u"00", u"2010", false}, {u"00", u"01", u"2010", false},  {u"15", u"06", u"0000", true},
         // An empty masked field, or one half typed.
         {u"__", u"__", u"____", false}, {u"1_", u"01", u"2010", false}, {u"01", u"01", u"20__", false},
         {u"", u"", u"", false},
@@ -104,13 +104,39 @@ TEST(DateControllaData, PartiNumeriche) {
     DialoghiScriptati d;
     int esito = 1;
     EXPECT_TRUE(ControllaData(d, 29, 2, 2008, esito));
-    EXPECT_TRUE(ControllaData(d, 0, 2, 2010, esito));
+    EXPECT_TRUE(ControllaData(d, 1, 2, 2010, esito));
     EXPECT_EQ(esito, 1);
     EXPECT_TRUE(d.boxes.empty());
     EXPECT_FALSE(ControllaData(d, 29, 2, 2010, esito));
     EXPECT_EQ(esito, 0);
+    EXPECT_FALSE(ControllaData(d, 0, 2, 2010, esito));
     EXPECT_FALSE(ControllaData(d, std::numeric_limits<double>::quiet_NaN(), 1, 2010, esito));
-    EXPECT_EQ(d.boxes.size(), 2u);
+    EXPECT_EQ(d.boxes.size(), 3u);
+}
+
+// A date field's whole text, cut into its parts as the windows cut it: a date that cannot exist and one
+// typed in part are refused with the date message, a real one passes in silence.
+TEST(DateControllaData, TestoDelCampo) {
+    struct Caso {
+        const char16_t *testo;
+        bool buona;
+    } casi[] = {
+        {u"29/02/2024", true},  {u"29/02/2023", false}, {u"29/02/2100", false}, {u"31/02/2024", false},
+        {u"00/01/2024", false}, {u"31/12/2023", true},  {u"30/06/2024", true},  {u"31/06/2024", false},
+        {u"31/01/2024", true},  {u"01/13/2024", false}, {u"29022024", true},    {u"31042024", false},
+        {u"__/__/____", false}, {u"15/__/2024", false}, {u"15/03/20__", false}, {u"1_/03/2024", false},
+        {u"", false},
+    };
+    for (const auto &c : casi) {
+        const QString testo = QString::fromUtf16(c.testo);
+        SCOPED_TRACE(testo.toStdString());
+        DialoghiScriptati d;
+        EXPECT_EQ(ControllaDataDigitata(d, testo), c.buona);
+        ASSERT_EQ(d.boxes.size(), c.buona ? 0u : 1u);
+        if (!c.buona) {
+            EXPECT_EQ(d.boxes[0].testo, DataErrata);
+        }
+    }
 }
 
 // ---- Reading numbers ----

@@ -3,7 +3,6 @@
 #include "entry/form6.h"
 #include "support/programmafixture.h"
 
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>

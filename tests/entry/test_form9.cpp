@@ -1,9 +1,9 @@
 // The movement window and the account selector, driven as a user would: keys and clicks.
+#include "support/datedigitate.h"
 #include "support/programmafixture.h"
 
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -138,7 +138,7 @@ TEST_F(Movimenti, MovimentoDigitatoSoloDaTastiera) {
     scegli("C1");
     Form9 &f = f9();
     ASSERT_EQ(QApplication::focusWidget(), f.dataoper);
-    f.dataoper->setDate(QDate(2024, 3, 12));
+    f.dataoper->impostaData(QDate(2024, 3, 12));
     tabFino(f.Causale);
     digita("1");
     tasto(Qt::Key_Return);
@@ -219,7 +219,7 @@ TEST_F(Movimenti, UnSalvataggioFallitoTieneCiòCheÈStatoDigitato) {
         scegli("C1");
         Form9 &f = f9();
         if (modifica) doppioClic(rigaDelMovimento(2));
-        f.dataoper->setDate(QDate(2024, 3, 12));
+        f.dataoper->impostaData(QDate(2024, 3, 12));
         f.Causale->setText("1");
         f.IMPORTO->setText("42,50");
         f.NrDoc->setText("DOC9");
@@ -235,7 +235,7 @@ TEST_F(Movimenti, UnSalvataggioFallitoTieneCiòCheÈStatoDigitato) {
         EXPECT_TRUE(dialoghi.boxes[0].testo.endsWith("il movimento non è stato salvato.")) << dialoghi.boxes[0].testo.toStdString();
         EXPECT_EQ(CartellaTemp::leggi(dati + "C1.moc"), prima);
         EXPECT_EQ(p->m.NumMovimenti, quanti);
-        EXPECT_EQ(f.dataoper->date(), QDate(2024, 3, 12));
+        EXPECT_EQ(f.dataoper->data(), QDate(2024, 3, 12));
         for (auto [campo, testo] : {std::pair{f.Causale, "1"}, {f.IMPORTO, "42,50"}, {f.NrDoc, "DOC9"},
                                     {f.DescMovim, "da non perdere"}})
             EXPECT_EQ(campo->text(), QString::fromUtf8(testo)) << campo->objectName().toStdString();
@@ -359,8 +359,8 @@ TEST_F(Movimenti, FiltroDelPeriodoETutteLeDate) {
     const QString d1 = "259155  01/03/2024 0001                   1.000,00 Versamento-D1-stipendio                     ";
     // From 5 to 10 March: the carry-over, then the latest day first; the movement of the 1st goes
     // to "Fuori lista".
-    f.Datafinesel->setDate(QDate(2024, 3, 5));
-    f.DataInizSel->setDate(QDate(2024, 3, 10));
+    f.Datafinesel->impostaData(QDate(2024, 3, 5));
+    f.DataInizSel->impostaData(QDate(2024, 3, 10));
     f.Ag->click();
     EXPECT_EQ(righe(), QStringList({riporto, d3, d2, "99996  " + trattini,
                                     "99997        Totali            250,50       100,00", "99998  " + trattini,
@@ -409,6 +409,105 @@ TEST_F(Movimenti, ImportoRiscrittoDopoCtrlA) {
     ASSERT_EQ(mov.size(), 4u);
     EXPECT_DOUBLE_EQ(mov[3].Importo, 7.77);
     EXPECT_TRUE(dialoghi.boxes.empty());
+}
+
+// The movement date typed part by part is the date saved, byte for byte, whatever the field showed; one
+// that cannot exist is refused with the date message, nothing is written and the focus is back on it,
+// the typed text kept to be mended.
+TEST_F(Movimenti, DataDelMovimentoComeDigitata) {
+    scegli("C1");
+    Form9 &f = f9();
+    for (const DataDigitata &c : DateDigitate) {
+        SCOPED_TRACE(std::string(c.prima) + " + " + c.tasti);
+        f.dataoper->impostaData(QDate::fromString(c.prima, "dd/MM/yyyy"));
+        f.Causale->setText("1");
+        f.IMPORTO->setText("10");
+        digitaData(f.dataoper, c.tasti);
+        EXPECT_EQ(f.dataoper->testo(), c.dopo);
+        const QByteArray prima = CartellaTemp::leggi(dati + "C1.moc");
+        dialoghi.azzera();
+        f.ok->click();
+        const QByteArray dopo = CartellaTemp::leggi(dati + "C1.moc");
+        if (c.reale) {
+            EXPECT_TRUE(dialoghi.boxes.empty());
+            ASSERT_EQ(dopo.size(), prima.size() + DatiMovimento::Lunghezza);
+            EXPECT_EQ(dopo.mid(prima.size() + 2, 10), QByteArray(c.dopo)) << "the record's date field";
+            continue;
+        }
+        ASSERT_EQ(dialoghi.boxes.size(), 1u);
+        EXPECT_EQ(dialoghi.boxes[0].testo, TestoDataErrata);
+        EXPECT_EQ(dialoghi.boxes[0].titolo, "Errore");
+        EXPECT_EQ(dopo, prima);
+        EXPECT_EQ(QApplication::focusWidget(), f.dataoper);
+        EXPECT_EQ(f.dataoper->testo(), c.dopo);
+        EXPECT_EQ(f.IMPORTO->text(), "10");
+    }
+
+    // A movement loaded for change keeps its record when the new date cannot exist.
+    doppioClic(rigaDelMovimento(2));
+    ASSERT_EQ(f.movimentoCaricato(), 2);
+    const QByteArray prima = CartellaTemp::leggi(dati + "C1.moc");
+    digitaData(f.dataoper, "30022024");
+    dialoghi.azzera();
+    f.ok->click();
+    EXPECT_EQ(dialoghi.boxes.size(), 1u);
+    EXPECT_EQ(CartellaTemp::leggi(dati + "C1.moc"), prima);
+    EXPECT_EQ(f.movimentoCaricato(), 2);
+    digitaData(f.dataoper, "29022024");
+    f.ok->click();
+    EXPECT_EQ(movimentiSuFile("C1")[1].Data.testo(), "29/02/2024");
+
+    // "Conferma" reads the period too: an "Al" that cannot exist keeps the movement from being saved.
+    f.IMPORTO->setText("10");
+    f.Causale->setText("1");
+    digitaData(f.DataInizSel, "31042024");
+    const int quanti = conteggioSuFile("C1.mor");
+    dialoghi.azzera();
+    f.ok->click();
+    ASSERT_EQ(dialoghi.boxes.size(), 1u);
+    EXPECT_EQ(dialoghi.boxes[0].testo, TestoDataErrata);
+    EXPECT_EQ(conteggioSuFile("C1.mor"), quanti);
+    EXPECT_EQ(QApplication::focusWidget(), f.DataInizSel);
+}
+
+// "Dal" and "Al" typed part by part are the period the list covers; one that cannot exist is refused
+// with the date message, the list stays as it was and the focus goes back to the field.
+TEST_F(Movimenti, PeriodoComeDigitato) {
+    const QStringList date = {"28/02/2023", "29/12/2023", "30/12/2023", "31/12/2023", "01/01/2024", "01/02/2024",
+                              "28/02/2024", "29/02/2024", "01/03/2024", "29/04/2024", "30/04/2024", "01/05/2024",
+                              "30/05/2024", "31/05/2024", "29/06/2024", "30/06/2024", "01/07/2024", "29/12/2026"};
+    std::vector<DatiMovimento> v;
+    for (const QString &d : date) v.push_back(movimento(int(v.size()) + 1, {qPrintable(d), "1", 10, "A"}));
+    CartellaTemp::scrivi(dati + "C2.moc", codificaTutti(v));
+    CartellaTemp::scrivi(dati + "C2.mor", conteggio(int(v.size())));
+    scegli("C2");
+    Form9 &f = f9();
+    for (const bool inizio : {true, false}) {
+        CampoData *campo = inizio ? f.Datafinesel : f.DataInizSel, *altro = inizio ? f.DataInizSel : f.Datafinesel;
+        for (const DataDigitata &c : DateDigitate) {
+            SCOPED_TRACE(std::string(inizio ? "Dal " : "Al ") + c.prima + " + " + c.tasti);
+            digitaEstremo(campo, altro, inizio, c);
+            EXPECT_EQ(campo->testo(), c.dopo);
+            const QStringList prima = righe();
+            dialoghi.azzera();
+            f.Ag->click();
+            if (!c.reale) {
+                ASSERT_EQ(dialoghi.boxes.size(), 1u);
+                EXPECT_EQ(dialoghi.boxes[0].testo, TestoDataErrata);
+                EXPECT_EQ(righe(), prima);
+                EXPECT_EQ(QApplication::focusWidget(), campo);
+                EXPECT_EQ(campo->testo(), c.dopo);
+                continue;
+            }
+            EXPECT_TRUE(dialoghi.boxes.empty());
+            EXPECT_EQ(inizio ? f.dal() : f.al(), c.dopo);
+            QStringList elencate;
+            const QStringList r = righe();
+            for (int i = 0; i + 6 < r.size(); ++i) elencate << r[i].mid(8, 10);
+            std::sort(elencate.begin(), elencate.end());
+            EXPECT_EQ(elencate, DateNelPeriodo(date, f.dal(), f.al()));
+        }
+    }
 }
 
 TEST_F(Movimenti, EsciSvuotaLeDidascalieETieneIlConto) {

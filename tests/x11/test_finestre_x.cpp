@@ -10,7 +10,6 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QPushButton>
-#include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -139,33 +138,44 @@ struct FinestreXConAvvisi : FinestreX {
 };
 }  // namespace
 
-// A box from "Conferma" or from the causale field, closed by Enter, leaves the movement window active
-// with the focus on the field the box names, so what is typed next goes there.
+// A box from "Conferma", "OK" or the causale field, closed by Enter, leaves the movement window active
+// with the focus on the field the box names, so what is typed next goes there: over a refused date,
+// from its first digit.
 TEST_F(FinestreXConAvvisi, DopoUnAvvisoIlFuocoTornaAlCampo) {
     apriConto("C1");
     Form9 &f = f9();
     struct Caso {
         const char *nome;
         std::function<QStringList(Form9 &)> passi;
-        QLineEdit *Form9::*campo;
-        const char *scritto;
+        std::function<QLineEdit *(Form9 &)> campo;
+        const char *scritto, *atteso;
     };
     const Caso casi[] = {
         {"Conferma with no amount", [](Form9 &f) { return clic(f.Causale) + scrivi("1") + tasti({"Return"}) + clic(f.ok); },
-         &Form9::IMPORTO, "5"},
+         [](Form9 &f) { return f.IMPORTO; }, "5", "5"},
         {"a causale that is not there", [](Form9 &f) { return clic(f.Causale) + scrivi("ZZ") + tasti({"Return"}); },
-         &Form9::Causale, "1"},
+         [](Form9 &f) { return f.Causale; }, "1", "1"},
+        {"a movement date that cannot exist",
+         [](Form9 &f) { return clic(f.dataoper) + scrivi("31022024") + clic(f.Causale) + scrivi("1") + tasti({"Return"}) +
+                               scrivi("5") + clic(f.ok); },
+         [](Form9 &f) { return f.dataoper; }, "29022024", "29/02/2024"},
+        {"an \"Al\" that cannot exist", [](Form9 &f) { return clic(f.DataInizSel) + scrivi("31/04") + clic(f.Ag); },
+         [](Form9 &f) { return f.DataInizSel; }, "30042024", "30/04/2024"},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        (f.*c.campo)->clear();
+        QLineEdit *campo = c.campo(f);
+        f.Causale->clear();
+        f.IMPORTO->clear();
+        const int quanti = conteggioSuFile("C1.mor");
         // The box opens while xdotool waits; Enter closes it, then the text goes wherever the focus is.
         xdo(c.passi(f) + QStringList{"sleep", "1"} + tasti({"Return"}) + QStringList{"sleep", "0.5"} + scrivi(c.scritto),
             [] { QTest::qWait(6000); });
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Enter closed the box";
         EXPECT_TRUE(finestraMovimentiAttiva());
-        EXPECT_EQ(QApplication::focusWidget(), f.*c.campo);
-        EXPECT_EQ((f.*c.campo)->text(), QString::fromLatin1(c.scritto));
+        EXPECT_EQ(QApplication::focusWidget(), campo);
+        EXPECT_EQ(campo->text(), QString::fromLatin1(c.atteso));
+        EXPECT_EQ(conteggioSuFile("C1.mor"), quanti) << "nothing saved";
         if (QWidget *m = QApplication::activeModalWidget()) m->close();
     }
 }
@@ -207,19 +217,19 @@ TEST_F(FinestreX, InvioSulPulsanteConFuoco) {
 TEST_F(FinestreX, ClicEDigitazioneInUnSelettoreDiData) {
     apriConto("C1");
     Form9 &f = f9();
-    for (QDateEdit *d : {f.Datafinesel, f.DataInizSel, f.dataoper}) {
+    for (CampoData *d : {f.Datafinesel, f.DataInizSel, f.dataoper}) {
         SCOPED_TRACE(d->objectName().toStdString());
-        const QDate altri[] = {f.Datafinesel->date(), f.DataInizSel->date(), f.dataoper->date()};
+        const QDate altri[] = {f.Datafinesel->data(), f.DataInizSel->data(), f.dataoper->data()};
         xdo(clic(d, 1, QPoint(12, d->height() / 2)) + scrivi("05122026"));
-        EXPECT_EQ(d->date(), QDate(2026, 12, 5));
+        EXPECT_EQ(d->data(), QDate(2026, 12, 5));
         int i = 0;
-        for (QDateEdit *a : {f.Datafinesel, f.DataInizSel, f.dataoper}) {
+        for (CampoData *a : {f.Datafinesel, f.DataInizSel, f.dataoper}) {
             if (a != d) {
-                EXPECT_EQ(a->date(), altri[i]) << a->objectName().toStdString();
+                EXPECT_EQ(a->data(), altri[i]) << a->objectName().toStdString();
             }
             ++i;
         }
-        d->setDate(altri[d == f.Datafinesel ? 0 : d == f.DataInizSel ? 1 : 2]);
+        d->impostaData(altri[d == f.Datafinesel ? 0 : d == f.DataInizSel ? 1 : 2]);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "maintenance/chiusura.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/campodata.h"
 #include "platform/gui/cornice.h"
 #include "platform/gui/attivazione.h"
 #include "platform/gui/clessidra.h"
@@ -15,7 +16,6 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QToolButton>
 #include <optional>
 
@@ -44,10 +44,7 @@ Form19::Form19(Programma &p, QWidget *padre)
     posiziona(Panel3D1, 120, 720, 4695, 615);
     Label1 = new QLabel(QStringLiteral("Nuova chiusura al:"), Panel3D1);
     posiziona(Label1, 120, 180, 2055, 255);
-    DataChiusura = new QLineEdit(Panel3D1);
-    DataChiusura->setObjectName(QStringLiteral("DataChiusura"));
-    DataChiusura->setInputMask(QStringLiteral("99/99/9999;_"));
-    DataChiusura->setMaxLength(10);
+    DataChiusura = new CampoData(Panel3D1, "DataChiusura");
     posiziona(DataChiusura, 2520, 135, 1335, 330);
     DataChiusura->installEventFilter(this);
 
@@ -56,9 +53,8 @@ Form19::Form19(Programma &p, QWidget *padre)
     setTabOrder(DataChiusura, salva);
     setTabOrder(salva, esci);
     InvioSuiPulsanti({salva, esci});
-    CursoreAllInizio(DataChiusura);
 
-    DataChiusura->setText(p_.m.orologio.oggi().toString(QStringLiteral("dd/MM/yyyy")));
+    DataChiusura->impostaData(p_.m.orologio.oggi());
     connect(salva, &QToolButton::clicked, this, &Form19::EseguiChiusura);
     connect(esci, &QToolButton::clicked, this, &Form19::reject);
 }
@@ -99,17 +95,14 @@ bool Form19::eventFilter(QObject *o, QEvent *e) {
 
 void Form19::EseguiChiusura() {
     Modulo &m = p_.m;
-    const QString campo = DataChiusura->displayText();
-    if (campo == QLatin1String("__/__/____")) {
+    const QString campo = DataChiusura->testo();
+    if (DataChiusura->vuoto()) {
         m.dialoghi.beep();
         m.dialoghi.messaggio(QStringLiteral("Campo data obbligatorio"), Stile::Avviso, QStringLiteral("ERRORE"));
         fuocoSullaData();
         return;
     }
-    const QStringView t(campo);
-    const QStringView mese = t.mid(2, 1) == QLatin1String("/") ? t.mid(3, 2) : t.mid(2, 2);
-    int esito = 1;
-    if (!ControllaData(m.dialoghi, t.left(2), mese, t.right(4), esito)) {
+    if (!ControllaDataDigitata(m.dialoghi, campo)) {
         DataChiusura->clear();
         fuocoSullaData();
         return;

@@ -1,10 +1,11 @@
 #pragma once
 // The period closing window: the date of the last closing and the new closing date.
+#include "platform/gui/campodata.h"
+
 #include <QDialog>
 
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QToolButton;
 
 namespace corvalda {
@@ -19,7 +20,7 @@ public:
 
     QLabel *Label2 = nullptr, *ChiusPrec = nullptr, *Label1 = nullptr;
     QFrame *Panel3D1 = nullptr;
-    QLineEdit *DataChiusura = nullptr;
+    CampoData *DataChiusura = nullptr;
     QToolButton *salva = nullptr, *esci = nullptr;
 
     void attivazione();

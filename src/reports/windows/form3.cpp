@@ -4,6 +4,7 @@
 #include "main/programma.h"
 #include "platform/core/twips.h"
 #include "platform/gui/aspetto.h"
+#include "platform/gui/campodata.h"
 #include "platform/gui/attivazione.h"
 #include "platform/gui/clessidra.h"
 #include "platform/gui/cornice.h"
@@ -18,10 +19,6 @@
 #include <algorithm>
 
 namespace corvalda {
-
-namespace {
-const QString MascheraVuota = QStringLiteral("__/__/____");
-}
 
 QVariant ModelloInterrogazione::data(const QModelIndex &i, int ruolo) const {
     if (ruolo != Qt::DisplayRole || !i.isValid() || i.row() >= righe_.size()) return {};
@@ -54,10 +51,7 @@ Form3::Form3(Programma &p) : QWidget(nullptr), p_(p) {
         return e;
     };
     auto data = [this](const char *nome, int l) {
-        auto *d = new QLineEdit(this);
-        d->setObjectName(QString::fromLatin1(nome));
-        d->setInputMask(QStringLiteral("99/99/9999;_"));
-        d->setMaxLength(10);
+        auto *d = new CampoData(this, nome);
         posiziona(d, l, 300, 1260, 315);
         return d;
     };
@@ -120,8 +114,6 @@ void Form3::collega() {
     setTabOrder(saldi, lista);
     setTabOrder(lista, esci);
     InvioSuiPulsanti({saldi, PulStampe, Stampa, esci});
-    CursoreAllInizio(dal);
-    CursoreAllInizio(al);
 
     connect(Combo3, &QComboBox::activated, this, [this] { gruppoScelto(); });
     connect(saldi, &QToolButton::clicked, this, &Form3::Conferma);
@@ -221,19 +213,15 @@ void Form3::adattaElenco() {
     lista->resize(width() - lista->x(), altezza);
 }
 
-bool Form3::controllaCampo(QLineEdit *campo) {
+bool Form3::controllaCampo(CampoData *campo) {
     Dialoghi &d = p_.m.dialoghi;
-    const QString t = campo->displayText();
-    if (t == MascheraVuota) {
+    if (campo->vuoto()) {
         d.beep();
         d.messaggio(QStringLiteral("Campo data operazione obbligatorio"), Stile::Avviso, QStringLiteral("ERRORE"));
         fuocoPerRiscrivere(campo);
         return false;
     }
-    const QStringView v(t);
-    const QStringView mese = t.size() > 2 && t.at(2) == QLatin1Char('/') ? v.mid(3, 2) : v.mid(2, 2);
-    int esito = 1;
-    if (!ControllaData(d, v.left(2), mese, v.right(4), esito)) {
+    if (!ControllaDataDigitata(d, campo->testo())) {
         campo->clear();
         fuocoPerRiscrivere(campo);
         return false;

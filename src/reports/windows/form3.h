@@ -2,6 +2,7 @@
 // "Selezione su tutti i conti": the movements of every account within a period and through a
 // group, a category and a causale filter, sorted oldest first with totals; print, printer
 // set-up and the detail of a chosen movement.
+#include "platform/gui/campodata.h"
 #include "reports/interrogazione.h"
 
 #include <QAbstractListModel>
@@ -44,7 +45,7 @@ public:
     // Every time the window becomes active: the period on first use, size and place.
     void attivazione();
 
-    QLineEdit *dal = nullptr, *al = nullptr;
+    CampoData *dal = nullptr, *al = nullptr;
     QComboBox *Combo1 = nullptr, *Combo2 = nullptr, *Combo3 = nullptr;
     ElencoUniforme *lista = nullptr;
     ModelloInterrogazione *modello = nullptr;
@@ -65,7 +66,7 @@ private:
     void adattaElenco();
     void gruppoScelto();
     void collega();
-    bool controllaCampo(QLineEdit *campo);
+    bool controllaCampo(CampoData *campo);
     void fuocoPerRiscrivere(QLineEdit *campo);
     Programma &p_;
     QStringList categorie_;  // the categories window's list, from column 10

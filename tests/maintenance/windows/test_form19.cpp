@@ -3,6 +3,7 @@
 #include "maintenance/windows/form19.h"
 #include "platform/core/stampante.h"
 #include "support/cupsprivato.h"
+#include "support/datedigitate.h"
 #include "support/programmafixture.h"
 
 #include <QAction>
@@ -21,6 +22,49 @@
 
 using namespace corvalda;
 using namespace corvalda::prova;
+
+// The closing date typed part by part is the carry-over date written, byte for byte; one that cannot
+// exist is refused with the date message, the field is emptied and keeps the focus, and no file changes.
+TEST(Form19, DataDiChiusuraComeDigitata) {
+    for (const DataDigitata &c : DateDigitate) {
+        SCOPED_TRACE(std::string(c.prima) + " + " + c.tasti);
+        ProgrammaFixture f;
+        f.avvia();
+        f.scegli("C1");
+        f.p->fabbricaStampe = [](const QString &) { return std::unique_ptr<Stampante>(new StampanteTrascrizione); };
+        const QStringList nomi = {"C1.moc", "C1.mor", "C1.rip", "C1.toc"};
+        std::vector<QByteArray> prima;
+        for (const QString &n : nomi) prima.push_back(CartellaTemp::leggi(f.dati + n));
+        QString digitata, rimasta;
+        bool fuocoSulCampo = false;
+        QTimer::singleShot(0, [&] {
+            auto *w = qobject_cast<Form19 *>(QApplication::activeModalWidget());
+            ASSERT_NE(w, nullptr);
+            w->DataChiusura->impostaData(QDate::fromString(c.prima, "dd/MM/yyyy"));
+            digitaData(w->DataChiusura, c.tasti);
+            digitata = w->DataChiusura->testo();
+            f.dialoghi.azzera();
+            f.dialoghi.rispondi(Risposta::Ok);
+            w->salva->click();
+            if (w->isVisible()) {
+                rimasta = w->DataChiusura->displayText();
+                fuocoSulCampo = QApplication::focusWidget() == w->DataChiusura;
+                w->esci->click();
+            }
+        });
+        f.mdi->AnnualeSimulata->trigger();
+        EXPECT_EQ(digitata, c.dopo);
+        if (c.reale) {
+            EXPECT_EQ(CartellaTemp::leggi(f.dati + "C1.rip").left(10), QByteArray(c.dopo));
+            continue;
+        }
+        ASSERT_FALSE(f.dialoghi.boxes.empty());
+        EXPECT_EQ(f.dialoghi.boxes[0].testo, TestoDataErrata);
+        EXPECT_EQ(rimasta, "__/__/____");
+        EXPECT_TRUE(fuocoSulCampo);
+        for (qsizetype i = 0; i < nomi.size(); ++i) EXPECT_EQ(CartellaTemp::leggi(f.dati + nomi[i]), prima[size_t(i)]) << nomi[i].toStdString();
+    }
+}
 
 TEST(Form19, ChiusuraERipristinoDalMenu) {
     ProgrammaFixture f;

@@ -6,6 +6,7 @@
 #include "reports/windows/form71.h"
 #include "platform/core/twips.h"
 #include "platform/gui/elencouniforme.h"
+#include "support/datedigitate.h"
 #include "support/programmafixture.h"
 
 #include <QLineEdit>
@@ -109,6 +110,48 @@ TEST(Form3, ConfermaElencaEDettaglio) {
     };
     f->Stampa->click();
     ASSERT_GT(righe.size(), 10);
+}
+
+// "Dal" and "Al" typed part by part are the period the query covers, over every account; one that cannot
+// exist is refused with the date message, the field is emptied for a new date and gets the focus, and
+// the list stays as it was.
+TEST(Form3, PeriodoComeDigitato) {
+    ProgrammaFixture pf;
+    const QStringList date = {"28/02/2023", "30/12/2023", "31/12/2023", "29/02/2024", "30/04/2024",
+                              "31/05/2024", "30/06/2024", "01/07/2024", "29/12/2026"};
+    std::vector<DatiMovimento> v;
+    for (const QString &d : date) v.push_back(movimento(int(v.size()) + 1, {qPrintable(d), "2", 5, "D"}));
+    CartellaTemp::scrivi(pf.dati + "C2.moc", ProgrammaFixture::codificaTutti(v));
+    CartellaTemp::scrivi(pf.dati + "C2.mor", ProgrammaFixture::conteggio(int(v.size())));
+    const QStringList tutte = QStringList{"01/03/2024", "05/03/2024", "10/03/2024"} + date;  // C1's, then C2's
+    MDIForm1 &mdi = pf.avvia();
+    Form3 *f = apriInterrogazione(pf, mdi);
+    ASSERT_NE(f, nullptr);
+    for (const bool inizio : {true, false}) {
+        CampoData *campo = inizio ? f->dal : f->al, *altro = inizio ? f->al : f->dal;
+        for (const DataDigitata &c : DateDigitate) {
+            SCOPED_TRACE(std::string(inizio ? "Dal " : "Al ") + c.prima + " + " + c.tasti);
+            digitaEstremo(campo, altro, inizio, c);
+            EXPECT_EQ(campo->testo(), c.dopo);
+            const QStringList prima = righeLista(*f);
+            pf.dialoghi.azzera();
+            f->saldi->click();
+            if (!c.reale) {
+                ASSERT_EQ(pf.dialoghi.boxes.size(), 1u);
+                EXPECT_EQ(pf.dialoghi.boxes[0].testo, TestoDataErrata);
+                EXPECT_EQ(righeLista(*f), prima);
+                EXPECT_EQ(QApplication::focusWidget(), campo);
+                EXPECT_TRUE(campo->vuoto());
+                continue;
+            }
+            EXPECT_TRUE(pf.dialoghi.boxes.empty());
+            QStringList elencate;
+            const QStringList r = righeLista(*f);
+            for (int i = 0; i + 4 < r.size(); ++i) elencate << r[i].mid(8, 10);
+            std::sort(elencate.begin(), elencate.end());
+            EXPECT_EQ(elencate, DateNelPeriodo(tutte, f->dal->testo(), f->al->testo()));
+        }
+    }
 }
 
 // The list follows the window: from its top to the client area's bottom edge and from its key zone, out

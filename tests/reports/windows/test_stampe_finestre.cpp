@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QListWidget>
 #include <QPrinter>
@@ -168,8 +167,8 @@ TEST_F(Stampe, StampaMovimentiDalMenuEDallaFinestra) {
 
     // A period list, printed with the pickers and the filter that produced it.
     Form9 &f = f9();
-    f.Datafinesel->setDate(QDate(2024, 3, 2));
-    f.DataInizSel->setDate(QDate(2024, 3, 12));
+    f.Datafinesel->impostaData(QDate(2024, 3, 2));
+    f.DataInizSel->impostaData(QDate(2024, 3, 12));
     f.Combo1->setCurrentIndex(f.Combo1->findText("Prelievo", Qt::MatchStartsWith));
     ASSERT_GT(f.Combo1->currentIndex(), 0);
     f.EseguiFiltro();
