@@ -32,14 +32,6 @@ QString B(int n) { return QString(n, QLatin1Char(' ')); }
 QString campo(const QString &t, int larghezza) { return t.size() >= larghezza ? t : B(larghezza - t.size()) + t; }
 QString trattini() { return QString(91, QLatin1Char('-')); }
 
-// The two totals side by side: as laid out while both fit; once one runs past its 13 columns, a blank
-// stays between them.
-QString dueTotali(const QString &primo, const QString &secondo) {
-    const QString a = campo(primo, 13), b = campo(secondo, 13);
-    const bool oltre = primo.size() > 13 || secondo.size() > 13;
-    return a + (oltre && !b.startsWith(QLatin1Char(' ')) ? " " : "") + b;
-}
-
 // An amount text in each of the two builds.
 struct Doppio {
     QString interi, decimali;
@@ -353,9 +345,9 @@ TEST(ElencoRighe, ImportoPiuLargoDelCampoNonTagliato) {
     }
 }
 
-// Totals that fit keep their columns, even touching; one longer than its columns keeps a blank before the
-// next, whichever of the two runs over, in every variant.
-TEST(ElencoRighe, TotaliPiuLarghiDelleColonne) {
+// Totals as wide as their columns, or wider, keep a blank between them; narrower ones keep their
+// columns, in every variant.
+TEST(ElencoRighe, TotaliCheRiempionoLeColonne) {
     for (const VarianteElenco v : {Interi, Decimali, Periodo})
         for (const TotaliDueColonne &c : CasiTotaliDueColonne) {
             SCOPED_TRACE(std::string(nome(v)) + " " + c.totali);
@@ -374,6 +366,68 @@ TEST(ElencoRighe, TotaliPiuLarghiDelleColonne) {
             ASSERT_EQ(r.size(), 8);
             const QString etichetta = v == Interi ? " Totali     " : v == Decimali ? " Totali      " : "  Totali     ";
             EXPECT_EQ(r[3], "99997" + B(6) + etichetta + c.totali);
+        }
+}
+
+// Amounts under, at and over their columns' width on every kind of ledger line: the movement lines, the
+// carry-over, Fuori lista and the balance keep their layout byte for byte, as do totals that do not
+// touch; totals that would touch get one blank between them.
+TEST(ElencoRighe, ImportiAllaLarghezzaDelleColonne) {
+    struct Movimenti {
+        double importo;
+        Doppio testo;       // of each movement
+        const char *totale;  // of each column
+    };
+    const Movimenti movimenti[] = {
+        {9999999.99, {"10.000.000", "9.999.999,99"}, "9.999.999,99"},
+        {99999999.99, {"100.000.000", "99.999.999,99"}, "99.999.999,99"},
+        {100000000, {"100.000.000", "100.000.000,00"}, "100.000.000,00"},
+        {999999999, {"999.999.999", "999.999.999,00"}, "999.999.999,00"},
+        {9999999999, {"9.999.999.999", "9.999.999.999,00"}, "9.999.999.999,00"},
+        {10000000000, {"10.000.000.000", "10.000.000.000,00"}, "10.000.000.000,00"},
+    };
+    for (VarianteElenco v : DueVarianti)
+        for (const Movimenti &c : movimenti) {
+            SCOPED_TRACE(std::string(nome(v)) + " " + c.totale);
+            ContoFixture f;
+            f.conti();
+            causaliStandard(f);
+            f.movimenti({{"01/03/2024", "USC", c.importo, "D", "", "Dare"}, {"02/03/2024", "ENT", c.importo, "A", "", "Avere"}});
+            f.aperto();
+            costruisci(f, v);
+            QStringList attese = {rigaMovimento("02/03/2024", 2, c.testo.per(v), true, Entrate, "", "Avere"),
+                                  rigaMovimento("01/03/2024", 1, c.testo.per(v), false, Pagamenti, "", "Dare")};
+            const Doppio zero{"0", "0,00"};
+            attese += piede(v, c.totale, c.totale, zero.per(v), false, zero.per(v), saldoInAvere(v, 0), 2);
+            righeUguali(f.finestre.movimentiF.elenco, attese);
+        }
+    // A carry-over alone: on the Avere side its total fills the column next to the Dare total's 0,00.
+    struct Riporto {
+        int32_t importo;
+        Doppio saldo;
+        const char *testo;  // the carry-over's and its total's
+    };
+    const Riporto riporti[] = {
+        {9999999, {"9.999.999", "9.999.999,00"}, "9.999.999,00"},
+        {-9999999, {"9.999.999", "9.999.999,00"}, "9.999.999,00"},
+        {99999999, {"99.999.999", "99.999.999,00"}, "99.999.999,00"},
+        {-99999999, {"99.999.999", "99.999.999,00"}, "99.999.999,00"},
+        {-999999999, {"999.999.999", "999.999.999,00"}, "999.999.999,00"},
+    };
+    for (VarianteElenco v : DueVarianti)
+        for (const Riporto &c : riporti) {
+            SCOPED_TRACE(std::string(nome(v)) + " " + std::to_string(c.importo));
+            ContoFixture f;
+            f.conti();
+            causaliStandard(f);
+            f.riporto("31/12/2023", c.importo);
+            f.aperto();
+            costruisci(f, v);
+            const bool avere = c.importo < 0;
+            QStringList attese = {rigaRiporto("31/12/2023", c.testo, avere)};
+            attese += piede(v, avere ? "0,00" : c.testo, avere ? c.testo : "0,00", Doppio{"0", "0,00"}.per(v), false,
+                            c.saldo.per(v), saldoInAvere(v, -double(c.importo)), 0);
+            righeUguali(f.finestre.movimentiF.elenco, attese);
         }
 }
 
