@@ -320,7 +320,8 @@ ElencoMovimenti CostruisciElenco(const Modulo &m, VarianteElenco variante, const
         p = campoSenzaSpazi(p, mv.NumDocumento.byte.data(), 8);
         *p++ = '-';
         p = campoLargo(p, mv.Descrizione.byte.data(), 30, 30);
-        r.aggiungiScritta(int(p - inizio));
+        // The line carries its movement's place: choosing it never reads the number back from the text.
+        r.aggiungiScritta(int(p - inizio), uint32_t(i));
         ++e.movimentiElencati;
     }
     // The list box keeps its lines sorted: newest movements first, same day by number.

@@ -443,6 +443,39 @@ TEST(ElencoRighe, NumeroACinqueCifre) {
     EXPECT_EQ(f.finestre.movimentiF.elenco.value(0), attesa);
 }
 
+// Every movement line carries its movement's place in the table, whatever number it shows: the movement
+// numbered 10000 (five digits, its line placed by its text) sits between those numbered 1000 and 1001,
+// in the whole ledger and in a period list; the carry-over and footer lines carry none.
+TEST(ElencoRighe, OgniRigaPortaIlPostoDelSuoMovimento) {
+    ContoFixture f;
+    f.conti();
+    causaliStandard(f);
+    f.riporto("31/12/2023", 10);
+    movimentiNumerati(f, {{10000, {"02/03/2024", "ENT", 1, "A", "", "diecimila"}},
+                          {1000, {"02/03/2024", "USC", 2, "D", "", "mille"}},
+                          {1001, {"02/03/2024", "ENT", 3, "A", "", "milleuno"}},
+                          {5, {"01/02/2024", "ENT", 4, "A", "", "febbraio"}}});
+    f.aperto();
+    for (VarianteElenco v : {Interi, Decimali, Periodo}) {
+        SCOPED_TRACE(nome(v));
+        // March only: the whole ledger's build has set the pickers to its oldest and newest dates.
+        f.finestre.movimentiF.dalTesto = QStringLiteral("01/03/2024");
+        f.finestre.movimentiF.alTesto = QStringLiteral("31/03/2024");
+        costruisci(f, v);
+        const MovimentiFinta &w = f.finestre.movimentiF;
+        QList<uint32_t> attesi = {0, 2, 1, 3};
+        if (v != Periodo) attesi << 4;
+        attesi << QList<uint32_t>(6, 0);
+        EXPECT_EQ(w.dati, attesi);
+        for (qsizetype i = 0; i < w.elenco.size(); ++i) {
+            if (const uint32_t pos = w.dati.value(i)) {
+                EXPECT_TRUE(w.elenco[i].startsWith(InizioRigaMovimento(f.m.TabMovimenti[pos]))) << i;
+            }
+        }
+        EXPECT_TRUE(w.elenco.value(2).contains(" 10000 ")) << w.elenco.value(2).toStdString();
+    }
+}
+
 TEST(ElencoScritture, OltreAlleRighe) {
     for (VarianteElenco v : DueVarianti) {
         SCOPED_TRACE(nome(v));
