@@ -161,16 +161,15 @@ private:
 
 }  // namespace
 
-QString CampoImporto(double valore, const QString &maschera, int larghezza) {
-    return FormattaImporto(valore, maschera).rightJustified(larghezza, QLatin1Char(' '));
+QString &AccodaADestra(QString &riga, const QString &valore, int larghezza) {
+    const bool riempie = valore.size() >= larghezza && !valore.startsWith(QLatin1Char(' '));
+    if (riempie && !riga.isEmpty() && !riga.endsWith(QLatin1Char(' '))) riga += QLatin1Char(' ');
+    riga += valore.rightJustified(larghezza, QLatin1Char(' '));
+    return riga;
 }
 
-QString DueImporti(const QString &primo, const QString &secondo, int larghezza) {
-    const QString a = primo.rightJustified(larghezza, QLatin1Char(' '));
-    const QString b = secondo.rightJustified(larghezza, QLatin1Char(' '));
-    const bool oltre = primo.size() > larghezza || secondo.size() > larghezza;
-    const bool toccano = !a.endsWith(QLatin1Char(' ')) && !b.startsWith(QLatin1Char(' '));
-    return oltre && toccano ? a + QLatin1Char(' ') + b : a + b;
+QString &AccodaImporto(QString &riga, double valore, const QString &maschera, int larghezza) {
+    return AccodaADestra(riga, FormattaImporto(valore, maschera), larghezza);
 }
 
 bool HaRiporto(const DatiRiporto &r) { return ValoreNumerico(r.Data.testo()) != 0; }
@@ -217,10 +216,14 @@ void aggiungiRiporto(ElencoMovimenti &e, const DatiRiporto &rip, const Formati &
     const QString tredici(13, QLatin1Char(' '));
     e.riporto = true;
     const double assoluto = std::abs(double(rip.Importo));
-    const QString campo = CampoImporto(assoluto, f.riporto, 13);
     QString riga = QStringLiteral("00001   ") + rip.Data.testo().leftJustified(10, QLatin1Char(' ')) +
                    QStringLiteral("     ");
-    riga += rip.Importo >= 0 ? campo + tredici : tredici + campo;
+    if (rip.Importo >= 0) {
+        AccodaImporto(riga, assoluto, f.riporto, 13) += tredici;
+    } else {
+        riga += tredici;
+        AccodaImporto(riga, assoluto, f.riporto, 13);
+    }
     riga += QStringLiteral(" Riporto Chiusura precedente");
     e.righe.aggiungi(riga);
     (rip.Importo >= 0 ? e.totaleDare : e.totaleAvere) += assoluto;
@@ -232,22 +235,21 @@ void aggiungiTotali(ElencoMovimenti &e, const Formati &f) {
     RigheElenco &r = e.righe;
     e.saldo = e.fuoriLista + e.totaleAvere - e.totaleDare;
     r.aggiungi(QStringLiteral("99996  ") + Trattini);
-    r.aggiungi(QStringLiteral("99997") + QString(6, QLatin1Char(' ')) + f.etichettaTotali +
-               DueImporti(FormattaImporto(e.totaleDare, f.totali), FormattaImporto(e.totaleAvere, f.totali)));
+    QString totali = QStringLiteral("99997") + QString(6, QLatin1Char(' ')) + f.etichettaTotali;
+    AccodaImporto(totali, e.totaleDare, f.totali, 13);
+    AccodaImporto(totali, e.totaleAvere, f.totali, 13);
+    r.aggiungi(totali);
     r.aggiungi(QStringLiteral("99998  ") + Trattini);
-    const QString campoFuori = e.fuoriLista > 0 ? tredici + CampoImporto(e.fuoriLista, f.saldo, 12)
-                                                : CampoImporto(std::abs(e.fuoriLista), f.saldo, 12);
-    r.aggiungi(QStringLiteral("99999") + QString(5, QLatin1Char(' ')) + f.etichettaFuoriLista + QLatin1Char(' ') + campoFuori);
+    // Above zero on the Avere side, else its absolute value on the Dare side.
+    QString fuori = QStringLiteral("99999") + QString(5, QLatin1Char(' ')) + f.etichettaFuoriLista + QLatin1Char(' ');
+    if (e.fuoriLista > 0) fuori += tredici;
+    r.aggiungi(AccodaImporto(fuori, std::abs(e.fuoriLista), f.saldo, 12));
     r.aggiungi(QStringLiteral("999991 ") + Trattini);
-    QString campoSaldo;
-    if (f.saldoPositivoInAvere)
-        campoSaldo = e.saldo > 0 ? tredici + CampoImporto(e.saldo, f.saldo, 12)
-                                 : CampoImporto(std::abs(e.saldo), f.saldo, 12);
-    else
-        campoSaldo = e.saldo > 0 ? CampoImporto(e.saldo, f.saldo, 12)
-                                 : tredici + CampoImporto(std::abs(e.saldo), f.saldo, 12);
-    r.aggiungi(QStringLiteral("999999  ") + f.etichettaSaldo + QLatin1Char(' ') + campoSaldo +
-               QStringLiteral(" Nr. Movimenti: ") + QString::number(e.movimentiElencati));
+    const bool saldoInAvere = f.saldoPositivoInAvere ? e.saldo > 0 : !(e.saldo > 0);
+    QString saldo = QStringLiteral("999999  ") + f.etichettaSaldo + QLatin1Char(' ');
+    if (saldoInAvere) saldo += tredici;
+    AccodaImporto(saldo, std::abs(e.saldo), f.saldo, 12);
+    r.aggiungi(saldo + QStringLiteral(" Nr. Movimenti: ") + QString::number(e.movimentiElencati));
 }
 
 }  // namespace
@@ -298,7 +300,8 @@ ElencoMovimenti CostruisciElenco(const Modulo &m, VarianteElenco variante, const
         uint64_t chiave;
         char *p = scriviInizio(inizio, mv, chiave);
         chiavi.push_back(chiave);
-        // The amount right-aligned in 13 columns, never cut, on its side.
+        // The amount right-aligned in 13 columns, never cut, on its side. A blank always stands before
+        // it, so AccodaADestra's rule has nothing to add here.
         char cifre[MascheraImporto::Massimo];
         const int quante = maschera.scrivi(importo, cifre);
         p = blanchi(p, avere ? 14 : 1);
@@ -318,7 +321,8 @@ ElencoMovimenti CostruisciElenco(const Modulo &m, VarianteElenco variante, const
         p = campoSenzaSpazi(p, mv.NumDocumento.byte.data(), 8);
         *p++ = '-';
         p = campoLargo(p, mv.Descrizione.byte.data(), 30, 30);
-        r.aggiungiScritta(int(p - inizio));
+        // The line carries its movement's place: choosing it never reads the number back from the text.
+        r.aggiungiScritta(int(p - inizio), uint32_t(i));
         ++e.movimentiElencati;
     }
     // The list box keeps its lines sorted: newest movements first, same day by number.

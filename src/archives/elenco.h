@@ -32,12 +32,13 @@ QString PrimoInizioRiga(const std::vector<DatiMovimento> &tab, int n);
 // Builds the lines from the movements in the table and the carry-over in memory.
 ElencoMovimenti CostruisciElenco(const Modulo &m, VarianteElenco variante, const FiltroElenco &filtro = {});
 
-// An amount field: formatted, padded on the left to `larghezza`, never cut.
-QString CampoImporto(double valore, const QString &maschera, int larghezza);
-// Two amount texts side by side, each right-aligned in `larghezza` columns with no blank between the
-// columns. While both fit, the columns are as laid out, touching or not; once either runs past its
-// columns, one blank stays between the two so they never read as one number.
-QString DueImporti(const QString &primo, const QString &secondo, int larghezza = 13);
+// The one rule of every window's and print's column of amounts: `valore` goes on the end of `riga`
+// right-aligned in `larghezza` columns, never cut. Where it would touch what stands before it (it fills
+// or runs past its columns, and `riga` ends in no blank), one blank keeps the two from reading as one
+// and the rest of the line moves right; everywhere else the columns are as laid out. Returns `riga`.
+QString &AccodaADestra(QString &riga, const QString &valore, int larghezza);
+// An amount formatted with `maschera` and put on the end of `riga` by that rule.
+QString &AccodaImporto(QString &riga, double valore, const QString &maschera, int larghezza);
 
 // The text's leading number, as the carry-over date is tested: "31/12/2009" gives 31, blanks 0.
 bool HaRiporto(const DatiRiporto &r);

@@ -41,7 +41,9 @@ public:
     virtual ~VistaMovimenti() = default;
     // The ledger list; `righe` are already in sorted order.
     virtual void impostaElenco(const RigheElenco &righe) = 0;
-    virtual QString rigaScelta() const = 0;
+    // The place in the movement table of the movement whose line is chosen; 0 when no line is
+    // chosen or the chosen one is no movement's (carry-over, rule, totals).
+    virtual int movimentoScelto() const = 0;
     // The causale filter: " TUTTE" and the descriptions, sorted, line 0 chosen.
     virtual void impostaFiltroCausali(const QStringList &righe) = 0;
     virtual QString testoFiltroCausali() const = 0;

@@ -141,15 +141,9 @@ bool Modulo::AggiungiMovimento(const QString &codice, DatiMovimento mv) {
 bool Modulo::CaricaMovimentoModifica(const QString &codice, int &caricato) {
     if (!finestre || !ContoInMemoria(codice)) return false;
     VistaMovimenti &v = finestre->movimenti();
-    const QString riga = v.rigaScelta();
-    const int numero = int(ValoreNumerico(riga.mid(19, 4)));
-    int pos = 0;
-    for (int i = 1; i <= NumMovimenti; ++i)
-        if (TabMovimenti[i].Numero == numero) {
-            pos = i;
-            break;
-        }
-    if (pos == 0) return false;
+    // The line says which movement it shows: its number, five digits at the table's last, is not read back.
+    const int pos = v.movimentoScelto();
+    if (pos < 1 || pos > NumMovimenti) return false;
     // A movement already loaded goes back into the running balances before another is taken out.
     if (caricato >= 1 && caricato <= NumMovimenti && caricato != pos) {
         const DatiMovimento &prima = TabMovimenti[caricato];

@@ -83,6 +83,8 @@ QByteArrayView RigheElenco::byte(qsizetype i) const {
     return QByteArrayView(d_->testo.get() + v.inizio, qsizetype(v.lunghezza));
 }
 
+uint32_t RigheElenco::dato(qsizetype i) const { return d_->voci[size_t(i)].dato; }
+
 QString RigheElenco::riga(qsizetype i) const { return decodificaCp1252(byte(i)); }
 
 QStringList RigheElenco::tutte() const {
@@ -104,19 +106,19 @@ char *RigheElenco::spazio(int massimo) {
     return d.testo.get() + d.usati;
 }
 
-void RigheElenco::aggiungiScritta(int lunghezza) {
+void RigheElenco::aggiungiScritta(int lunghezza, uint32_t dato) {
     Dati &d = *d_;
-    d.voci.push_back({uint32_t(d.usati), uint32_t(lunghezza)});
+    d.voci.push_back({uint32_t(d.usati), uint32_t(lunghezza), dato});
     d.usati += size_t(lunghezza);
 }
 
-void RigheElenco::aggiungi(QByteArrayView byte) {
+void RigheElenco::aggiungi(QByteArrayView byte, uint32_t dato) {
     char *p = spazio(int(byte.size()));
     if (!byte.isEmpty()) std::memcpy(p, byte.data(), size_t(byte.size()));
-    aggiungiScritta(int(byte.size()));
+    aggiungiScritta(int(byte.size()), dato);
 }
 
-void RigheElenco::aggiungi(const QString &riga) { aggiungi(QByteArrayView(codificaCp1252(riga))); }
+void RigheElenco::aggiungi(const QString &riga, uint32_t dato) { aggiungi(QByteArrayView(codificaCp1252(riga)), dato); }
 
 void RigheElenco::ordina(qsizetype da, qsizetype a) { ordina(da, a, std::vector<uint64_t>(size_t(std::max<qsizetype>(a - da, 0)), SenzaChiave), 0); }
 
@@ -124,7 +126,7 @@ namespace {
 
 struct Posto {
     uint64_t chiave;
-    uint32_t inizio, lunghezza;
+    uint32_t inizio, lunghezza, dato;
 };
 
 // Stable, by key: a byte of the key per pass, from the lowest; bytes all lines share need no pass.
@@ -157,7 +159,7 @@ void RigheElenco::ordina(qsizetype da, qsizetype a, const std::vector<uint64_t> 
     conChiave.reserve(size_t(a - da));
     for (size_t k = 0; k < size_t(a - da); ++k) {
         const Voce &v = d.voci[size_t(da) + k];
-        (chiavi[k] != SenzaChiave ? conChiave : senza).push_back({chiavi[k], v.inizio, v.lunghezza});
+        (chiavi[k] != SenzaChiave ? conChiave : senza).push_back({chiavi[k], v.inizio, v.lunghezza, v.dato});
     }
     // The keys decide the beginnings; lines that share a key are decided by what follows.
     perChiave(conChiave);
@@ -174,7 +176,7 @@ void RigheElenco::ordina(qsizetype da, qsizetype a, const std::vector<uint64_t> 
     std::sort(senza.begin(), senza.end(), perTesto);
     std::vector<Posto> tutte(size_t(a - da));
     std::merge(conChiave.begin(), conChiave.end(), senza.begin(), senza.end(), tutte.begin(), perTesto);
-    for (size_t k = 0; k < tutte.size(); ++k) d.voci[size_t(da) + k] = {tutte[k].inizio, tutte[k].lunghezza};
+    for (size_t k = 0; k < tutte.size(); ++k) d.voci[size_t(da) + k] = {tutte[k].inizio, tutte[k].lunghezza, tutte[k].dato};
 }
 
 }  // namespace corvalda

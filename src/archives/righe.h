@@ -16,15 +16,18 @@ public:
     bool isEmpty() const { return size() == 0; }
     QString riga(qsizetype i) const;
     QByteArrayView byte(qsizetype i) const;
+    // What the line stands for, given when it was added and kept through the sort (a movement line
+    // holds its movement's place in the table); 0 for a line given none.
+    uint32_t dato(qsizetype i) const;
     QStringList tutte() const;
 
     // Building. Copies share the lines; the one being built gets a block of its own.
     void riserva(qsizetype righe, qsizetype byte);
     // Room for a line of up to `massimo` bytes, written in place, then added by aggiungiScritta().
     char *spazio(int massimo);
-    void aggiungiScritta(int lunghezza);
-    void aggiungi(QByteArrayView byte);
-    void aggiungi(const QString &riga);
+    void aggiungiScritta(int lunghezza, uint32_t dato = 0);
+    void aggiungi(QByteArrayView byte, uint32_t dato = 0);
+    void aggiungi(const QString &riga, uint32_t dato = 0);
 
     // A line's key, where it has one, orders its first `coperti` bytes as their texts order, and
     // equal keys mean equal bytes there.
@@ -35,7 +38,7 @@ public:
 
 private:
     struct Voce {
-        uint32_t inizio, lunghezza;
+        uint32_t inizio, lunghezza, dato;
     };
     struct Dati {
         std::unique_ptr<char[]> testo;  // not zeroed: only written bytes are read

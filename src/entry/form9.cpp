@@ -521,21 +521,18 @@ void Form9::SelezionaCausale() {
 }
 
 void Form9::doppioClicElenco(int riga) {
-    Modulo &m = p_.m;
-    if (riga < 0 || riga >= ElencoMovim->count()) return;
-    const QString testo = ElencoMovim->riga(riga);
-    if ((m.RigaRiporto == 1 && riga == 0) || testo.endsWith(QLatin1String("--")) || riga >= ElencoMovim->count() - 6)
-        return;
+    // Only a movement's line loads anything: the carry-over, the rules and the totals carry none.
+    if (ElencoMovim->dato(riga) == 0) return;
     ElencoMovim->setCurrentRow(riga);
     del->setEnabled(true);
-    m.CaricaMovimentoModifica(codiceConto, caricato_);
+    p_.m.CaricaMovimentoModifica(codiceConto, caricato_);
 }
 
 // --- What the engine reads and writes ---
 
 void Form9::impostaElenco(const RigheElenco &righe) { ElencoMovim->imposta(righe); }
 
-QString Form9::rigaScelta() const { return ElencoMovim->riga(ElencoMovim->currentRow()); }
+int Form9::movimentoScelto() const { return int(ElencoMovim->dato(ElencoMovim->currentRow())); }
 
 void Form9::impostaFiltroCausali(const QStringList &righe) {
     Combo1->clear();

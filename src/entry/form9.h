@@ -62,7 +62,7 @@ public:
 
     // What the engine reads and writes.
     void impostaElenco(const RigheElenco &righe) override;
-    QString rigaScelta() const override;
+    int movimentoScelto() const override;
     void impostaFiltroCausali(const QStringList &righe) override;
     QString testoFiltroCausali() const override;
     void impostaPeriodo(const QString &dal, const QString &al) override;

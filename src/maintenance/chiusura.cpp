@@ -312,10 +312,11 @@ Tenuti stampaEliminati(const Modulo &m, int n, Stampante &s, const StampaChiusur
             }
             const QString importo = TestoImportoChiusura(mv.Importo), progressivo = TestoImportoChiusura(saldo);
             QString riga = QStringLiteral(" ") + mv.Data.testo().leftJustified(10);
-            // An Avere amount's columns touch the balance's.
-            riga += lAvere ? QString(12, QLatin1Char(' ')) + DueImporti(importo, progressivo)
-                           : QStringLiteral(" ") + importo.rightJustified(13) + QString(11, QLatin1Char(' ')) +
-                                 progressivo.rightJustified(13);
+            // Dare amounts end in column 25, Avere amounts in 36, whose columns touch the balance's.
+            riga += lAvere ? QString(12, QLatin1Char(' ')) : QStringLiteral(" ");
+            AccodaADestra(riga, importo, 13);
+            if (!lAvere) riga += QString(11, QLatin1Char(' '));
+            AccodaADestra(riga, progressivo, 13);
             riga += QStringLiteral(" ") + descrizioneCausale(m, mv) + QStringLiteral(" ") + mv.NumDocumento.trim() +
                     QStringLiteral(" ") + mv.Descrizione.testo().leftJustified(30);
             pagine.riga(riga);

@@ -300,14 +300,18 @@ void aggiungiTotali(RigheInterrogazione &righe, const EsitoInterrogazione &e) {
     const QString tredici(13, QLatin1Char(' '));
     const QString trattini(91, QLatin1Char('-'));
     righe.aggiungi(QStringLiteral("99996  ") + trattini);
-    righe.aggiungi(QStringLiteral("99997   ") + QStringLiteral(" Totali        ") +
-                   DueImporti(FormattaImporto(e.totaleAvere, MascheraImporti), FormattaImporto(e.totaleDare, MascheraImporti)));
+    QString totali = QStringLiteral("99997   ") + QStringLiteral(" Totali        ");
+    AccodaImporto(totali, e.totaleAvere, MascheraImporti, 13);
+    AccodaImporto(totali, e.totaleDare, MascheraImporti, 13);
+    righe.aggiungi(totali);
     righe.aggiungi(QStringLiteral("99998  ") + trattini);
+    // Above zero under the first (Avere) column, else its absolute value under the second.
     const double saldo = e.totaleAvere - e.totaleDare;
-    const QString parteSaldo = saldo > 0 ? CampoImporto(saldo, MascheraImporti, 12) + tredici
-                                         : tredici + CampoImporto(std::abs(saldo), MascheraImporti, 12);
-    righe.aggiungi(QStringLiteral("999999  ") + QStringLiteral(" Saldo         ") + QLatin1Char(' ') + parteSaldo +
-                   QStringLiteral(" Nr. Movimenti: ") + QString::number(e.movimenti));
+    QString riga = QStringLiteral("999999  ") + QStringLiteral(" Saldo         ") + QLatin1Char(' ');
+    if (!(saldo > 0)) riga += tredici;
+    AccodaImporto(riga, std::abs(saldo), MascheraImporti, 12);
+    if (saldo > 0) riga += tredici;
+    righe.aggiungi(riga + QStringLiteral(" Nr. Movimenti: ") + QString::number(e.movimenti));
 }
 
 }  // namespace

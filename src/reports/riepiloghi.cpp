@@ -2,6 +2,7 @@
 
 #include "archives/conti.h"
 #include "archives/dateimporti.h"
+#include "archives/elenco.h"
 #include "archives/filerecord.h"
 #include "archives/righe.h"
 #include "reports/pagina.h"
@@ -17,7 +18,7 @@ namespace corvalda {
 namespace {
 
 QString blanchi(int n) { return QString(n, QLatin1Char(' ')); }
-// Right-aligned in `n` columns; a longer value is written whole.
+// A code right-aligned in `n` columns at the start of a line; a longer one is written whole.
 QString destra(const QString &t, int n) { return t.rightJustified(n, QLatin1Char(' '), false); }
 
 // Amounts in whole cents, each rounded as the amount masks (and so the main window's captions) show it:
@@ -76,12 +77,13 @@ int64_t disponibilita(double saldo, const DatiConto &c) { return centesimi(saldo
 QString nome32(const DatiConto &c) { return c.Nome.testo().leftJustified(32, QLatin1Char(' '), true); }
 
 QString rigaVoce(const QString &descrizione, int64_t somma) {
-    return blanchi(11) + descrizione.trimmed().leftJustified(25) + blanchi(8) +
-           destra(importo(somma, MascheraVista), 13) + QLatin1Char(' ');
+    QString r = blanchi(11) + descrizione.trimmed().leftJustified(25) + blanchi(8);
+    return AccodaADestra(r, importo(somma, MascheraVista), 13) + QLatin1Char(' ');
 }
 
 QString totaliVoci(int64_t totale) {
-    return QStringLiteral("         Totali ") + destra(importo(totale, MascheraVista), 13) + blanchi(32);
+    QString r = QStringLiteral("         Totali ");
+    return AccodaADestra(r, importo(totale, MascheraVista), 13) + blanchi(32);
 }
 
 bool passaFiltroVista(const QString &filtro, const DatiConto &c) {
@@ -214,12 +216,13 @@ ErroreRiepilogo stampa(Modulo &m, Stampante &uscita, ValoriPagina valori, std::f
 }
 
 QString rigaStampaVoce(const QString &descrizione, int64_t somma) {
-    return blanchi(10) + descrizione.trimmed().leftJustified(25) + blanchi(7) +
-           destra(importo(somma, MascheraStampa), 13) + QLatin1Char(' ');
+    QString r = blanchi(10) + descrizione.trimmed().leftJustified(25) + blanchi(7);
+    return AccodaADestra(r, importo(somma, MascheraStampa), 13) + QLatin1Char(' ');
 }
 
 QString totaliStampaVoci(int64_t totale) {
-    return blanchi(35) + QStringLiteral("Totali ") + destra(importo(totale, MascheraStampa), 13);
+    QString r = blanchi(35) + QStringLiteral("Totali ");
+    return AccodaADestra(r, importo(totale, MascheraStampa), 13);
 }
 
 }  // namespace
@@ -238,17 +241,19 @@ Riepilogo RiepilogoDettagli(Modulo &m, const QString &filtro) {
             if (passoConto(m, giro, c, saldo, r.errore, &esatto)) return;
             if (saldo == 0) continue;
             const int64_t f = fido(c), disp = disponibilita(esatto, c);
-            r.righe << destra(c.Codice.trim(), 10) + QLatin1Char(' ') + nome32(c) + QLatin1Char(' ') +
-                           destra(importo(saldo, MascheraVista), 13) + QLatin1Char(' ') +
-                           destra(importo(f, MascheraVista), 15) + QLatin1Char(' ') +
-                           destra(importo(disp, MascheraVista), 15);
+            QString riga = destra(c.Codice.trim(), 10) + QLatin1Char(' ') + nome32(c) + QLatin1Char(' ');
+            AccodaADestra(riga, importo(saldo, MascheraVista), 13) += QLatin1Char(' ');
+            AccodaADestra(riga, importo(f, MascheraVista), 15) += QLatin1Char(' ');
+            r.righe << AccodaADestra(riga, importo(disp, MascheraVista), 15);
             totSaldi = piu(totSaldi, saldo);
             totFidi = piu(totFidi, f);
             totDisp = piu(totDisp, disp);
         }
-        r.totali = QStringLiteral("     Totali") + destra(importo(totSaldi, MascheraVista), 13) + QLatin1Char(' ') +
-                   destra(importo(totFidi, MascheraVista), 15) + blanchi(3) +
-                   destra(importo(totDisp, MascheraVista), 13);
+        // "Totali" has no blank of its own before the first column.
+        QString totali = QStringLiteral("     Totali");
+        AccodaADestra(totali, importo(totSaldi, MascheraVista), 13) += QLatin1Char(' ');
+        AccodaADestra(totali, importo(totFidi, MascheraVista), 15) += blanchi(3);
+        r.totali = AccodaADestra(totali, importo(totDisp, MascheraVista), 13);
     });
 }
 
@@ -378,17 +383,18 @@ ErroreRiepilogo StampaRiepilogoConti(Modulo &m, Stampante &s, const QString &dat
                           double esatto;
                           if (passoConto(m, giro, c, saldo, err, &esatto)) return;
                           const int64_t f = fido(c), disp = disponibilita(esatto, c);
-                          p.riga(destra(c.Codice.trim(), 15) + QLatin1Char(' ') + nome32(c) + QLatin1Char(' ') +
-                                 destra(importo(saldo, MascheraStampa), 13) + QLatin1Char(' ') +
-                                 destra(importo(f, MascheraStampaLibera), 15) + QLatin1Char(' ') +
-                                 destra(importo(disp, MascheraStampaLibera), 13));
+                          QString riga = destra(c.Codice.trim(), 15) + QLatin1Char(' ') + nome32(c) + QLatin1Char(' ');
+                          AccodaADestra(riga, importo(saldo, MascheraStampa), 13) += QLatin1Char(' ');
+                          AccodaADestra(riga, importo(f, MascheraStampaLibera), 15) += QLatin1Char(' ');
+                          p.riga(AccodaADestra(riga, importo(disp, MascheraStampaLibera), 13));
                           totSaldi = piu(totSaldi, saldo);
                           totFidi = piu(totFidi, f);
                           totDisp = piu(totDisp, disp);
                       }
-                      totali = blanchi(42) + QStringLiteral("Totali ") + destra(importo(totSaldi, MascheraStampa), 13) +
-                               QLatin1Char(' ') + destra(importo(totFidi, MascheraStampa), 15) + QLatin1Char(' ') +
-                               destra(importo(totDisp, MascheraStampa), 13) + QLatin1Char(' ');
+                      totali = blanchi(42) + QStringLiteral("Totali ");
+                      AccodaADestra(totali, importo(totSaldi, MascheraStampa), 13) += QLatin1Char(' ');
+                      AccodaADestra(totali, importo(totFidi, MascheraStampa), 15) += QLatin1Char(' ');
+                      AccodaADestra(totali, importo(totDisp, MascheraStampa), 13) += QLatin1Char(' ');
                   });
 }
 

@@ -32,14 +32,6 @@ QString B(int n) { return QString(n, QLatin1Char(' ')); }
 QString campo(const QString &t, int larghezza) { return t.size() >= larghezza ? t : B(larghezza - t.size()) + t; }
 QString trattini() { return QString(91, QLatin1Char('-')); }
 
-// The two totals side by side: as laid out while both fit; once one runs past its 13 columns, a blank
-// stays between them.
-QString dueTotali(const QString &primo, const QString &secondo) {
-    const QString a = campo(primo, 13), b = campo(secondo, 13);
-    const bool oltre = primo.size() > 13 || secondo.size() > 13;
-    return a + (oltre && !b.startsWith(QLatin1Char(' ')) ? " " : "") + b;
-}
-
 // An amount text in each of the two builds.
 struct Doppio {
     QString interi, decimali;
@@ -353,9 +345,9 @@ TEST(ElencoRighe, ImportoPiuLargoDelCampoNonTagliato) {
     }
 }
 
-// Totals that fit keep their columns, even touching; one longer than its columns keeps a blank before the
-// next, whichever of the two runs over, in every variant.
-TEST(ElencoRighe, TotaliPiuLarghiDelleColonne) {
+// Totals as wide as their columns, or wider, keep a blank between them; narrower ones keep their
+// columns, in every variant.
+TEST(ElencoRighe, TotaliCheRiempionoLeColonne) {
     for (const VarianteElenco v : {Interi, Decimali, Periodo})
         for (const TotaliDueColonne &c : CasiTotaliDueColonne) {
             SCOPED_TRACE(std::string(nome(v)) + " " + c.totali);
@@ -377,6 +369,68 @@ TEST(ElencoRighe, TotaliPiuLarghiDelleColonne) {
         }
 }
 
+// Amounts under, at and over their columns' width on every kind of ledger line: the movement lines, the
+// carry-over, Fuori lista and the balance keep their layout byte for byte, as do totals that do not
+// touch; totals that would touch get one blank between them.
+TEST(ElencoRighe, ImportiAllaLarghezzaDelleColonne) {
+    struct Movimenti {
+        double importo;
+        Doppio testo;       // of each movement
+        const char *totale;  // of each column
+    };
+    const Movimenti movimenti[] = {
+        {9999999.99, {"10.000.000", "9.999.999,99"}, "9.999.999,99"},
+        {99999999.99, {"100.000.000", "99.999.999,99"}, "99.999.999,99"},
+        {100000000, {"100.000.000", "100.000.000,00"}, "100.000.000,00"},
+        {999999999, {"999.999.999", "999.999.999,00"}, "999.999.999,00"},
+        {9999999999, {"9.999.999.999", "9.999.999.999,00"}, "9.999.999.999,00"},
+        {10000000000, {"10.000.000.000", "10.000.000.000,00"}, "10.000.000.000,00"},
+    };
+    for (VarianteElenco v : DueVarianti)
+        for (const Movimenti &c : movimenti) {
+            SCOPED_TRACE(std::string(nome(v)) + " " + c.totale);
+            ContoFixture f;
+            f.conti();
+            causaliStandard(f);
+            f.movimenti({{"01/03/2024", "USC", c.importo, "D", "", "Dare"}, {"02/03/2024", "ENT", c.importo, "A", "", "Avere"}});
+            f.aperto();
+            costruisci(f, v);
+            QStringList attese = {rigaMovimento("02/03/2024", 2, c.testo.per(v), true, Entrate, "", "Avere"),
+                                  rigaMovimento("01/03/2024", 1, c.testo.per(v), false, Pagamenti, "", "Dare")};
+            const Doppio zero{"0", "0,00"};
+            attese += piede(v, c.totale, c.totale, zero.per(v), false, zero.per(v), saldoInAvere(v, 0), 2);
+            righeUguali(f.finestre.movimentiF.elenco, attese);
+        }
+    // A carry-over alone: on the Avere side its total fills the column next to the Dare total's 0,00.
+    struct Riporto {
+        int32_t importo;
+        Doppio saldo;
+        const char *testo;  // the carry-over's and its total's
+    };
+    const Riporto riporti[] = {
+        {9999999, {"9.999.999", "9.999.999,00"}, "9.999.999,00"},
+        {-9999999, {"9.999.999", "9.999.999,00"}, "9.999.999,00"},
+        {99999999, {"99.999.999", "99.999.999,00"}, "99.999.999,00"},
+        {-99999999, {"99.999.999", "99.999.999,00"}, "99.999.999,00"},
+        {-999999999, {"999.999.999", "999.999.999,00"}, "999.999.999,00"},
+    };
+    for (VarianteElenco v : DueVarianti)
+        for (const Riporto &c : riporti) {
+            SCOPED_TRACE(std::string(nome(v)) + " " + std::to_string(c.importo));
+            ContoFixture f;
+            f.conti();
+            causaliStandard(f);
+            f.riporto("31/12/2023", c.importo);
+            f.aperto();
+            costruisci(f, v);
+            const bool avere = c.importo < 0;
+            QStringList attese = {rigaRiporto("31/12/2023", c.testo, avere)};
+            attese += piede(v, avere ? "0,00" : c.testo, avere ? c.testo : "0,00", Doppio{"0", "0,00"}.per(v), false,
+                            c.saldo.per(v), saldoInAvere(v, -double(c.importo)), 0);
+            righeUguali(f.finestre.movimentiF.elenco, attese);
+        }
+}
+
 TEST(ElencoRighe, NumeroACinqueCifre) {
     ContoFixture f;
     f.conti();
@@ -387,6 +441,39 @@ TEST(ElencoRighe, NumeroACinqueCifre) {
     const QString attesa = chiave("01/03/2024") + "  01/03/2024 10000" + B(14) + campo("7,00", 13) +
                            " Entrate varie-Z9-" + QString("Ultimo").leftJustified(30);
     EXPECT_EQ(f.finestre.movimentiF.elenco.value(0), attesa);
+}
+
+// Every movement line carries its movement's place in the table, whatever number it shows: the movement
+// numbered 10000 (five digits, its line placed by its text) sits between those numbered 1000 and 1001,
+// in the whole ledger and in a period list; the carry-over and footer lines carry none.
+TEST(ElencoRighe, OgniRigaPortaIlPostoDelSuoMovimento) {
+    ContoFixture f;
+    f.conti();
+    causaliStandard(f);
+    f.riporto("31/12/2023", 10);
+    movimentiNumerati(f, {{10000, {"02/03/2024", "ENT", 1, "A", "", "diecimila"}},
+                          {1000, {"02/03/2024", "USC", 2, "D", "", "mille"}},
+                          {1001, {"02/03/2024", "ENT", 3, "A", "", "milleuno"}},
+                          {5, {"01/02/2024", "ENT", 4, "A", "", "febbraio"}}});
+    f.aperto();
+    for (VarianteElenco v : {Interi, Decimali, Periodo}) {
+        SCOPED_TRACE(nome(v));
+        // March only: the whole ledger's build has set the pickers to its oldest and newest dates.
+        f.finestre.movimentiF.dalTesto = QStringLiteral("01/03/2024");
+        f.finestre.movimentiF.alTesto = QStringLiteral("31/03/2024");
+        costruisci(f, v);
+        const MovimentiFinta &w = f.finestre.movimentiF;
+        QList<uint32_t> attesi = {0, 2, 1, 3};
+        if (v != Periodo) attesi << 4;
+        attesi << QList<uint32_t>(6, 0);
+        EXPECT_EQ(w.dati, attesi);
+        for (qsizetype i = 0; i < w.elenco.size(); ++i) {
+            if (const uint32_t pos = w.dati.value(i)) {
+                EXPECT_TRUE(w.elenco[i].startsWith(InizioRigaMovimento(f.m.TabMovimenti[pos]))) << i;
+            }
+        }
+        EXPECT_TRUE(w.elenco.value(2).contains(" 10000 ")) << w.elenco.value(2).toStdString();
+    }
 }
 
 TEST(ElencoScritture, OltreAlleRighe) {

@@ -85,7 +85,7 @@ TEST(RigheElenco, OrdineDelleChiaviComeQuelloDeiTesti) {
             }
             testi << t;
             chiavi.push_back(chiave);
-            r.aggiungi(t);
+            r.aggiungi(t, uint32_t(testi.size()));
         }
         r.aggiungi(QStringLiteral("ultima"));
         r.ordina(1, r.size() - 1, chiavi, 4);
@@ -94,6 +94,16 @@ TEST(RigheElenco, OrdineDelleChiaviComeQuelloDeiTesti) {
         attese.prepend(QStringLiteral("prima"));
         attese.append(QStringLiteral("ultima"));
         ASSERT_EQ(r.tutte(), attese) << "round " << giro;
+        // Each line keeps what it was given: here its place among the texts, 1 onwards.
+        ASSERT_EQ(r.dato(0), 0u);
+        ASSERT_EQ(r.dato(r.size() - 1), 0u);
+        std::vector<uint32_t> dati;
+        for (qsizetype k = 1; k + 1 < r.size(); ++k) {
+            ASSERT_EQ(r.riga(k), testi.value(qsizetype(r.dato(k)) - 1)) << "round " << giro << " line " << k;
+            dati.push_back(r.dato(k));
+        }
+        std::sort(dati.begin(), dati.end());
+        for (size_t k = 0; k < dati.size(); ++k) ASSERT_EQ(dati[k], k + 1) << "round " << giro;
 
         // Without keys the same order.
         RigheElenco s;

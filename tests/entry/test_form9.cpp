@@ -322,6 +322,53 @@ TEST_F(Movimenti, ModificaConDoppioClicESalva) {
     }
 }
 
+// At the table's bound the movement numbered 10000 shows five digits, its line next to the one numbered
+// 1000. Each of the two lines loads, saves and deletes its own movement, and the files change only there.
+TEST(MovimentiAlLimite, IlDiecimilaEIlMilleCaricatiSalvatiECancellati) {
+    for (const int numero : {10000, 1000}) {
+        SCOPED_TRACE(numero);
+        ProgrammaFixture pf;
+        const std::vector<DatiMovimento> scritti = pf.diecimilaMovimentiInC2();
+        pf.avvia();
+        pf.scegli("C2");
+        Form9 &f = pf.f9();
+        const int riga = pf.rigaDelMovimento(numero);
+        ASSERT_GE(riga, 0);
+        EXPECT_EQ(pf.righe().value(riga).mid(19, 6), numero == 10000 ? "10000 " : "1000  ");
+        pf.doppioClic(riga);
+        EXPECT_EQ(f.movimentoCaricato(), numero);
+        EXPECT_EQ(f.nroper->text(), QString::number(numero));
+        EXPECT_EQ(f.DescMovim->text(), QStringLiteral("movimento %1").arg(numero));
+        EXPECT_EQ(f.IMPORTO->text(), numero == 10000 ? "10.000,00" : "1.000,00");
+        EXPECT_TRUE(f.del->isEnabled());
+
+        // Saved with another amount: its own record changes, no other byte.
+        f.IMPORTO->setText(QStringLiteral("77"));
+        f.ok->click();
+        std::vector<DatiMovimento> salvati = scritti;
+        salvati[size_t(numero - 1)].Importo = 77;
+        EXPECT_EQ(CartellaTemp::leggi(pf.dati + "C2.moc"), ProgrammaFixture::codificaTutti(salvati));
+        EXPECT_EQ(pf.conteggioSuFile("C2.mor"), 10000);
+
+        // Deleted: the movements after it move up one place and take its numbers; the old last record
+        // stays beyond the count.
+        pf.doppioClic(pf.rigaDelMovimento(numero));
+        ASSERT_EQ(f.movimentoCaricato(), numero);
+        pf.dialoghi.rispondi(Risposta::Ok);
+        f.del->click();
+        std::vector<DatiMovimento> restano(salvati.begin(), salvati.begin() + (numero - 1));
+        for (int k = numero; k < 10000; ++k) {
+            DatiMovimento mv = salvati[size_t(k)];
+            mv.Numero = int16_t(k);
+            restano.push_back(mv);
+        }
+        restano.push_back(salvati.back());
+        EXPECT_EQ(CartellaTemp::leggi(pf.dati + "C2.moc"), ProgrammaFixture::codificaTutti(restano));
+        EXPECT_EQ(pf.conteggioSuFile("C2.mor"), 9999);
+        EXPECT_EQ(pf.righe().last().right(20), QStringLiteral(" Nr. Movimenti: 9999"));
+    }
+}
+
 TEST_F(Movimenti, AnnullaECancellaMostranoISaldiProgressivi) {
     scegli("C1");
     Form9 &f = f9();

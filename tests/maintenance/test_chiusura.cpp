@@ -438,16 +438,20 @@ TEST(ChiusuraPeriodica, CentesimiComeLaMaschera) {
                            QString("2").rightJustified(13) + coda));
 }
 
-// An Avere amount's columns touch the running balance's: while both fit they stay as laid out; once
-// either runs past its 13 columns, a blank stays between them. A Dare amount has blanks after it.
-TEST(ChiusuraPeriodica, ImportoESaldoPiuLarghiDelleColonne) {
+// An Avere amount's columns touch the running balance's: a balance as wide as its 13 columns, or wider,
+// keeps a blank before it; narrower ones stay as laid out. A Dare amount has blanks after it.
+TEST(ChiusuraPeriodica, ImportoESaldoAllaLarghezzaDelleColonne) {
     struct Caso {
         std::vector<Mov> movimenti;
         const char *riga;  // the last removed row, after its date
     };
     const Caso casi[] = {
-        {{{"10/01/2024", "VERS", 99999999.99, "A"}}, "            99.999.999,9999.999.999,99"},
-        {{{"10/01/2024", "VERS", 1e12, "A"}}, "            10000000000001000000000000"},
+        {{{"10/01/2024", "VERS", 99999999.99, "A"}}, "            99.999.999,99 99.999.999,99"},
+        {{{"10/01/2024", "VERS", 9999999.99, "A"}}, "             9.999.999,99 9.999.999,99"},
+        {{{"10/01/2024", "VERS", 1e12, "A"}}, "            1000000000000 1000000000000"},
+        {{{"09/01/2024", "VERS", 99999999.99, "A"}, {"10/01/2024", "VERS", 12, "A"}},
+         "                       12 100.000.011,99"},
+        {{{"10/01/2024", "PREL", 99999999.99, "D"}}, " 99.999.999,99           -99.999.999,99"},
         {{{"10/01/2024", "VERS", 1234567890.12, "A"}}, "            1.234.567.890,12 1.234.567.890,12"},
         {{{"10/01/2024", "VERS", 1e13, "A"}}, "            10000000000000 10000000000000"},
         {{{"09/01/2024", "PREL", 1234567890.12, "D"}, {"10/01/2024", "VERS", 12, "A"}},

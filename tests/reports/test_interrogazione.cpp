@@ -84,15 +84,8 @@ QString mov(const char *data, const char *numero, const char *avere, const char 
 
 QStringList piede(const char *avere, const char *dare, const QString &saldo, int n) {
     return {"99996  " + QString(91, '-'),
-            "99997    Totali        " + QString::fromLatin1(avere).rightJustified(13) + QString::fromLatin1(dare).rightJustified(13),
+            "99997    Totali        " + dueTotali(QString::fromLatin1(avere), QString::fromLatin1(dare)),
             "99998  " + QString(91, '-'), "999999   Saldo          " + saldo + " Nr. Movimenti: " + QString::number(n)};
-}
-// The two totals side by side: as laid out while both fit; once one runs past its 13 columns, a blank
-// stays between them.
-QString dueTotali(const QString &primo, const QString &secondo) {
-    const QString a = primo.rightJustified(13), b = secondo.rightJustified(13);
-    const bool oltre = primo.size() > 13 || secondo.size() > 13;
-    return a + (oltre && !b.startsWith(QLatin1Char(' ')) ? " " : "") + b;
 }
 // An amount under the mask "##,###,##0.00", written here apart from the program: the value's first
 // 15 significant digits, rounded at the cents half away from zero, grouped by three with "." and
@@ -407,21 +400,29 @@ QStringList testata() {
 
 }  // namespace
 
-// Totals that fit keep their columns, even touching; one longer than its columns keeps a blank before
-// the next, whichever of the two runs over, on the list's line and on its printed line alike.
-TEST(CaricaMovimentiFiltrati, TotaliPiuLarghiDelleColonne) {
+// Amounts under, at and over their columns' width: the movement lines and the balance keep their layout
+// byte for byte, as do totals that do not touch; totals that would touch get one blank between them. On
+// the list's lines and on the printed ones alike.
+TEST(CaricaMovimentiFiltrati, ImportiAllaLarghezzaDelleColonne) {
     for (const TotaliDueColonne &c : CasiTotaliDueColonne) {
         SCOPED_TRACE(c.totali);
         ContoFixture f;
         f.conti();
         f.movimenti({{"01/03/2024", "", c.primo, "A", "", "Avere"}, {"02/03/2024", "", c.secondo, "D", "", "Dare"}});
         const EsitoInterrogazione e = CaricaMovimentiFiltrati(f.m, marzo());
-        const QStringList r = e.righe.tutte();
-        ASSERT_EQ(r.size(), 6);
-        EXPECT_EQ(r[3], "99997    Totali        " + QString::fromLatin1(c.totali));
+        const QString avere = importoAtteso(c.primo), dare = importoAtteso(c.secondo);
+        EXPECT_EQ(dueTotali(avere, dare), QString::fromLatin1(c.totali));
+        const double saldo = c.primo - c.secondo;
+        const QString testoSaldo = importoAtteso(std::fabs(saldo));
+        QStringList attese = {mov("01/03/2024", "0001", qPrintable(avere), "", "", "", "Avere", "BANCA"),
+                              mov("02/03/2024", "0002", "", qPrintable(dare), "", "", "Dare", "BANCA")};
+        attese += piede(qPrintable(avere), qPrintable(dare),
+                        saldo > 0 ? inAvere(qPrintable(testoSaldo)) : inDare(qPrintable(testoSaldo)), 2);
+        EXPECT_EQ(e.righe.tutte(), attese);
+        EXPECT_EQ(attese[3], "99997    Totali        " + QString::fromLatin1(c.totali));
         StampanteTrascrizione s;
         StampaMovimentiFiltrati(s, e.righe, datiStampa());
-        EXPECT_TRUE(s.righe.contains(C("  Totali        " + QString::fromLatin1(c.totali))));
+        for (const QString &riga : attese) EXPECT_TRUE(s.righe.contains(C(riga.mid(7)))) << riga.toStdString();
     }
 }
 

@@ -578,6 +578,42 @@ TEST_F(Riepiloghi, StampaPerContoConFiltroEImportiSenzaDecimaliSuperflui) {
     EXPECT_EQ(c.righe[14], C(sp(42) + "Totali " + r(",50", 13) + " " + r(",00", 15) + " " + r(",50", 13) + " "));
 }
 
+// Balances under, at and over their columns' width, negative ones too: the lines of every view and print
+// keep their layout byte for byte; only the detail view's totals line, whose "Totali" has no blank of
+// its own, gets one before a total that fills its columns.
+TEST_F(Riepiloghi, ImportiAllaLarghezzaDelleColonne) {
+    struct Caso {
+        double importo;
+        const char *lato, *testo;
+    };
+    const Caso casi[] = {
+        {1655563.36, "A", "1.655.563,36"},     {18655563.36, "A", "18.655.563,36"},
+        {118655563.36, "A", "118.655.563,36"}, {147662.23, "D", "-147.662,23"},
+        {1476625.23, "D", "-1.476.625,23"},    {11476625.23, "D", "-11.476.625,23"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.testo);
+        elenco = {{"1", "Unico", "Banche", "Attivo", "", {{"01/03/2024", "VE", c.importo, c.lato}}}};
+        prepara();
+        const QString t = QString::fromLatin1(c.testo);
+        const Riepilogo v = RiepilogoDettagli(m, TestiRiepilogo::Tutte);
+        EXPECT_EQ(v.righe, QStringList{rigaDettaglio("1", "Unico", c.testo, "0,00", c.testo)});
+        const QString staccato = t.size() >= 13 ? " " : "";
+        EXPECT_EQ(v.totali, "     Totali" + staccato + r(t, 13) + " " + r("0,00", 15) + "   " + r(t, 13));
+        const Riepilogo k = RiepilogoCategorie(m);
+        EXPECT_EQ(k.righe.value(0), rigaVoce("Banche", c.testo));
+        EXPECT_EQ(k.totali, totaliVoci(c.testo));
+        StampanteTrascrizione conti, categorie;
+        EXPECT_FALSE(StampaRiepilogoConti(m, conti, "15-03-2024", TestiRiepilogo::Tutte).presente());
+        EXPECT_EQ(conti.righe.value(10), C(r("1", 15) + " " + QString("Unico").leftJustified(32) + " " + r(t, 13) + " " +
+                                           r(",", 15) + " " + r(t, 13)));
+        EXPECT_TRUE(conti.righe.contains(C(sp(42) + "Totali " + r(t, 13) + " " + r(",00", 15) + " " + r(t, 13) + " ")));
+        EXPECT_FALSE(StampaRiepilogoCategorie(m, categorie, "15-03-2024").presente());
+        EXPECT_EQ(categorie.righe.value(10), rigaStampa("Banche", c.testo));
+        EXPECT_TRUE(categorie.righe.contains(C(sp(35) + "Totali " + r(t, 13))));
+    }
+}
+
 // Balances of x,005 and x,995 held in binary just below the half cent (1.005 is 1.00499999...):
 // every line shows what the account's own caption shows, in the views and in the prints, and
 // every sum is the sum of the cents shown, not the cents of the summed doubles.

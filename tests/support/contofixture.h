@@ -109,15 +109,29 @@ struct ContoFixture {
     int16_t conteggioSuFile(const QString &nome) const { return int16_t(conteggioDi(d.leggiByte(nome))); }
 };
 
+// Two totals side by side, each right-aligned in 13 columns with no blank of the layout between them:
+// where the second fills its columns or runs past them it would touch the first, which always ends in
+// a digit, and one blank keeps them apart; otherwise the columns stay as laid out.
+inline QString dueTotali(const QString &primo, const QString &secondo) {
+    const QString a = primo.rightJustified(13), b = secondo.rightJustified(13);
+    return a + (b.startsWith(QLatin1Char(' ')) ? QString() : QStringLiteral(" ")) + b;
+}
+
 // Totals of two touching amount columns, the first and the second, and the line they make after its
-// label: those that fit keep their columns, one longer than its columns keeps a blank before the next.
+// label: at the columns' width, one under and one over, as the rule above and as written out.
 struct TotaliDueColonne {
     double primo, secondo;
     const char *totali;
 };
 inline constexpr TotaliDueColonne CasiTotaliDueColonne[] = {
-    {99999999.99, 99999999.99, "99.999.999,9999.999.999,99"},
+    {99999999.99, 99999999.99, "99.999.999,99 99.999.999,99"},
+    {9999999.99, 99999999.99, " 9.999.999,99 99.999.999,99"},
+    {99999999.99, 9999999.99, "99.999.999,99 9.999.999,99"},
+    {9999999.99, 9999999.99, " 9.999.999,99 9.999.999,99"},
+    {100000000, 100000000, "100.000.000,00 100.000.000,00"},
     {100, 20, "       100,00        20,00"},
+    {1017466.44, 13349313.32, " 1.017.466,44 13.349.313,32"},
+    {12345682.71, 11001246.06, "12.345.682,71 11.001.246,06"},
     {1248923042.56, 1251646768.04, "1.248.923.042,56 1.251.646.768,04"},
     {1248923042.56, 99999999.99, "1.248.923.042,56 99.999.999,99"},
     {12, 1251646768.04, "        12,00 1.251.646.768,04"},

@@ -44,14 +44,19 @@ struct PrincipaleFinta : VistaPrincipale {
 
 struct MovimentiFinta : VistaMovimenti {
     QStringList elenco, filtroCausali;
+    QList<uint32_t> dati;  // what each line of `elenco` stands for
     QString filtroScelto, dalTesto, alTesto, nroper, formatoImporto;
     int sceltaElenco = -1;
     QString dataoper, causaleTesto, descrCausale, dA, importoTesto, nrDoc, descMovim;
     bool cancella = false;
     int fuochi = 0;
 
-    void impostaElenco(const RigheElenco &r) override { elenco = r.tutte(), sceltaElenco = -1; }
-    QString rigaScelta() const override { return sceltaElenco >= 0 ? elenco.value(sceltaElenco) : QString(); }
+    void impostaElenco(const RigheElenco &r) override {
+        elenco = r.tutte(), sceltaElenco = -1;
+        dati.clear();
+        for (qsizetype i = 0; i < r.size(); ++i) dati << r.dato(i);
+    }
+    int movimentoScelto() const override { return int(dati.value(sceltaElenco)); }
     void impostaFiltroCausali(const QStringList &r) override { filtroCausali = r, filtroScelto = r.value(0); }
     QString testoFiltroCausali() const override { return filtroScelto; }
     void impostaPeriodo(const QString &d, const QString &a) override { dalTesto = d, alTesto = a; }
@@ -76,11 +81,11 @@ struct MovimentiFinta : VistaMovimenti {
     void impostaDescrizione(const QString &t) override { descMovim = t; }
     void abilitaCancella(bool si) override { cancella = si; }
     void fuocoDataOperazione() override { ++fuochi; }
-    // Chooses the line that holds movement `numero`.
+    // Chooses the line that shows movement `numero` (its digits from column 20, five at 10000).
     bool scegliMovimento(int numero) {
         for (int i = 0; i < elenco.size(); ++i)
-            if (elenco[i].size() > 23 && elenco[i].mid(19, 4).toInt() == numero && !elenco[i].startsWith("9999") &&
-                !elenco[i].startsWith("00001")) {
+            if (elenco[i].size() > 24 && elenco[i].mid(19, 5).trimmed().toInt() == numero &&
+                !elenco[i].startsWith("9999") && !elenco[i].startsWith("00001")) {
                 sceltaElenco = i;
                 return true;
             }

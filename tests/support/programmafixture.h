@@ -93,6 +93,20 @@ struct ProgrammaFixture {
         CartellaTemp::scrivi(dati + "C2.mor", conteggio(300));
     }
 
+    // Account C2 full to the table's bound: 10,000 movements of one day, numbered 1 to 10000, each with
+    // its own amount, document and description. Returns them as written.
+    std::vector<DatiMovimento> diecimilaMovimentiInC2() const {
+        std::vector<DatiMovimento> v;
+        for (int i = 1; i <= 10000; ++i) {
+            const QByteArray doc = "D" + QByteArray::number(i), descr = "movimento " + QByteArray::number(i);
+            v.push_back(movimento(i, {"02/03/2024", i % 2 ? "1" : "2", double(i), i % 2 ? "A" : "D", doc.constData(),
+                                      descr.constData()}));
+        }
+        CartellaTemp::scrivi(dati + "C2.moc", codificaTutti(v));
+        CartellaTemp::scrivi(dati + "C2.mor", conteggio(10000));
+        return v;
+    }
+
     // `attiva`: the test makes the main window active itself; without it, the program alone does.
     MDIForm1 &avvia(bool attiva = true) {
         p = std::make_unique<Programma>(programma.percorso(), file, altriDialoghi ? *altriDialoghi : dialoghi, orologio);
@@ -143,7 +157,7 @@ struct ProgrammaFixture {
     int rigaDelMovimento(int numero) {
         const QStringList r = righe();
         for (int i = 0; i < r.size() - 6; ++i)
-            if (!r[i].startsWith("00001") && r[i].mid(19, 4).toInt() == numero) return i;
+            if (!r[i].startsWith("00001") && r[i].mid(19, 5).trimmed().toInt() == numero) return i;
         return -1;
     }
     void doppioClic(int riga) {

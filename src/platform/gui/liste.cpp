@@ -70,7 +70,9 @@ void aggiungiOrdinati(QListWidget *l, QStringList righe) {
 }
 
 QVariant ModelloRighe::data(const QModelIndex &i, int ruolo) const {
-    if ((ruolo != Qt::DisplayRole && ruolo != Qt::EditRole) || !i.isValid() || i.row() >= righe_.size()) return {};
+    if (!i.isValid() || i.row() >= righe_.size()) return {};
+    if (ruolo == Qt::UserRole) return righe_.dato(i.row());
+    if (ruolo != Qt::DisplayRole && ruolo != Qt::EditRole) return {};
     return righe_.riga(i.row());
 }
 

@@ -19,6 +19,7 @@ void aggiungiOrdinati(QComboBox *c, QStringList righe);
 void aggiungiOrdinati(QListWidget *l, QStringList righe);
 
 // Lines built already in their order, shown as they are: the view asks only for the rows it paints.
+// Qt::UserRole gives what a line stands for (RigheElenco::dato).
 class ModelloRighe : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -44,6 +45,8 @@ public:
     const RigheElenco &righe() const { return modello_->righe(); }
     int count() const { return modello_->rowCount(); }
     QString riga(int i) const { return i >= 0 && i < count() ? righe().riga(i) : QString(); }
+    // What line `i` stands for; 0 for a line given nothing, or no line.
+    uint32_t dato(int i) const { return i >= 0 && i < count() ? righe().dato(i) : 0; }
     int currentRow() const { return currentIndex().row(); }
     // -1 chooses none.
     void setCurrentRow(int riga);
