@@ -148,6 +148,8 @@ class StampanteControllata : public Stampante {
 public:
     StampanteControllata(Stampante &archivio, Stampante *stampante) : archivio_(archivio), stampante_(stampante) {}
     bool guasta = false;
+    // Why the archive failed, when its file layer said it in the user's words.
+    QString motivoArchivio;
     void carattere(const QString &n) override { fai([&](Stampante &s) { s.carattere(n); }); }
     void dimensione(double p) override { fai([&](Stampante &s) { s.dimensione(p); }); }
     void grassetto(bool si) override { fai([&](Stampante &s) { s.grassetto(si); }); }
@@ -164,6 +166,12 @@ private:
     template <class F> void fai(F &&f) {
         try {
             f(archivio_);
+        } catch (const ErroreStampante &e) {
+            if (!guasta && e.perUtente) motivoArchivio = e.motivo;
+            guasta = true;
+            throw;
+        }
+        try {
             if (stampante_) f(*stampante_);
         } catch (const ErroreStampante &) {
             guasta = true;
@@ -375,7 +383,9 @@ EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &contoDaChiud
     const Tenuti k = stampaEliminati(m, n, s, stampa, dataChiusura);
     for (int i = 1; i <= n; ++i) m.TabMovimenti[i].Chiuso = QStringLiteral("N");
     if (s.guasta) {
-        m.dialoghi.messaggio(TestoStampaNonRiuscita, Stile::Avviso, QStringLiteral("ERRORE"));
+        m.dialoghi.messaggio(s.motivoArchivio.isEmpty() ? TestoStampaNonRiuscita
+                                                        : TestoStampanteNonPronta.arg(s.motivoArchivio),
+                             Stile::Avviso, QStringLiteral("ERRORE"));
         return EsitoChiusura::Annullata;
     }
 

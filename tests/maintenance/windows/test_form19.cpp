@@ -3,6 +3,7 @@
 #include "maintenance/windows/form19.h"
 #include "platform/core/stampante.h"
 #include "support/cupsprivato.h"
+#include "support/discopieno.h"
 #include "support/programmafixture.h"
 
 #include <QAction>
@@ -188,6 +189,62 @@ TEST(Form19, ChiusuraSulServizioDiStampa) {
             << pagina1.toStdString();
         const QString testo = parole(esegui("pdftotext", {"-layout", pdf, "-"}));
         EXPECT_TRUE(testo.endsWith("Pagina 1 ....fine stampa")) << testo.toStdString();
+    }
+}
+
+// A disk that fills while the closing's archive is written, at several sizes from none to one
+// byte short, with no printer: the archive is all that would stay of the removed movements, so
+// nothing is removed, no file is left in "stampe", torn or temporary, and the box says why. With
+// room the same closing removes 1,000 of 2,000 movements and leaves their whole list.
+TEST(Form19, ArchivioSuUnDiscoCheSiRiempie) {
+    const auto prepara = [](ProgrammaFixture &f) {
+        std::vector<DatiMovimento> v;
+        for (int i = 1; i <= 2000; ++i)
+            v.push_back(movimento(i, {i <= 1000 ? "01/03/2024" : "10/03/2024", "1", 10.0 * i, i % 2 ? "A" : "D", "",
+                                      "riga"}));
+        CartellaTemp::scrivi(f.dati + "C2.moc", ProgrammaFixture::codificaTutti(v));
+        CartellaTemp::scrivi(f.dati + "C2.mor", ProgrammaFixture::conteggio(2000));
+        f.avvia();
+        f.scegli("C2");
+        f.p->fabbricaStampe = [](const QString &) { return nullptr; };  // no printer installed
+        f.dialoghi.azzera();
+    };
+    qint64 byte = 0;
+    {
+        ProgrammaFixture f;
+        prepara(f);
+        chiudiDallaFinestra(f, "05032024");
+        EXPECT_EQ(f.conteggioSuFile("C2.mor"), 1000);
+        const QString stampe = f.programma.percorso() + "stampe/";
+        const QStringList file = QDir(stampe).entryList(QDir::Files | QDir::Hidden);
+        ASSERT_EQ(file.size(), 1) << file.join(' ').toStdString();
+        const QString pdf = stampe + file[0];
+        byte = QFileInfo(pdf).size();
+        EXPECT_TRUE(esegui("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+17\\n")));
+        const QString testo = parole(esegui("pdftotext", {"-layout", pdf, "-"}));
+        EXPECT_TRUE(testo.contains("01/03/2024 20 -10 Versamento riga")) << testo.left(600).toStdString();
+        EXPECT_TRUE(testo.contains("01/03/2024 10.000 -5.000 Versamento riga ---")) << testo.right(600).toStdString();
+        EXPECT_TRUE(testo.endsWith("Pagina 17 ....fine stampa")) << testo.toStdString();
+    }
+    ASSERT_GT(byte, 32768);
+    for (const qint64 limite : {qint64(0), qint64(4096), qint64(32768), byte / 2, byte - 1}) {
+        SCOPED_TRACE(limite);
+        ProgrammaFixture f;
+        prepara(f);
+        const auto prima = fotografia(f.dati);
+        {
+            DiscoPieno disco{rlim_t(limite)};
+            ASSERT_TRUE(disco.attivo());
+            chiudiDallaFinestra(f, "05032024");
+        }
+        EXPECT_EQ(fotografia(f.dati), prima);
+        EXPECT_EQ(f.p->m.NumMovimenti, 2000);
+        const QString stampe = f.programma.percorso() + "stampe";
+        EXPECT_EQ(QDir(stampe).entryList(QDir::Files | QDir::Hidden), QStringList{});
+        ASSERT_EQ(f.dialoghi.boxes.size(), 2u);  // the warning, then why nothing was removed
+        EXPECT_EQ(f.dialoghi.boxes[1].testo, "Il file della stampa non si è potuto scrivere nella cartella \"" + stampe +
+                                                 "\" (file troppo grande): la chiusura è stata annullata, nessun "
+                                                 "movimento è stato eliminato.");
     }
 }
 

@@ -216,8 +216,8 @@ TEST_F(Stampe, StampaMovimentiNominaIlContoAperto) {
     }
 }
 
-// With no printer, a print becomes a new PDF in "stampe" beside the data folder; when that
-// cannot be written nothing is made and the program goes on without a word.
+// With no printer, a print becomes a new PDF in "stampe" beside the data folder, without a word;
+// when that cannot be written nothing is made and one box says so.
 TEST_F(Stampe, SenzaStampanteUnPdfAccantoAiDati) {
     if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this system has a printer";
     p->fabbricaStampe = nullptr;
@@ -232,9 +232,14 @@ TEST_F(Stampe, SenzaStampanteUnPdfAccantoAiDati) {
 
     QDir(stampeDir).removeRecursively();
     CartellaTemp::scrivi(programma.percorso() + "stampe", "occupa il nome");
+    EXPECT_TRUE(dialoghi.eventi.isEmpty());
     mdi->Stampe->trigger();
     EXPECT_TRUE(QFileInfo(programma.percorso() + "stampe").isFile());
-    EXPECT_TRUE(dialoghi.eventi.isEmpty());
+    ASSERT_EQ(dialoghi.boxes.size(), 1u) << dialoghi.eventi.join(" | ").toStdString();
+    EXPECT_EQ(dialoghi.boxes[0].testo, "Il file della stampa non si è potuto scrivere nella cartella \"" +
+                                           programma.percorso() + "stampe\" (la cartella non si è potuta creare): "
+                                                                  "la stampa non è stata eseguita.");
+    EXPECT_EQ(dialoghi.boxes[0].titolo, "Stampa");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
