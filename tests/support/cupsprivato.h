@@ -63,6 +63,9 @@ public:
     // Where the system's client configuration now is (CUPS_SERVERROOT), and the user's (under HOME).
     QString sistema() const { return dir_.path() + "/etc/client.conf"; }
     QString utente() const { return dir_.path() + "/home/.cups/client.conf"; }
+    // The print system named for this process, as `dove` names it: "CUPS_SERVER", or the ServerName
+    // of the system's client configuration ("client.conf"). False when the file cannot be written.
+    bool nomina(const QString &dove, const QByteArray &server);
     // Whether this machine has a scheduler socket of its own, which libcups uses when nothing names one.
     static bool socketDellaMacchina();
 
@@ -70,6 +73,22 @@ private:
     QTemporaryDir dir_;
     QByteArray server_, radice_, home_;
     bool cerano_[3] = {};
+};
+
+// A print service that takes every connection and never answers: a port of this machine listened
+// on and never read. `indirizzo()` is what CUPS_SERVER or a ServerName would name.
+class ServizioMuto {
+public:
+    ServizioMuto();
+    ~ServizioMuto();
+    ServizioMuto(const ServizioMuto &) = delete;
+    ServizioMuto &operator=(const ServizioMuto &) = delete;
+    bool avviato() const { return porta_ > 0; }
+    QByteArray indirizzo() const { return "127.0.0.1:" + QByteArray::number(porta_); }
+
+private:
+    int ascolto_ = -1;
+    int porta_ = 0;
 };
 
 }  // namespace corvalda::prova

@@ -7,6 +7,7 @@
 #include "support/programmafixture.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -189,6 +190,40 @@ TEST(Form19, ChiusuraSulServizioDiStampa) {
             << pagina1.toStdString();
         const QString testo = parole(esegui("pdftotext", {"-layout", pdf, "-"}));
         EXPECT_TRUE(testo.endsWith("Pagina 1 ....fine stampa")) << testo.toStdString();
+    }
+}
+
+// A print system that takes the connection and never answers, or whose name does not resolve,
+// holds a closing a few seconds at most: nothing is removed, no archive is left, and the box says why.
+TEST(Form19, UnServizioMutoNonTrattieneLaChiusura) {
+    ServizioMuto muto;
+    ASSERT_TRUE(muto.avviato());
+    const std::pair<const char *, QByteArray> casi[] = {
+        {"CUPS_SERVER", muto.indirizzo()},
+        {"client.conf", muto.indirizzo()},
+        {"client.conf", "nessun-servizio.invalid"},
+    };
+    for (const auto &[dove, server] : casi) {
+        SCOPED_TRACE(dove + (" " + server).toStdString());
+        ClientCups client;
+        if (ClientCups::socketDellaMacchina()) GTEST_SKIP() << "this machine's own scheduler socket is set up";
+        ASSERT_TRUE(client.nomina(dove, server));
+        ProgrammaFixture f;
+        f.avvia();
+        f.scegli("C1");
+        const auto prima = fotografia(f.dati);
+        f.dialoghi.azzera();
+        QElapsedTimer tempo;
+        tempo.start();
+        chiudiDallaFinestra(f, "05032024");
+        EXPECT_LT(tempo.elapsed(), 10000);
+
+        EXPECT_EQ(fotografia(f.dati), prima);
+        EXPECT_EQ(f.p->m.NumMovimenti, 3);
+        ASSERT_EQ(f.dialoghi.boxes.size(), 2u);  // the warning, then why nothing was removed
+        EXPECT_EQ(f.dialoghi.boxes[1].testo, "Il servizio di stampa non risponde: la chiusura è stata annullata, "
+                                             "nessun movimento è stato eliminato.");
+        EXPECT_EQ(QDir(f.programma.percorso() + "stampe").entryList(QDir::Files | QDir::Hidden), QStringList{});
     }
 }
 

@@ -17,9 +17,6 @@
 #include <thread>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -237,19 +234,11 @@ TEST(StampanteQt, ServizioDiStampaImpostatoCheNonRisponde) {
 
     // A connection taken is no answer: CUPS_SERVER names a port whose listener never replies.
     SCOPED_TRACE("un ascolto che non risponde");
-    const int ascolto = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(ascolto, 0);
-    sockaddr_in indirizzo{};
-    indirizzo.sin_family = AF_INET;
-    indirizzo.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t lunghezza = sizeof indirizzo;
-    ASSERT_EQ(bind(ascolto, reinterpret_cast<sockaddr *>(&indirizzo), sizeof indirizzo), 0);
-    ASSERT_EQ(listen(ascolto, 4), 0);
-    ASSERT_EQ(getsockname(ascolto, reinterpret_cast<sockaddr *>(&indirizzo), &lunghezza), 0);
+    ServizioMuto silenzioso;
+    ASSERT_TRUE(silenzioso.avviato());
     ClientCups client;
-    qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(ntohs(indirizzo.sin_port)));
+    qputenv("CUPS_SERVER", silenzioso.indirizzo());
     QString motivo;
     std::thread([&] { motivo = StampanteQt::motivoServizioMuto(); }).join();
     EXPECT_EQ(motivo, muto);
-    close(ascolto);
 }

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -374,4 +375,40 @@ TEST(StampeSulServizioDiStampa, OgniLavoroHaIlNomeDelReport) {
     EXPECT_EQ(cups.titoli("Prova"),
               (QStringList{"MovimentiConto-C1", "ElencoCausali", "PianoConti", "RiepilogoConti", "MovimentiFiltrati"}));
     EXPECT_FALSE(QFileInfo::exists(f.programma.percorso() + "stampe"));  // all went to the printer
+}
+
+// A print system that takes the connection and never answers, or whose name does not resolve,
+// holds a print a few seconds at most: the print goes to a new PDF file in "stampe" and one box
+// says why and where.
+TEST(StampeSulServizioDiStampa, UnServizioMutoNonTrattieneLaStampa) {
+    ServizioMuto muto;
+    ASSERT_TRUE(muto.avviato());
+    const std::pair<const char *, QByteArray> casi[] = {
+        {"CUPS_SERVER", muto.indirizzo()},
+        {"client.conf", muto.indirizzo()},
+        {"client.conf", "nessun-servizio.invalid"},
+    };
+    for (const auto &[dove, server] : casi) {
+        SCOPED_TRACE(dove + (" " + server).toStdString());
+        ClientCups client;
+        if (ClientCups::socketDellaMacchina()) GTEST_SKIP() << "this machine's own scheduler socket is set up";
+        ASSERT_TRUE(client.nomina(dove, server));
+        ProgrammaFixture f;
+        f.avvia();
+        f.scegli("C1");
+        f.dialoghi.azzera();
+        QElapsedTimer tempo;
+        tempo.start();
+        f.mdi->Stampe->trigger();
+        EXPECT_LT(tempo.elapsed(), 10000);
+
+        const QString stampe = f.programma.percorso() + "stampe";
+        const QStringList file = QDir(stampe).entryList(QDir::Files | QDir::Hidden);
+        ASSERT_EQ(file.size(), 1) << file.join(' ').toStdString();
+        ASSERT_EQ(f.dialoghi.boxes.size(), 1u) << f.dialoghi.eventi.join(" | ").toStdString();
+        EXPECT_EQ(f.dialoghi.boxes[0].testo, "Il servizio di stampa non risponde: la stampa è stata salvata nel file \"" +
+                                                 stampe + "/" + file[0] + "\".");
+        const QString testo = parole(esegui("pdftotext", {"-layout", stampe + "/" + file[0], "-"}));
+        EXPECT_TRUE(testo.endsWith(".....fine stampa")) << testo.toStdString();
+    }
 }
