@@ -412,3 +412,44 @@ TEST(StampeSulServizioDiStampa, UnServizioMutoNonTrattieneLaStampa) {
         EXPECT_TRUE(testo.endsWith(".....fine stampa")) << testo.toStdString();
     }
 }
+
+// A file chosen in "Imposta Stampante" ("Stampa su file (PDF)") takes the first print; every later
+// print takes the next free name beside it, and the user is told which: no print replaces another.
+// A print system with a default queue is there, and gets nothing.
+TEST(StampeSulServizioDiStampa, IlFileSceltoNonVieneSovrascritto) {
+    CupsPrivato cups;
+    ASSERT_TRUE(cups.avviato()) << cups.errore.toStdString();
+    ASSERT_TRUE(cups.aggiungiCoda("Prova", true)) << cups.errore.toStdString();
+    ProgrammaFixture f;
+    f.avvia();
+    f.scegli("C1");
+    const QString cartella = f.programma.percorso() + "mie stampe/";
+    QDir().mkpath(cartella);
+    f.mdi->dialogoStampante = [&](QPrinter &s) {
+        s.setOutputFormat(QPrinter::PdfFormat);
+        s.setOutputFileName(cartella + "print.pdf");
+        return true;
+    };
+    f.mdi->ImpostaStampante();
+    f.dialoghi.azzera();
+    f.mdi->Stampe->trigger();
+    EXPECT_TRUE(f.dialoghi.boxes.empty()) << f.dialoghi.eventi.join(" | ").toStdString();
+    conForm21In(*f.mdi, [](Form21 &w) { w.Command3D5->click(); });
+    f.mdi->Stampe->trigger();
+
+    EXPECT_EQ(QDir(cartella).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"print.pdf", "print_2.pdf", "print_3.pdf"}));
+    const auto testo = [&](const QString &nome) {
+        return parole(esegui("pdftotext", {"-layout", cartella + nome, "-"}));
+    };
+    EXPECT_TRUE(testo("print.pdf").startsWith("Elenco Movimenti")) << testo("print.pdf").toStdString();
+    EXPECT_TRUE(testo("print_2.pdf").startsWith("Elenco Causali")) << testo("print_2.pdf").toStdString();
+    EXPECT_EQ(testo("print_3.pdf"), testo("print.pdf"));
+    QStringList testi;
+    for (const auto &b : f.dialoghi.boxes) testi << b.testo;
+    const QString altro = "Il file \"" + cartella + "print.pdf\" esiste già: la stampa è stata salvata nel file \"" +
+                          cartella + "print_%1.pdf\".";
+    EXPECT_EQ(testi, (QStringList{altro.arg(2), altro.arg(3)}));
+    EXPECT_EQ(cups.lavori("Prova"), 0);
+    EXPECT_FALSE(QFileInfo::exists(f.programma.percorso() + "stampe"));
+}
