@@ -383,8 +383,11 @@ EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &contoDaChiud
     const Tenuti k = stampaEliminati(m, n, s, stampa, dataChiusura);
     for (int i = 1; i <= n; ++i) m.TabMovimenti[i].Chiuso = QStringLiteral("N");
     if (s.guasta) {
-        m.dialoghi.messaggio(s.motivoArchivio.isEmpty() ? TestoStampaNonRiuscita
-                                                        : TestoStampanteNonPronta.arg(s.motivoArchivio),
+        // The job is dropped and the torn file gone before the user reads why.
+        const QString motivo = s.motivoArchivio;
+        stampante.reset();
+        archivio.reset();
+        m.dialoghi.messaggio(motivo.isEmpty() ? TestoStampaNonRiuscita : TestoStampanteNonPronta.arg(motivo),
                              Stile::Avviso, QStringLiteral("ERRORE"));
         return EsitoChiusura::Annullata;
     }

@@ -232,6 +232,15 @@ TEST(Form19, UnServizioMutoNonTrattieneLaChiusura) {
 // nothing is removed, no file is left in "stampe", torn or temporary, and the box says why. With
 // room the same closing removes 1,000 of 2,000 movements and leaves their whole list.
 TEST(Form19, ArchivioSuUnDiscoCheSiRiempie) {
+    // The boxes, each with what "stampe" held while it was up.
+    struct DialoghiConStampe : DialoghiScriptati {
+        QString stampe;
+        QStringList visti;
+        int messaggio(const QString &testo, int stile, const QString &titolo) override {
+            visti << QDir(stampe).entryList(QDir::Files | QDir::Hidden).join(' ');
+            return DialoghiScriptati::messaggio(testo, stile, titolo);
+        }
+    };
     const auto prepara = [](ProgrammaFixture &f) {
         std::vector<DatiMovimento> v;
         for (int i = 1; i <= 2000; ++i)
@@ -265,8 +274,13 @@ TEST(Form19, ArchivioSuUnDiscoCheSiRiempie) {
     for (const qint64 limite : {qint64(0), qint64(4096), qint64(32768), byte / 2, byte - 1}) {
         SCOPED_TRACE(limite);
         ProgrammaFixture f;
+        DialoghiConStampe d;
+        d.stampe = f.programma.percorso() + "stampe";
+        f.altriDialoghi = &d;
         prepara(f);
         const auto prima = fotografia(f.dati);
+        d.azzera();
+        d.rispondi(Risposta::Ok);
         {
             DiscoPieno disco{rlim_t(limite)};
             ASSERT_TRUE(disco.attivo());
@@ -276,10 +290,11 @@ TEST(Form19, ArchivioSuUnDiscoCheSiRiempie) {
         EXPECT_EQ(f.p->m.NumMovimenti, 2000);
         const QString stampe = f.programma.percorso() + "stampe";
         EXPECT_EQ(QDir(stampe).entryList(QDir::Files | QDir::Hidden), QStringList{});
-        ASSERT_EQ(f.dialoghi.boxes.size(), 2u);  // the warning, then why nothing was removed
-        EXPECT_EQ(f.dialoghi.boxes[1].testo, "Il file della stampa non si è potuto scrivere nella cartella \"" + stampe +
-                                                 "\" (file troppo grande): la chiusura è stata annullata, nessun "
-                                                 "movimento è stato eliminato.");
+        ASSERT_EQ(d.boxes.size(), 2u);  // the warning, then why nothing was removed
+        EXPECT_EQ(d.boxes[1].testo, "Il file della stampa non si è potuto scrivere nella cartella \"" + stampe +
+                                        "\" (file troppo grande): la chiusura è stata annullata, nessun "
+                                        "movimento è stato eliminato.");
+        EXPECT_EQ(d.visti, (QStringList{"", ""}));  // not even a torn part while the user reads why
     }
 }
 
