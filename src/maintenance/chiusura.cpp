@@ -376,6 +376,9 @@ EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &contoDaChiud
     std::unique_ptr<Stampante> archivio, stampante;
     if (const QString errore = apriStampa(stampa, archivio, stampante); !errore.isEmpty()) {
         for (int i = 1; i <= n; ++i) m.TabMovimenti[i].Chiuso = QStringLiteral("N");
+        // No archive begun stays while the user reads why.
+        stampante.reset();
+        archivio.reset();
         m.dialoghi.messaggio(errore, Stile::Avviso, QStringLiteral("ERRORE"));
         return EsitoChiusura::Annullata;
     }

@@ -95,6 +95,16 @@ void chiudiDallaFinestra(ProgrammaFixture &f, const QString &data) {
     f.mdi->AnnualeSimulata->trigger();
 }
 
+// The boxes, each with what "stampe" held while it was up.
+struct DialoghiConStampe : DialoghiScriptati {
+    QString stampe;
+    QStringList visti;
+    int messaggio(const QString &testo, int stile, const QString &titolo) override {
+        visti << QDir(stampe).entryList(QDir::Files | QDir::Hidden).join(' ');
+        return DialoghiScriptati::messaggio(testo, stile, titolo);
+    }
+};
+
 }  // namespace
 
 // The closing on a real print system, a scheduler of the test's own: a queue that refuses jobs,
@@ -209,10 +219,14 @@ TEST(Form19, UnServizioMutoNonTrattieneLaChiusura) {
         if (ClientCups::socketDellaMacchina()) GTEST_SKIP() << "this machine's own scheduler socket is set up";
         ASSERT_TRUE(client.nomina(dove, server));
         ProgrammaFixture f;
+        DialoghiConStampe d;
+        d.stampe = f.programma.percorso() + "stampe";
+        f.altriDialoghi = &d;
         f.avvia();
         f.scegli("C1");
         const auto prima = fotografia(f.dati);
-        f.dialoghi.azzera();
+        d.azzera();
+        d.rispondi(Risposta::Ok);
         QElapsedTimer tempo;
         tempo.start();
         chiudiDallaFinestra(f, "05032024");
@@ -220,10 +234,12 @@ TEST(Form19, UnServizioMutoNonTrattieneLaChiusura) {
 
         EXPECT_EQ(fotografia(f.dati), prima);
         EXPECT_EQ(f.p->m.NumMovimenti, 3);
-        ASSERT_EQ(f.dialoghi.boxes.size(), 2u);  // the warning, then why nothing was removed
-        EXPECT_EQ(f.dialoghi.boxes[1].testo, "Il servizio di stampa non risponde: la chiusura è stata annullata, "
-                                             "nessun movimento è stato eliminato.");
-        EXPECT_EQ(QDir(f.programma.percorso() + "stampe").entryList(QDir::Files | QDir::Hidden), QStringList{});
+        ASSERT_EQ(d.boxes.size(), 2u);  // the warning, then why nothing was removed
+        EXPECT_EQ(d.boxes[1].testo, "Il servizio di stampa non risponde: la chiusura è stata annullata, "
+                                    "nessun movimento è stato eliminato.");
+        // No archive of a closing not made, not even while the user reads why.
+        EXPECT_EQ(d.visti, (QStringList{"", ""}));
+        EXPECT_EQ(QDir(d.stampe).entryList(QDir::Files | QDir::Hidden), QStringList{});
     }
 }
 
@@ -232,15 +248,6 @@ TEST(Form19, UnServizioMutoNonTrattieneLaChiusura) {
 // nothing is removed, no file is left in "stampe", torn or temporary, and the box says why. With
 // room the same closing removes 1,000 of 2,000 movements and leaves their whole list.
 TEST(Form19, ArchivioSuUnDiscoCheSiRiempie) {
-    // The boxes, each with what "stampe" held while it was up.
-    struct DialoghiConStampe : DialoghiScriptati {
-        QString stampe;
-        QStringList visti;
-        int messaggio(const QString &testo, int stile, const QString &titolo) override {
-            visti << QDir(stampe).entryList(QDir::Files | QDir::Hidden).join(' ');
-            return DialoghiScriptati::messaggio(testo, stile, titolo);
-        }
-    };
     const auto prepara = [](ProgrammaFixture &f) {
         std::vector<DatiMovimento> v;
         for (int i = 1; i <= 2000; ++i)
