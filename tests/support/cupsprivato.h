@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace corvalda::prova {
 
@@ -85,6 +88,22 @@ public:
     ServizioMuto &operator=(const ServizioMuto &) = delete;
     bool avviato() const { return porta_ > 0; }
     QByteArray indirizzo() const { return "127.0.0.1:" + QByteArray::number(porta_); }
+    // The ways a print system that never answers is met, as ClientCups::nomina takes them:
+    // CUPS_SERVER or a ServerName naming this port, and a ServerName whose host does not resolve.
+    std::vector<std::pair<QString, QByteArray>> modi() const {
+        return {{"CUPS_SERVER", indirizzo()}, {"client.conf", indirizzo()}, {"client.conf", "nessun-servizio.invalid"}};
+    }
+    // Runs `prova` once for each of those ways, the print system named so for that run alone.
+    template <class F> void perOgniModo(F &&prova) const {
+        ASSERT_TRUE(avviato());
+        for (const auto &[dove, server] : modi()) {
+            SCOPED_TRACE((dove + " " + server).toStdString());
+            ClientCups client;
+            if (ClientCups::socketDellaMacchina()) GTEST_SKIP() << "this machine's own scheduler socket is set up";
+            ASSERT_TRUE(client.nomina(dove, server));
+            prova();
+        }
+    }
 
 private:
     int ascolto_ = -1;

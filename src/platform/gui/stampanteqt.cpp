@@ -301,7 +301,6 @@ std::unique_ptr<StampanteQt> StampanteQt::inFile(const QString &percorso, const 
     return pdf(f.absolutePath(), base, estensione, report, foglio);
 }
 
-// Long: one sequence of checked steps, each of which leaves no file behind when it fails.
 std::unique_ptr<StampanteQt> StampanteQt::pdf(const QString &cartella, const QString &nome, const QString &estensione,
                                               const QString &report, const QPageLayout &foglio) {
     std::unique_ptr<StampanteQt> s(new StampanteQt);

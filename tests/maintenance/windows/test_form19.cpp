@@ -206,18 +206,7 @@ TEST(Form19, ChiusuraSulServizioDiStampa) {
 // A print system that takes the connection and never answers, or whose name does not resolve,
 // holds a closing a few seconds at most: nothing is removed, no archive is left, and the box says why.
 TEST(Form19, UnServizioMutoNonTrattieneLaChiusura) {
-    ServizioMuto muto;
-    ASSERT_TRUE(muto.avviato());
-    const std::pair<const char *, QByteArray> casi[] = {
-        {"CUPS_SERVER", muto.indirizzo()},
-        {"client.conf", muto.indirizzo()},
-        {"client.conf", "nessun-servizio.invalid"},
-    };
-    for (const auto &[dove, server] : casi) {
-        SCOPED_TRACE(dove + (" " + server).toStdString());
-        ClientCups client;
-        if (ClientCups::socketDellaMacchina()) GTEST_SKIP() << "this machine's own scheduler socket is set up";
-        ASSERT_TRUE(client.nomina(dove, server));
+    ServizioMuto().perOgniModo([] {
         ProgrammaFixture f;
         DialoghiConStampe d;
         d.stampe = f.programma.percorso() + "stampe";
@@ -240,7 +229,7 @@ TEST(Form19, UnServizioMutoNonTrattieneLaChiusura) {
         // No archive of a closing not made, not even while the user reads why.
         EXPECT_EQ(d.visti, (QStringList{"", ""}));
         EXPECT_EQ(QDir(d.stampe).entryList(QDir::Files | QDir::Hidden), QStringList{});
-    }
+    });
 }
 
 // A disk that fills while the closing's archive is written, at several sizes from none to one

@@ -348,14 +348,20 @@ TEST(StampeSulServizioDiStampa, StampanteCheNonPuoStampare) {
     }
 }
 
-// Every print reaches the queue under its report's name, the name its PDF file would have.
-TEST(StampeSulServizioDiStampa, OgniLavoroHaIlNomeDelReport) {
+// A scheduler of the test's own whose default queue "Prova" takes jobs, and the program on C1.
+struct SullaCodaProva : ::testing::Test {
     CupsPrivato cups;
-    ASSERT_TRUE(cups.avviato()) << cups.errore.toStdString();
-    ASSERT_TRUE(cups.aggiungiCoda("Prova", true)) << cups.errore.toStdString();
     ProgrammaFixture f;
-    f.avvia();
-    f.scegli("C1");
+    void SetUp() override {
+        ASSERT_TRUE(cups.avviato()) << cups.errore.toStdString();
+        ASSERT_TRUE(cups.aggiungiCoda("Prova", true)) << cups.errore.toStdString();
+        f.avvia();
+        f.scegli("C1");
+    }
+};
+
+// Every print reaches the queue under its report's name, the name its PDF file would have.
+TEST_F(SullaCodaProva, OgniLavoroHaIlNomeDelReport) {
     f.mdi->Stampe->trigger();
     conForm21In(*f.mdi, [](Form21 &w) {
         w.Command3D5->click();
@@ -381,18 +387,7 @@ TEST(StampeSulServizioDiStampa, OgniLavoroHaIlNomeDelReport) {
 // holds a print a few seconds at most: the print goes to a new PDF file in "stampe" and one box
 // says why and where.
 TEST(StampeSulServizioDiStampa, UnServizioMutoNonTrattieneLaStampa) {
-    ServizioMuto muto;
-    ASSERT_TRUE(muto.avviato());
-    const std::pair<const char *, QByteArray> casi[] = {
-        {"CUPS_SERVER", muto.indirizzo()},
-        {"client.conf", muto.indirizzo()},
-        {"client.conf", "nessun-servizio.invalid"},
-    };
-    for (const auto &[dove, server] : casi) {
-        SCOPED_TRACE(dove + (" " + server).toStdString());
-        ClientCups client;
-        if (ClientCups::socketDellaMacchina()) GTEST_SKIP() << "this machine's own scheduler socket is set up";
-        ASSERT_TRUE(client.nomina(dove, server));
+    ServizioMuto().perOgniModo([] {
         ProgrammaFixture f;
         f.avvia();
         f.scegli("C1");
@@ -410,19 +405,13 @@ TEST(StampeSulServizioDiStampa, UnServizioMutoNonTrattieneLaStampa) {
                                                  stampe + "/" + file[0] + "\".");
         const QString testo = parole(esegui("pdftotext", {"-layout", stampe + "/" + file[0], "-"}));
         EXPECT_TRUE(testo.endsWith(".....fine stampa")) << testo.toStdString();
-    }
+    });
 }
 
 // A file chosen in "Imposta Stampante" ("Stampa su file (PDF)") takes the first print; every later
 // print takes the next free name beside it, and the user is told which: no print replaces another.
 // A print system with a default queue is there, and gets nothing.
-TEST(StampeSulServizioDiStampa, IlFileSceltoNonVieneSovrascritto) {
-    CupsPrivato cups;
-    ASSERT_TRUE(cups.avviato()) << cups.errore.toStdString();
-    ASSERT_TRUE(cups.aggiungiCoda("Prova", true)) << cups.errore.toStdString();
-    ProgrammaFixture f;
-    f.avvia();
-    f.scegli("C1");
+TEST_F(SullaCodaProva, IlFileSceltoNonVieneSovrascritto) {
     const QString cartella = f.programma.percorso() + "mie stampe/";
     QDir().mkpath(cartella);
     f.mdi->dialogoStampante = [&](QPrinter &s) {
