@@ -126,15 +126,23 @@ QString Programma::cartellaStampe() const {
     return d.absoluteFilePath(QStringLiteral("stampe")) + QLatin1Char('/');
 }
 
+std::unique_ptr<StampanteQt> Programma::fileScelto(const QString &report) {
+    if (!stampanteScelta || !stampante_ || stampante_->outputFormat() != QPrinter::PdfFormat ||
+        stampante_->outputFileName().isEmpty())
+        return nullptr;
+    return StampanteQt::inFile(stampante_->outputFileName(), report, stampante_->pageLayout());
+}
+
 std::unique_ptr<Stampante> Programma::apriStampante(const QString &report) {
     if (fabbricaStampe) return fabbricaStampe(report);
+    if (std::unique_ptr<StampanteQt> f = fileScelto(report)) return f;
     // A printer once known stays the one to check, even when the print system no longer lists it.
-    const bool conosciuta = stampante_ && !stampante_->printerName().isEmpty();
-    if (!stampanteScelta && !conosciuta && QPrinterInfo::availablePrinters().isEmpty()) {
-        // No printer listed: none installed, or a print system that does not answer to list them.
-        if (const QString motivo = StampanteQt::motivoServizioMuto(); !motivo.isEmpty()) throw ErroreStampante{motivo};
-        return nullptr;
-    }
+    const QString nome = stampante_ ? stampante_->printerName() : QString();
+    // Listing the printers, finding the default one and opening a job wait on the print system
+    // without a bound: it is asked first with one.
+    if (const QString motivo = StampanteQt::motivoServizioMuto(nome); !motivo.isEmpty()) throw ErroreStampante{motivo};
+    // No printer listed: none installed.
+    if (!stampanteScelta && nome.isEmpty() && QPrinterInfo::availablePrinters().isEmpty()) return nullptr;
     if (const QString motivo = StampanteQt::motivoNonPronta(stampante()); !motivo.isEmpty())
         throw ErroreStampante{motivo};
     return std::make_unique<StampanteQt>(stampante(), report);
@@ -145,9 +153,12 @@ std::unique_ptr<Stampante> Programma::apriFileStampa(const QString &report) {
 }
 
 std::unique_ptr<Stampante> Programma::apriStampa(const QString &report) {
+    if (fabbricaStampe) return fabbricaStampe(report);
+    if (std::unique_ptr<StampanteQt> f = fileScelto(report)) return StampanteQt::segnalata(std::move(f), true, m.dialoghi);
     try {
         if (std::unique_ptr<Stampante> s = apriStampante(report)) return s;
-        return apriFileStampa(report);
+        return StampanteQt::segnalata(StampanteQt::inPdf(cartellaStampe(), report, QDateTime::currentDateTime()),
+                                      false, m.dialoghi);
     } catch (const ErroreStampante &e) {
         return StampanteQt::inPdfAlPostoDi(e.motivo, cartellaStampe(), report, QDateTime::currentDateTime(), m.dialoghi);
     }

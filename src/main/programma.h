@@ -16,6 +16,7 @@ class QWidget;
 namespace corvalda {
 
 class Stampante;
+class StampanteQt;
 class GuardiaAttivazione;
 class MDIForm1;
 class Form2;
@@ -134,11 +135,13 @@ public:
     // Where a print goes: the printer chosen, else the system's printer, else, with no printer
     // at all, a new PDF file in the folder "stampe" beside the data folder. A printer that cannot
     // take the job sends the print to such a file too, and the user is told. A job that cannot
-    // start gives a printer on which every operation fails.
+    // start gives a printer on which every operation fails. A print to a file that is not written
+    // whole, or that could not take the name chosen in "Imposta Stampante", is told to the user.
     std::unique_ptr<Stampante> apriStampa(const QString &report);
     // The printer alone: the chosen one or the system's; none when no printer is installed. A
-    // printer that cannot take the job, or a print system set up that does not answer, gives
-    // ErroreStampante, the reason a sentence for the user.
+    // printer that cannot take the job, or a print system set up that does not answer within a few
+    // seconds, gives ErroreStampante, the reason a sentence for the user. A file chosen in
+    // "Imposta Stampante" is a new file each time, never an earlier print's.
     std::unique_ptr<Stampante> apriStampante(const QString &report);
     // A new PDF file in "stampe", whatever the printer.
     std::unique_ptr<Stampante> apriFileStampa(const QString &report);
@@ -149,6 +152,8 @@ public:
 private:
     // A top-level window of the program placed over the main window's area of child windows.
     void collocaSullArea(QWidget *finestra) const;
+    // The print to the file chosen in "Imposta Stampante"; none when a printer was chosen.
+    std::unique_ptr<StampanteQt> fileScelto(const QString &report);
     BloccoCartella blocco_;
     bool avvioRifiutato_ = false;
     MDIForm1 *mdi_ = nullptr;

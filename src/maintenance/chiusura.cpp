@@ -148,6 +148,8 @@ class StampanteControllata : public Stampante {
 public:
     StampanteControllata(Stampante &archivio, Stampante *stampante) : archivio_(archivio), stampante_(stampante) {}
     bool guasta = false;
+    // Why the archive failed, when its file layer said it in the user's words.
+    QString motivoArchivio;
     void carattere(const QString &n) override { fai([&](Stampante &s) { s.carattere(n); }); }
     void dimensione(double p) override { fai([&](Stampante &s) { s.dimensione(p); }); }
     void grassetto(bool si) override { fai([&](Stampante &s) { s.grassetto(si); }); }
@@ -164,6 +166,12 @@ private:
     template <class F> void fai(F &&f) {
         try {
             f(archivio_);
+        } catch (const ErroreStampante &e) {
+            if (!guasta && e.perUtente) motivoArchivio = e.motivo;
+            guasta = true;
+            throw;
+        }
+        try {
             if (stampante_) f(*stampante_);
         } catch (const ErroreStampante &) {
             guasta = true;
@@ -369,6 +377,9 @@ EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &contoDaChiud
     std::unique_ptr<Stampante> archivio, stampante;
     if (const QString errore = apriStampa(stampa, archivio, stampante); !errore.isEmpty()) {
         for (int i = 1; i <= n; ++i) m.TabMovimenti[i].Chiuso = QStringLiteral("N");
+        // No archive begun stays while the user reads why.
+        stampante.reset();
+        archivio.reset();
         m.dialoghi.messaggio(errore, Stile::Avviso, QStringLiteral("ERRORE"));
         return EsitoChiusura::Annullata;
     }
@@ -376,7 +387,12 @@ EsitoChiusura CancellaMovimentiPrecedenti(Modulo &m, const QString &contoDaChiud
     const Tenuti k = stampaEliminati(m, n, s, stampa, dataChiusura);
     for (int i = 1; i <= n; ++i) m.TabMovimenti[i].Chiuso = QStringLiteral("N");
     if (s.guasta) {
-        m.dialoghi.messaggio(TestoStampaNonRiuscita, Stile::Avviso, QStringLiteral("ERRORE"));
+        // The job is dropped and the torn file gone before the user reads why.
+        const QString motivo = s.motivoArchivio;
+        stampante.reset();
+        archivio.reset();
+        m.dialoghi.messaggio(motivo.isEmpty() ? TestoStampaNonRiuscita : TestoStampanteNonPronta.arg(motivo),
+                             Stile::Avviso, QStringLiteral("ERRORE"));
         return EsitoChiusura::Annullata;
     }
 

@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <vector>
 
+#include <arpa/inet.h>
 #include <cups/cups.h>
 #include <grp.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace corvalda::prova {
@@ -219,8 +222,33 @@ ClientCups::~ClientCups() {
     cupsSetServer(nullptr);
 }
 
+bool ClientCups::nomina(const QString &dove, const QByteArray &server) {
+    if (dove == "CUPS_SERVER") return qputenv("CUPS_SERVER", server);
+    QFile f(sistema());
+    const QByteArray testo = "ServerName " + server + "\n";
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(testo) == testo.size();
+}
+
 bool ClientCups::socketDellaMacchina() {
     return QFileInfo::exists("/run/cups/cups.sock") || QFileInfo::exists("/var/run/cups/cups.sock");
+}
+
+ServizioMuto::ServizioMuto() {
+    ascolto_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (ascolto_ < 0) return;
+    sockaddr_in indirizzo{};
+    indirizzo.sin_family = AF_INET;
+    indirizzo.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t lunghezza = sizeof indirizzo;
+    // The system completes the connections of the backlog by itself: each is taken, none answered.
+    if (bind(ascolto_, reinterpret_cast<sockaddr *>(&indirizzo), sizeof indirizzo) != 0 || listen(ascolto_, 64) != 0 ||
+        getsockname(ascolto_, reinterpret_cast<sockaddr *>(&indirizzo), &lunghezza) != 0)
+        return;
+    porta_ = ntohs(indirizzo.sin_port);
+}
+
+ServizioMuto::~ServizioMuto() {
+    if (ascolto_ >= 0) close(ascolto_);
 }
 
 }  // namespace corvalda::prova

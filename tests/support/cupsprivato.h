@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace corvalda::prova {
 
@@ -63,6 +66,9 @@ public:
     // Where the system's client configuration now is (CUPS_SERVERROOT), and the user's (under HOME).
     QString sistema() const { return dir_.path() + "/etc/client.conf"; }
     QString utente() const { return dir_.path() + "/home/.cups/client.conf"; }
+    // The print system named for this process, as `dove` names it: "CUPS_SERVER", or the ServerName
+    // of the system's client configuration ("client.conf"). False when the file cannot be written.
+    bool nomina(const QString &dove, const QByteArray &server);
     // Whether this machine has a scheduler socket of its own, which libcups uses when nothing names one.
     static bool socketDellaMacchina();
 
@@ -70,6 +76,38 @@ private:
     QTemporaryDir dir_;
     QByteArray server_, radice_, home_;
     bool cerano_[3] = {};
+};
+
+// A print service that takes every connection and never answers: a port of this machine listened
+// on and never read. `indirizzo()` is what CUPS_SERVER or a ServerName would name.
+class ServizioMuto {
+public:
+    ServizioMuto();
+    ~ServizioMuto();
+    ServizioMuto(const ServizioMuto &) = delete;
+    ServizioMuto &operator=(const ServizioMuto &) = delete;
+    bool avviato() const { return porta_ > 0; }
+    QByteArray indirizzo() const { return "127.0.0.1:" + QByteArray::number(porta_); }
+    // The ways a print system that never answers is met, as ClientCups::nomina takes them:
+    // CUPS_SERVER or a ServerName naming this port, and a ServerName whose host does not resolve.
+    std::vector<std::pair<QString, QByteArray>> modi() const {
+        return {{"CUPS_SERVER", indirizzo()}, {"client.conf", indirizzo()}, {"client.conf", "nessun-servizio.invalid"}};
+    }
+    // Runs `prova` once for each of those ways, the print system named so for that run alone.
+    template <class F> void perOgniModo(F &&prova) const {
+        ASSERT_TRUE(avviato());
+        for (const auto &[dove, server] : modi()) {
+            SCOPED_TRACE((dove + " " + server).toStdString());
+            ClientCups client;
+            if (ClientCups::socketDellaMacchina()) GTEST_SKIP() << "this machine's own scheduler socket is set up";
+            ASSERT_TRUE(client.nomina(dove, server));
+            prova();
+        }
+    }
+
+private:
+    int ascolto_ = -1;
+    int porta_ = 0;
 };
 
 }  // namespace corvalda::prova

@@ -9,6 +9,8 @@ namespace corvalda {
 
 struct ErroreStampante {
     QString motivo;
+    // The reason is a sentence for the user (why a print's file is not there whole).
+    bool perUtente = false;
 };
 
 class Stampante {

@@ -4,12 +4,14 @@
 #include "platform/core/stampante.h"
 #include "support/cupsprivato.h"
 #include "support/datedigitate.h"
+#include "support/discopieno.h"
 #include "support/programmafixture.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -139,6 +141,16 @@ void chiudiDallaFinestra(ProgrammaFixture &f, const QString &data) {
     });
     f.mdi->AnnualeSimulata->trigger();
 }
+
+// The boxes, each with what "stampe" held while it was up.
+struct DialoghiConStampe : DialoghiScriptati {
+    QString stampe;
+    QStringList visti;
+    int messaggio(const QString &testo, int stile, const QString &titolo) override {
+        visti << QDir(stampe).entryList(QDir::Files | QDir::Hidden).join(' ');
+        return DialoghiScriptati::messaggio(testo, stile, titolo);
+    }
+};
 
 }  // namespace
 
@@ -277,6 +289,97 @@ TEST(Form19, ChiusuraSulServizioDiStampa) {
             << pagina1.toStdString();
         const QString testo = parole(esegui("pdftotext", {"-layout", pdf, "-"}));
         EXPECT_TRUE(testo.endsWith("Pagina 1 ....fine stampa")) << testo.toStdString();
+    }
+}
+
+// A print system that takes the connection and never answers, or whose name does not resolve,
+// holds a closing a few seconds at most: nothing is removed, no archive is left, and the box says why.
+TEST(Form19, UnServizioMutoNonTrattieneLaChiusura) {
+    ServizioMuto().perOgniModo([] {
+        ProgrammaFixture f;
+        DialoghiConStampe d;
+        d.stampe = f.programma.percorso() + "stampe";
+        f.altriDialoghi = &d;
+        f.avvia();
+        f.scegli("C1");
+        const auto prima = fotografia(f.dati);
+        d.azzera();
+        d.rispondi(Risposta::Ok);
+        QElapsedTimer tempo;
+        tempo.start();
+        chiudiDallaFinestra(f, "05032024");
+        EXPECT_LT(tempo.elapsed(), 10000);
+
+        EXPECT_EQ(fotografia(f.dati), prima);
+        EXPECT_EQ(f.p->m.NumMovimenti, 3);
+        ASSERT_EQ(d.boxes.size(), 2u);  // the warning, then why nothing was removed
+        EXPECT_EQ(d.boxes[1].testo, "Il servizio di stampa non risponde: la chiusura è stata annullata, "
+                                    "nessun movimento è stato eliminato.");
+        // No archive of a closing not made, not even while the user reads why.
+        EXPECT_EQ(d.visti, (QStringList{"", ""}));
+        EXPECT_EQ(QDir(d.stampe).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    });
+}
+
+// A disk that fills while the closing's archive is written, at several sizes from none to one
+// byte short, with no printer: the archive is all that would stay of the removed movements, so
+// nothing is removed, no file is left in "stampe", torn or temporary, and the box says why. With
+// room the same closing removes 1,000 of 2,000 movements and leaves their whole list.
+TEST(Form19, ArchivioSuUnDiscoCheSiRiempie) {
+    const auto prepara = [](ProgrammaFixture &f) {
+        std::vector<DatiMovimento> v;
+        for (int i = 1; i <= 2000; ++i)
+            v.push_back(movimento(i, {i <= 1000 ? "01/03/2024" : "10/03/2024", "1", 10.0 * i, i % 2 ? "A" : "D", "",
+                                      "riga"}));
+        CartellaTemp::scrivi(f.dati + "C2.moc", ProgrammaFixture::codificaTutti(v));
+        CartellaTemp::scrivi(f.dati + "C2.mor", ProgrammaFixture::conteggio(2000));
+        f.avvia();
+        f.scegli("C2");
+        f.p->fabbricaStampe = [](const QString &) { return nullptr; };  // no printer installed
+        f.dialoghi.azzera();
+    };
+    qint64 byte = 0;
+    {
+        ProgrammaFixture f;
+        prepara(f);
+        chiudiDallaFinestra(f, "05032024");
+        EXPECT_EQ(f.conteggioSuFile("C2.mor"), 1000);
+        const QString stampe = f.programma.percorso() + "stampe/";
+        const QStringList file = QDir(stampe).entryList(QDir::Files | QDir::Hidden);
+        ASSERT_EQ(file.size(), 1) << file.join(' ').toStdString();
+        const QString pdf = stampe + file[0];
+        byte = QFileInfo(pdf).size();
+        EXPECT_TRUE(esegui("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+17\\n")));
+        const QString testo = parole(esegui("pdftotext", {"-layout", pdf, "-"}));
+        EXPECT_TRUE(testo.contains("01/03/2024 20 -10 Versamento riga")) << testo.left(600).toStdString();
+        EXPECT_TRUE(testo.contains("01/03/2024 10.000 -5.000 Versamento riga ---")) << testo.right(600).toStdString();
+        EXPECT_TRUE(testo.endsWith("Pagina 17 ....fine stampa")) << testo.toStdString();
+    }
+    ASSERT_GT(byte, 32768);
+    for (const qint64 limite : {qint64(0), qint64(4096), qint64(32768), byte / 2, byte - 1}) {
+        SCOPED_TRACE(limite);
+        ProgrammaFixture f;
+        DialoghiConStampe d;
+        d.stampe = f.programma.percorso() + "stampe";
+        f.altriDialoghi = &d;
+        prepara(f);
+        const auto prima = fotografia(f.dati);
+        d.azzera();
+        d.rispondi(Risposta::Ok);
+        {
+            DiscoPieno disco{rlim_t(limite)};
+            ASSERT_TRUE(disco.attivo());
+            chiudiDallaFinestra(f, "05032024");
+        }
+        EXPECT_EQ(fotografia(f.dati), prima);
+        EXPECT_EQ(f.p->m.NumMovimenti, 2000);
+        const QString stampe = f.programma.percorso() + "stampe";
+        EXPECT_EQ(QDir(stampe).entryList(QDir::Files | QDir::Hidden), QStringList{});
+        ASSERT_EQ(d.boxes.size(), 2u);  // the warning, then why nothing was removed
+        EXPECT_EQ(d.boxes[1].testo, "Il file della stampa non si è potuto scrivere nella cartella \"" + stampe +
+                                        "\" (file troppo grande): la chiusura è stata annullata, nessun "
+                                        "movimento è stato eliminato.");
+        EXPECT_EQ(d.visti, (QStringList{"", ""}));  // not even a torn part while the user reads why
     }
 }
 

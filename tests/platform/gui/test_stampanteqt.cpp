@@ -4,6 +4,7 @@
 #include "reports/elenchi.h"
 #include "support/cartellatemp.h"
 #include "support/cupsprivato.h"
+#include "support/discopieno.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,9 +17,6 @@
 #include <thread>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,6 +84,54 @@ TEST(StampanteQt, NomiDeiFileETentativiFalliti) {
     StampaElencoConti(*s, {" riga"}, "15/03/2024");  // goes past every failing step
     EXPECT_TRUE(s->filePdf().isEmpty());
     EXPECT_EQ(fileIn(d.percorso()), QStringList{"occupato"});
+}
+
+// A disk that fills while the file is written, at several sizes from none to one byte short:
+// the print fails at its end with the reason, and leaves no file, torn or temporary. With room for
+// every byte the same print is a whole PDF.
+TEST(StampanteQt, DiscoCheSiRiempieDuranteLaScrittura) {
+    QStringList righe;
+    for (int i = 1; i <= 300; ++i) righe << QStringLiteral(" %1    - Causale numero %1").arg(i, 3, 10, QLatin1Char('0'));
+    CartellaTemp d;
+    const QString cartella = d.percorso() + "stampe";
+    auto intera = StampanteQt::inPdf(cartella, "ElencoCausali", Quando);
+    StampaElencoCausali(*intera, righe, "15/03/2024");
+    ASSERT_FALSE(intera->filePdf().isEmpty());
+    const qint64 byte = QFileInfo(intera->filePdf()).size();
+    ASSERT_GT(byte, 20000);
+    ASSERT_TRUE(QFile::remove(intera->filePdf()));
+
+    for (const qint64 limite : {qint64(0), qint64(1), qint64(4096), byte / 2, byte - 1}) {
+        SCOPED_TRACE(limite);
+        std::unique_ptr<StampanteQt> s;
+        {
+            DiscoPieno disco{rlim_t(limite)};
+            ASSERT_TRUE(disco.attivo());
+            s = StampanteQt::inPdf(cartella, "ElencoCausali", Quando);
+            StampaElencoCausali(*s, righe, "15/03/2024");  // goes past every failing step, its end included
+        }
+        EXPECT_TRUE(s->filePdf().isEmpty());
+        EXPECT_EQ(s->motivo(), "Il file della stampa non si è potuto scrivere nella cartella \"" + cartella +
+                                   "\" (file troppo grande)");
+        EXPECT_EQ(fileIn(cartella), QStringList{});
+        try {
+            s->fineDocumento();
+            ADD_FAILURE() << "a torn file ended as done";
+        } catch (const ErroreStampante &e) {
+            EXPECT_TRUE(e.perUtente);
+            EXPECT_EQ(e.motivo, s->motivo());
+        }
+    }
+
+    {
+        DiscoPieno disco{rlim_t(byte + 4096)};
+        auto s = StampanteQt::inPdf(cartella, "ElencoCausali", Quando);
+        StampaElencoCausali(*s, righe, "15/03/2024");
+        EXPECT_EQ(s->filePdf(), cartella + "/ElencoCausali_2024-03-15_10-30-05.pdf");
+    }
+    EXPECT_EQ(fileIn(cartella), QStringList{"ElencoCausali_2024-03-15_10-30-05.pdf"});
+    const QString testo = parole(esegui("pdftotext", {"-layout", cartella + "/ElencoCausali_2024-03-15_10-30-05.pdf", "-"}));
+    EXPECT_TRUE(testo.endsWith("Pagina 6 .....fine stampa")) << testo.toStdString();
 }
 
 // What the print system says of the printer, asked of a scheduler of the test's own: a queue
@@ -188,19 +234,11 @@ TEST(StampanteQt, ServizioDiStampaImpostatoCheNonRisponde) {
 
     // A connection taken is no answer: CUPS_SERVER names a port whose listener never replies.
     SCOPED_TRACE("un ascolto che non risponde");
-    const int ascolto = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(ascolto, 0);
-    sockaddr_in indirizzo{};
-    indirizzo.sin_family = AF_INET;
-    indirizzo.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t lunghezza = sizeof indirizzo;
-    ASSERT_EQ(bind(ascolto, reinterpret_cast<sockaddr *>(&indirizzo), sizeof indirizzo), 0);
-    ASSERT_EQ(listen(ascolto, 4), 0);
-    ASSERT_EQ(getsockname(ascolto, reinterpret_cast<sockaddr *>(&indirizzo), &lunghezza), 0);
+    ServizioMuto silenzioso;
+    ASSERT_TRUE(silenzioso.avviato());
     ClientCups client;
-    qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(ntohs(indirizzo.sin_port)));
+    qputenv("CUPS_SERVER", silenzioso.indirizzo());
     QString motivo;
     std::thread([&] { motivo = StampanteQt::motivoServizioMuto(); }).join();
     EXPECT_EQ(motivo, muto);
-    close(ascolto);
 }

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -215,8 +216,8 @@ TEST_F(Stampe, StampaMovimentiNominaIlContoAperto) {
     }
 }
 
-// With no printer, a print becomes a new PDF in "stampe" beside the data folder; when that
-// cannot be written nothing is made and the program goes on without a word.
+// With no printer, a print becomes a new PDF in "stampe" beside the data folder, without a word;
+// when that cannot be written nothing is made and one box says so.
 TEST_F(Stampe, SenzaStampanteUnPdfAccantoAiDati) {
     if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this system has a printer";
     p->fabbricaStampe = nullptr;
@@ -231,9 +232,14 @@ TEST_F(Stampe, SenzaStampanteUnPdfAccantoAiDati) {
 
     QDir(stampeDir).removeRecursively();
     CartellaTemp::scrivi(programma.percorso() + "stampe", "occupa il nome");
+    EXPECT_TRUE(dialoghi.eventi.isEmpty());
     mdi->Stampe->trigger();
     EXPECT_TRUE(QFileInfo(programma.percorso() + "stampe").isFile());
-    EXPECT_TRUE(dialoghi.eventi.isEmpty());
+    ASSERT_EQ(dialoghi.boxes.size(), 1u) << dialoghi.eventi.join(" | ").toStdString();
+    EXPECT_EQ(dialoghi.boxes[0].testo, "Il file della stampa non si è potuto scrivere nella cartella \"" +
+                                           programma.percorso() + "stampe\" (la cartella non si è potuta creare): "
+                                                                  "la stampa non è stata eseguita.");
+    EXPECT_EQ(dialoghi.boxes[0].titolo, "Stampa");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -341,14 +347,20 @@ TEST(StampeSulServizioDiStampa, StampanteCheNonPuoStampare) {
     }
 }
 
-// Every print reaches the queue under its report's name, the name its PDF file would have.
-TEST(StampeSulServizioDiStampa, OgniLavoroHaIlNomeDelReport) {
+// A scheduler of the test's own whose default queue "Prova" takes jobs, and the program on C1.
+struct SullaCodaProva : ::testing::Test {
     CupsPrivato cups;
-    ASSERT_TRUE(cups.avviato()) << cups.errore.toStdString();
-    ASSERT_TRUE(cups.aggiungiCoda("Prova", true)) << cups.errore.toStdString();
     ProgrammaFixture f;
-    f.avvia();
-    f.scegli("C1");
+    void SetUp() override {
+        ASSERT_TRUE(cups.avviato()) << cups.errore.toStdString();
+        ASSERT_TRUE(cups.aggiungiCoda("Prova", true)) << cups.errore.toStdString();
+        f.avvia();
+        f.scegli("C1");
+    }
+};
+
+// Every print reaches the queue under its report's name, the name its PDF file would have.
+TEST_F(SullaCodaProva, OgniLavoroHaIlNomeDelReport) {
     f.mdi->Stampe->trigger();
     conForm21In(*f.mdi, [](Form21 &w) {
         w.Command3D5->click();
@@ -368,4 +380,64 @@ TEST(StampeSulServizioDiStampa, OgniLavoroHaIlNomeDelReport) {
     EXPECT_EQ(cups.titoli("Prova"),
               (QStringList{"MovimentiConto-C1", "ElencoCausali", "PianoConti", "RiepilogoConti", "MovimentiFiltrati"}));
     EXPECT_FALSE(QFileInfo::exists(f.programma.percorso() + "stampe"));  // all went to the printer
+}
+
+// A print system that takes the connection and never answers, or whose name does not resolve,
+// holds a print a few seconds at most: the print goes to a new PDF file in "stampe" and one box
+// says why and where.
+TEST(StampeSulServizioDiStampa, UnServizioMutoNonTrattieneLaStampa) {
+    ServizioMuto().perOgniModo([] {
+        ProgrammaFixture f;
+        f.avvia();
+        f.scegli("C1");
+        f.dialoghi.azzera();
+        QElapsedTimer tempo;
+        tempo.start();
+        f.mdi->Stampe->trigger();
+        EXPECT_LT(tempo.elapsed(), 10000);
+
+        const QString stampe = f.programma.percorso() + "stampe";
+        const QStringList file = QDir(stampe).entryList(QDir::Files | QDir::Hidden);
+        ASSERT_EQ(file.size(), 1) << file.join(' ').toStdString();
+        ASSERT_EQ(f.dialoghi.boxes.size(), 1u) << f.dialoghi.eventi.join(" | ").toStdString();
+        EXPECT_EQ(f.dialoghi.boxes[0].testo, "Il servizio di stampa non risponde: la stampa è stata salvata nel file \"" +
+                                                 stampe + "/" + file[0] + "\".");
+        const QString testo = parole(esegui("pdftotext", {"-layout", stampe + "/" + file[0], "-"}));
+        EXPECT_TRUE(testo.endsWith(".....fine stampa")) << testo.toStdString();
+    });
+}
+
+// A file chosen in "Imposta Stampante" ("Stampa su file (PDF)") takes the first print; every later
+// print takes the next free name beside it, and the user is told which: no print replaces another.
+// A print system with a default queue is there, and gets nothing.
+TEST_F(SullaCodaProva, IlFileSceltoNonVieneSovrascritto) {
+    const QString cartella = f.programma.percorso() + "mie stampe/";
+    QDir().mkpath(cartella);
+    f.mdi->dialogoStampante = [&](QPrinter &s) {
+        s.setOutputFormat(QPrinter::PdfFormat);
+        s.setOutputFileName(cartella + "print.pdf");
+        return true;
+    };
+    f.mdi->ImpostaStampante();
+    f.dialoghi.azzera();
+    f.mdi->Stampe->trigger();
+    EXPECT_TRUE(f.dialoghi.boxes.empty()) << f.dialoghi.eventi.join(" | ").toStdString();
+    conForm21In(*f.mdi, [](Form21 &w) { w.Command3D5->click(); });
+    f.mdi->Stampe->trigger();
+
+    EXPECT_EQ(QDir(cartella).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"print.pdf", "print_2.pdf", "print_3.pdf"}));
+    const auto testo = [&](const QString &nome) {
+        return parole(esegui("pdftotext", {"-layout", cartella + nome, "-"}));
+    };
+    EXPECT_TRUE(testo("print.pdf").startsWith("Elenco Movimenti")) << testo("print.pdf").toStdString();
+    EXPECT_TRUE(testo("print_2.pdf").startsWith("Elenco Causali")) << testo("print_2.pdf").toStdString();
+    EXPECT_EQ(testo("print_3.pdf"), testo("print.pdf"));
+    QStringList testi;
+    for (const auto &b : f.dialoghi.boxes) testi << b.testo;
+    const QString altro = "Il file \"" + cartella + "print.pdf\" esiste già: la stampa è stata salvata nel file \"" +
+                          cartella + "print_%1.pdf\".";
+    EXPECT_EQ(testi, (QStringList{altro.arg(2), altro.arg(3)}));
+    EXPECT_EQ(cups.lavori("Prova"), 0);
+    EXPECT_FALSE(QFileInfo::exists(f.programma.percorso() + "stampe"));
 }
