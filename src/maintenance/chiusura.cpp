@@ -241,6 +241,11 @@ bool contoChiudibile(Modulo &m, const QString &codice) {
         erroreFile(m, ErroreFile::GiornaleNonRimesso);
         return false;
     }
+    // Nor would an account with a file under two names take it.
+    if (!m.FileDoppiDelConto(codice).isEmpty()) {
+        erroreFile(m, ErroreFile::NomiDoppi);
+        return false;
+    }
     // The kept movements are written from memory: it must hold the account's whole ledger.
     return m.MovimentiScrivibili(false);
 }
