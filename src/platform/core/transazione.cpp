@@ -8,7 +8,6 @@
 #include <QtEndian>
 #include <algorithm>
 #include <climits>
-#include <map>
 
 namespace corvalda {
 
@@ -120,8 +119,8 @@ bool scomponi(const QByteArray &b, std::vector<Voce> &voci, MassimoPerNome massi
             return false;
         auto noto = nomi.find(nome);
         if (noto == nomi.end()) {
-            const QString n = QString::fromUtf8(nome);
-            noto = nomi.insert(nome, {n, massimoScrivibile(n, massimo)});
+            const QString testo = QString::fromUtf8(nome);
+            noto = nomi.insert(nome, {testo, massimoScrivibile(testo, massimo)});
         }
         v.nome = noto->first;
         v.massimo = noto->second;
