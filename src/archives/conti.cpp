@@ -134,24 +134,40 @@ int SalvaContoModificato(Modulo &m, int p, const DatiConto &campi, const QString
     return 0;
 }
 
-bool NomeDiFileDelProgramma(const QString &nome) {
-    static const QString tabelle[] = {NomiFile::Conti,     NomiFile::RecConti,     NomiFile::Causali,
-                                      NomiFile::RecCausali, NomiFile::Gruppi,      NomiFile::RecGruppi,
-                                      NomiFile::Categorie,  NomiFile::RecCategorie, NomiFile::Registrazioni};
-    for (const QString &t : tabelle)
-        if (nome.compare(t, Qt::CaseInsensitive) == 0) return true;
+qint64 MassimoFileDelProgramma(const QString &nome) {
+    struct Tabella {
+        const QString &nome;
+        qint64 massimo;
+    };
+    static const Tabella tabelle[] = {
+        {NomiFile::Conti, qint64(Limiti::Conti) * DatiConto::Lunghezza},
+        {NomiFile::Causali, qint64(Limiti::Causali) * DatiCausale::Lunghezza},
+        {NomiFile::Gruppi, qint64(Limiti::Gruppi) * DatiGruppo::Lunghezza},
+        {NomiFile::Categorie, qint64(Limiti::Categorie) * DatiCategoria::Lunghezza},
+        {NomiFile::RecConti, MassimoFileDiUnRecord},
+        {NomiFile::RecCausali, MassimoFileDiUnRecord},
+        {NomiFile::RecGruppi, MassimoFileDiUnRecord},
+        {NomiFile::RecCategorie, MassimoFileDiUnRecord},
+        {NomiFile::Registrazioni, MassimoFileDiUnRecord}};
+    for (const Tabella &t : tabelle)
+        if (nome.compare(t.nome, Qt::CaseInsensitive) == 0) return t.massimo;
     static const QString suoi[] = {Estensioni::Movimenti, Estensioni::Conteggio, Estensioni::Riporto,
                                    Estensioni::Saldo, Estensioni::Chiusure};
     const qsizetype punto = nome.lastIndexOf(QLatin1Char('.'));
-    if (punto <= 0) return false;
+    if (punto <= 0) return -1;
     const QStringView estensione = QStringView(nome).mid(punto);
     if (std::none_of(std::begin(suoi), std::end(suoi),
                      [&](const QString &e) { return estensione.compare(e, Qt::CaseInsensitive) == 0; }))
-        return false;
+        return -1;
     // A code as an account stores it: at most its field's width.
     const QString codice = nome.left(punto);
-    return codice.size() <= Testo<10>::Larghezza && CodiceContoUsabile(codice);
+    if (codice.size() > Testo<10>::Larghezza || !CodiceContoUsabile(codice)) return -1;
+    return estensione.compare(Estensioni::Movimenti, Qt::CaseInsensitive) == 0
+               ? qint64(Limiti::Movimenti) * DatiMovimento::Lunghezza
+               : MassimoFileDiUnRecord;
 }
+
+bool NomeDiFileDelProgramma(const QString &nome) { return MassimoFileDelProgramma(nome) >= 0; }
 
 void CancellaFileDelConto(Transazione &t, const QString &cartella, const QStringList &nomi) {
     QSet<QString> visti;

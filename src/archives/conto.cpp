@@ -149,6 +149,9 @@ void Modulo::CaricaDatiConto() {
                                .arg(Limiti::Movimenti),
                            Stile::Esclamativo, QStringLiteral("ERRORE"));
     if (!nonValidi.empty()) dialoghi.messaggio(messaggioImportiNonValidi(nonValidi), Stile::Esclamativo, QStringLiteral("ERRORE"));
+    // Reads take one of the files; every update of the account is refused while both are there.
+    if (const QStringList doppi = FileDoppiDelConto(CodiceContoAttivo); !doppi.isEmpty())
+        dialoghi.messaggio(TestoFileDoppi.arg(ElencoFileDoppi(doppi)), Stile::Esclamativo, QStringLiteral("ERRORE"));
     ricalcolaSaldi(Rilettura::NonServe, Didascalie::Aggiornate);
 }
 

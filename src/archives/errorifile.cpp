@@ -86,6 +86,7 @@ QString MotivoErroreFile(int numero) {
     case 81: return QStringLiteral("non è un file");
     case 82: return QStringLiteral("aggiornamento interrotto non annullato");
     case 83: return QStringLiteral("file troppo grandi");
+    case 84: return QStringLiteral("più file con lo stesso nome");
     default: return QStringLiteral("errore %1").arg(numero);
     }
 }

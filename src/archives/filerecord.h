@@ -16,6 +16,11 @@ namespace corvalda {
 // a master table or its count, "records.rer", or an account's file (a code that passes the
 // account-code check, then one of the extensions the program writes), in any letter case.
 bool NomeDiFileDelProgramma(const QString &nome);
+// The largest file of that name the program writes, -1 for a name that is none of its files:
+// a master table or the movements at their table's bound, and a little room for trailing bytes
+// in a file of one record. What an update and its journal may write (MassimoPerNome).
+qint64 MassimoFileDelProgramma(const QString &nome);
+constexpr qint64 MassimoFileDiUnRecord = 1024;
 
 // Reads keep what memory held when the file cannot be read: zeros in its place would
 // later be written back over good records.
@@ -71,7 +76,7 @@ template <class R>
     // The bytes that change are worked out from the file, so an update that a failure left half
     // done is put back before it is read: planned against the half-done file, this one would
     // write over the put-back file only part of what changes.
-    int e = RecuperaGiornale(f, cartellaDi(percorso), NomeDiFileDelProgramma);
+    int e = RecuperaGiornale(f, cartellaDi(percorso), MassimoFileDelProgramma);
     if (e) return e;
     QByteArray vecchio;
     e = f.leggiTutto(percorso, vecchio);
@@ -94,7 +99,9 @@ template <class R>
     while (a > da && a <= vecchio.size() && nuovo[a - 1] == vecchio[a - 1]) --a;
     da -= da % R::Lunghezza;
     const int16_t nuovoConteggio = int16_t(compatti.size());
-    Transazione t(f, cartellaDi(percorso), NomeDiFileDelProgramma);
+    Transazione t(f, cartellaDi(percorso), MassimoFileDelProgramma);
+    // The records file goes with its count even when no record of it changes.
+    t.controlla(percorso);
     if (a > da) t.scrivi(percorso, R::Lunghezza, int(da / R::Lunghezza) + 1, nuovo.mid(da, a - da));
     scriviConteggio(t, percorsoConteggio, nuovoConteggio);
     if (altro) altro(t, compatti);

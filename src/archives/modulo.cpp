@@ -1,5 +1,6 @@
 #include "archives/modulo.h"
 
+#include "archives/conti.h"
 #include "archives/errorifile.h"
 #include "archives/filerecord.h"
 
@@ -30,7 +31,7 @@ int Modulo::CaricaContatoreRegistrazioni() {
 
 int Modulo::RecuperaGiornaleDati() {
     QString messoDaParte;
-    const int e = RecuperaGiornale(file, PercorsoDati, NomeDiFileDelProgramma, &messoDaParte);
+    const int e = RecuperaGiornale(file, PercorsoDati, MassimoFileDelProgramma, &messoDaParte);
     if (!messoDaParte.isEmpty())
         dialoghi.messaggio(TestoGiornaleMessoDaParte.arg(messoDaParte), Stile::Esclamativo, QStringLiteral("ERRORE"));
     if (e != ErroreFile::GiornaleNonRimesso) return e;
@@ -42,10 +43,20 @@ int Modulo::RecuperaGiornaleDati() {
     return 0;
 }
 
+QString ElencoFileDoppi(const QStringList &percorsi) {
+    QStringList tra;
+    for (const QString &p : percorsi) tra << QStringLiteral("\"%1\"").arg(p);
+    if (tra.size() < 2) return tra.join(QString());
+    const QString ultimo = tra.takeLast();
+    return tra.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
+}
+
 QString Modulo::TestoRifiutoGiornale(int numero, const QString &cartella, const QString &nonRimesso) const {
     if (numero == ErroreFile::GiornaleTroppoGrande) return TestoAggiornamentoTroppoGrande;
+    if (numero == ErroreFile::NomiDoppi) return TestoFileDoppi.arg(ElencoFileDoppi(file.nomiDoppi(cartella)));
     if (numero != ErroreFile::GiornaleNonRimesso) return QString();
     const GiornaleNonRimesso *g = file.giornaleNonRimesso(cartella);
+    if (g && g->errore == ErroreFile::NomiDoppi) return TestoGiornaleFileDoppi.arg(ElencoFileDoppi(g->doppi));
     const QString nome = cartella + (g ? g->file : NomeGiornale);
     const QString motivo = MotivoErroreFile(g ? g->errore : numero);
     return nonRimesso.arg(nome, motivo);
@@ -56,6 +67,27 @@ void MostraErroreScrittura(Modulo &m, int numero, const QString &esito) {
     if (rifiuto.isEmpty()) return MostraErroreScrittura(m.dialoghi, numero, esito);
     m.dialoghi.messaggio(TestoErroreScrittura(numero, esito) + QStringLiteral("\n\n") + rifiuto, Stile::Esclamativo,
                          QStringLiteral("ERRORE"));
+}
+
+namespace {
+const QString *const EstensioniDelConto[] = {&Estensioni::Movimenti, &Estensioni::Conteggio, &Estensioni::Saldo,
+                                             &Estensioni::Riporto, &Estensioni::Chiusure};
+}  // namespace
+
+void Modulo::controllaConto(Transazione &t, const QString &codice) const {
+    for (const QString *e : EstensioniDelConto) t.controlla(fileConto(codice, *e));
+}
+
+QStringList Modulo::FileDoppiDelConto(const QString &codice) {
+    if (!CodiceContoUsabile(codice)) return {};
+    bool rileggi = true;
+    for (const QString *e : EstensioniDelConto) {
+        QString trovato;
+        if (file.perScrivere(fileConto(codice, *e), trovato, rileggi) == ErroreFile::NomiDoppi)
+            return file.nomiDoppi(PercorsoDati);
+        rileggi = false;
+    }
+    return {};
 }
 
 bool Modulo::RecuperaAggiornamentoInterrotto() {

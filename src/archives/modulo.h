@@ -82,6 +82,23 @@ inline const QString TestoAggiornamentoTroppoGrande =
     QStringLiteral("L'operazione riguarda file più grandi di quelli che il programma scrive e non è stata "
                    "eseguita: nessun file è stato cambiato.");
 
+// Files whose names differ only in upper and lower case: said on opening an account that has such
+// files, and with every update refused for them. %1: the files (ElencoFileDoppi).
+inline const QString TestoFileDoppi =
+    QStringLiteral("Ci sono più file con lo stesso nome, che differiscono solo per maiuscole e minuscole: %1.\n"
+                   "Non si può sapere quale contenga i dati giusti: i dati si possono consultare, ma nessuna "
+                   "modifica verrà salvata finché i file in più non vengono tolti o rinominati.");
+// A journal that cannot be put back because several files answer to a name it holds. %1: the files.
+inline const QString TestoGiornaleFileDoppi =
+    QStringLiteral("C'è un aggiornamento interrotto che non può essere annullato: il file che riguarda si trova "
+                   "sotto più nomi, che differiscono solo per maiuscole e minuscole: %1.\n"
+                   "Non si può sapere quale sia quello giusto: i dati si possono consultare, ma nessuna modifica "
+                   "verrà salvata in quella cartella.\n"
+                   "Togliere o rinominare i file in più e avviare di nuovo il programma: l'aggiornamento "
+                   "interrotto verrà annullato all'avvio.");
+// Paths in quotes: "a", "b" e "c".
+QString ElencoFileDoppi(const QStringList &percorsi);
+
 // Said once when a journal found in the data folder could not be trusted and was put aside.
 inline const QString TestoGiornaleMessoDaParte =
     QStringLiteral("Nella cartella dei dati c'era un aggiornamento interrotto che non può essere annullato con "
@@ -183,7 +200,18 @@ public:
     void AvvioArchivi();
 
     // An update of data-folder files, carried out whole by its esegui().
-    Transazione aggiornamento() const { return Transazione(file, PercorsoDati, NomeDiFileDelProgramma); }
+    Transazione aggiornamento() const { return Transazione(file, PercorsoDati, MassimoFileDelProgramma); }
+    // One that changes the files of the account `codice`: refused (NomiDoppi) while any of its
+    // files is found under two spellings, whichever of them it writes.
+    Transazione aggiornamentoConto(const QString &codice) const {
+        Transazione t = aggiornamento();
+        controllaConto(t, codice);
+        return t;
+    }
+    void controllaConto(Transazione &t, const QString &codice) const;
+    // The files of the account `codice` found under several spellings (the first such name's);
+    // none when every one has at most one.
+    QStringList FileDoppiDelConto(const QString &codice);
     // Puts back an update that a stop of the program left half done in the data folder. Every
     // update that plans from the files, and every walk over the accounts, calls it before reading.
     // Says so in one box when it cannot (false then), or when the journal was put aside. A journal
@@ -194,7 +222,8 @@ public:
     // The same with no box for a failure: its file-error number, for a caller that reports it.
     int RecuperaGiornaleDati();
     // The message for an update of `cartella` that the journal refused: `nonRimesso` with the file
-    // and why for GiornaleNonRimesso, TestoAggiornamentoTroppoGrande; empty for any other error.
+    // and why for GiornaleNonRimesso (TestoGiornaleFileDoppi when several files answer to its
+    // name), TestoAggiornamentoTroppoGrande, TestoFileDoppi for NomiDoppi; empty for any other error.
     QString TestoRifiutoGiornale(int numero, const QString &cartella,
                                  const QString &nonRimesso = TestoGiornaleNonRimesso) const;
 

@@ -119,7 +119,7 @@ bool Modulo::AggiungiMovimento(const QString &codice, DatiMovimento mv) {
     const DatiMovimento prima = TabMovimenti[n];
     TabMovimenti[n] = mv;
     // Record, count, counter and balance record: one update.
-    Transazione t = aggiornamento();
+    Transazione t = aggiornamentoConto(codice);
     scriviInCoda(t, fileConto(codice, Estensioni::MovimentiMaiuscolo), fileConto(codice, Estensioni::ConteggioMaiuscolo), n,
                  mv);
     scriviConteggio(t, fileDati(NomiFile::Registrazioni), int16_t(ContatoreRegistrazioni + 1));
@@ -172,7 +172,7 @@ bool Modulo::SalvaMovimentoModificato(const QString &codice, int p, DatiMoviment
     if (p < 1 || p > NumMovimenti) return false;
     if (!ContoInMemoria(codice) || !MovimentiScrivibili(false)) return false;
     mv.Numero = int16_t(p);
-    Transazione t = aggiornamento();
+    Transazione t = aggiornamentoConto(codice);
     scriviRecord(t, fileConto(codice, Estensioni::Movimenti), p, mv);
     scriviRecord(t, fileConto(codice, Estensioni::Saldo), 1,
                  saldoDopo(mv.Data.testo(), interi(mv.Importo), mv.DareAvere.trim(), DataInizioElenco));
@@ -211,6 +211,7 @@ bool Modulo::CancellaMovimento(const QString &codice, int &caricato) {
             file, fileConto(codice, Estensioni::Movimenti), fileConto(codice, Estensioni::ConteggioMaiuscolo), TabMovimenti,
             NumMovimenti, p,
             [&](Transazione &t, const std::vector<DatiMovimento> &restano) {
+                controllaConto(t, codice);
                 std::vector<DatiMovimento> dopo(restano.size() + 1);
                 std::copy(restano.begin(), restano.end(), dopo.begin() + 1);
                 scriviRecord(t, fileConto(codice, Estensioni::Saldo), 1,

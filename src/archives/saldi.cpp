@@ -58,6 +58,8 @@ int Modulo::scriviSaldoConto(const QString &codice) {
     // flush, so that a walk over a thousand accounts stays quick. A failure is said once until
     // a write succeeds again.
     const int e = file.scrivi(fileConto(codice, Estensioni::Saldo), DatiSaldo::Lunghezza, 1, codifica(SaldoConto));
+    // A balance file under two names was said when the account was opened; the rest reads on.
+    if (e == ErroreFile::NomiDoppi) return e;
     if (e && !erroreSaldoDetto_)
         MostraErroreScrittura(*this, e, QStringLiteral("il saldo del conto non è stato aggiornato."));
     erroreSaldoDetto_ = e != 0;
@@ -349,10 +351,8 @@ struct Identita {
 // The regular file the file layer would open for `percorso`; none for anything else.
 std::optional<Identita> identitaDi(FileDati &f, const QString &percorso) {
     struct stat st;
-    // The name as given, as the file layer tries it first; then under another case.
-    if (::lstat(QFile::encodeName(percorso).constData(), &st) != 0 &&
-        (errno != ENOENT || ::lstat(QFile::encodeName(f.risolvi(percorso)).constData(), &st) != 0))
-        return std::nullopt;
+    // The file the file layer reads for that name, under any case.
+    if (::lstat(QFile::encodeName(f.risolvi(percorso)).constData(), &st) != 0) return std::nullopt;
     if (!S_ISREG(st.st_mode)) return std::nullopt;
     return Identita{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
 }

@@ -55,7 +55,7 @@ public:
         const int n = numero_ + 1;
         if (n > limite()) return ErroreFile::Interno;
         r.Numero = int16_t(n);
-        Transazione t(f, cartella, NomeDiFileDelProgramma);
+        Transazione t(f, cartella, MassimoFileDelProgramma);
         scriviInCoda(t, cartella + records_, cartella + conteggio_, n, r);
         if (const int e = t.esegui()) return e;
         tab_[size_t(n)] = r;
@@ -65,7 +65,8 @@ public:
     // Rewrites record `p` (1 to the count) with `r`; memory takes it only when the update is done.
     int salva(FileDati &f, const QString &cartella, int p, const Dati &r) {
         if (p < 1 || p > numero_) return ErroreFile::Interno;
-        Transazione t(f, cartella, NomeDiFileDelProgramma);
+        Transazione t(f, cartella, MassimoFileDelProgramma);
+        t.controlla(cartella + conteggio_);  // the count goes with its records
         scriviRecord(t, cartella + records_, p, r);
         if (const int e = t.esegui()) return e;
         tab_[size_t(p)] = r;

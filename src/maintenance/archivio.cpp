@@ -74,7 +74,7 @@ int RiordinaArchivio(Modulo &m, const QString &codice) {
         nuovi.emplace_back(i, mv);
     }
     if (nuovi.empty()) return 0;
-    Transazione t = m.aggiornamento();
+    Transazione t = m.aggiornamentoConto(codice);
     const QString moc = m.fileConto(codice, Estensioni::Movimenti);
     for (const auto &[i, mv] : nuovi) scriviRecord(t, moc, i, mv);
     if (const int e = t.esegui()) {

@@ -30,9 +30,6 @@ constexpr int LunghezzaProprietario = LunghezzaMarca + DatiChiusura::Lunghezza +
 // Still read, so that a closing made then can be restored.
 constexpr int LunghezzaProprietarioCrc = DatiChiusura::Lunghezza + 10 + 4 * 8;
 
-// Small files hold one record; a little room is left for trailing bytes.
-constexpr qint64 MassimoCopiaPiccola = 1024;
-
 struct Copia {
     QString estensione;  // the account's file
     QString nome;        // its closing copy
@@ -40,9 +37,9 @@ struct Copia {
 };
 const Copia Copie[4] = {
     {Estensioni::Movimenti, CopieChiusura::Movimenti, qint64(Limiti::Movimenti) * DatiMovimento::Lunghezza},
-    {Estensioni::ConteggioMaiuscolo, CopieChiusura::Conteggio, MassimoCopiaPiccola},
-    {Estensioni::SaldoMaiuscolo, CopieChiusura::Saldo, MassimoCopiaPiccola},
-    {Estensioni::RiportoMaiuscolo, CopieChiusura::Riporto, MassimoCopiaPiccola}};
+    {Estensioni::ConteggioMaiuscolo, CopieChiusura::Conteggio, MassimoFileDiUnRecord},
+    {Estensioni::SaldoMaiuscolo, CopieChiusura::Saldo, MassimoFileDiUnRecord},
+    {Estensioni::RiportoMaiuscolo, CopieChiusura::Riporto, MassimoFileDiUnRecord}};
 
 QByteArray testaProprietario(const DatiChiusura &chi, const QString &dataChiusura) {
     return codifica(chi) + dataChiusura.leftJustified(10, QLatin1Char(' '), true).toLatin1();
@@ -252,6 +249,11 @@ bool contoChiudibile(Modulo &m, const QString &codice) {
         erroreFile(m, ErroreFile::GiornaleNonRimesso);
         return false;
     }
+    // Nor would an account with a file under two names take it.
+    if (!m.FileDoppiDelConto(codice).isEmpty()) {
+        erroreFile(m, ErroreFile::NomiDoppi);
+        return false;
+    }
     // The kept movements are written from memory: it must hold the account's whole ledger.
     return m.MovimentiScrivibili(false);
 }
@@ -343,7 +345,7 @@ Tenuti stampaEliminati(const Modulo &m, int n, Stampante &s, const StampaChiusur
 int scriviChiusura(Modulo &m, const QString &codice, const QString &dataChiusura, const QByteArray (&copie)[4],
                    const DatiChiusura &chi, const DatiRiporto &riporto, const Tenuti &k) {
     const int16_t conteggio = int16_t(k.movimenti.size() - 1);
-    Transazione t = m.aggiornamento();
+    Transazione t = m.aggiornamentoConto(codice);
     for (int i = 0; i < 4; ++i) t.riscrivi(m.fileDati(Copie[i].nome), copie[i]);
     t.riscrivi(m.fileDati(CopieChiusura::Proprietario), recordProprietario(chi, dataChiusura, copie));
     if (!k.record.isEmpty()) t.scrivi(m.fileConto(codice, Estensioni::Movimenti), DatiMovimento::Lunghezza, 1, k.record);
@@ -501,9 +503,9 @@ QByteArray saldoRipristinato(Modulo &m, const QByteArray (&copie)[4], const Dati
 }
 
 // One update: the account's files the copies do not replace go, the copies take the others' place.
-int scriviRipristino(Modulo &m, const QStringList &suoi, const QString (&destinazioni)[4], const QByteArray (&copie)[4],
-                     const QByteArray &saldo, const QByteArray &riporto) {
-    Transazione t = m.aggiornamento();
+int scriviRipristino(Modulo &m, const QString &codice, const QStringList &suoi, const QString (&destinazioni)[4],
+                     const QByteArray (&copie)[4], const QByteArray &saldo, const QByteArray &riporto) {
+    Transazione t = m.aggiornamentoConto(codice);
     QStringList daTogliere;
     for (const QString &nome : suoi) {
         bool rimpiazzato = false;
@@ -560,7 +562,7 @@ EsitoChiusura RipristinaUltimaChiusura(Modulo &m, const QString &contoDaRipristi
     vecchio.Importo = chi.Importo;
     const QByteArray riporto = riportoRipristinato(copie[3], vecchio);
     const QByteArray saldo = saldoRipristinato(m, copie, vecchio);
-    if (const int e = scriviRipristino(m, suoi, destinazioni, copie, saldo, riporto)) {
+    if (const int e = scriviRipristino(m, codice, suoi, destinazioni, copie, saldo, riporto)) {
         erroreFile(m, e);
         m.dialoghi.messaggio(TestoRipristinoNonEseguito, Stile::Avviso, QStringLiteral("ERRORE"));
         return EsitoChiusura::NonEseguita;

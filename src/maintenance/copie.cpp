@@ -106,8 +106,9 @@ QString elencoCodici(const QStringList &codici) {
 enum class Fine { Fatto, Saltato, Fermato };
 
 // Runs `passo` (a file error, 0 when done) again for as long as the user asks to try again. An
-// update of `cartella` that its journal refused is said and not tried again: one too large is
-// passed over, and a folder whose journal cannot be put back stops the copy.
+// update of `cartella` that its journal refused is said and not tried again: one too large, or of
+// a file found under two names, is passed over, and a folder whose journal cannot be put back
+// stops the copy.
 template <class Passo>
 Fine finoAllaFine(Modulo &m, Passo passo, const QString &cartella = {}) {
     for (;;) {
@@ -115,7 +116,8 @@ Fine finoAllaFine(Modulo &m, Passo passo, const QString &cartella = {}) {
         if (!e) return Fine::Fatto;
         if (const QString rifiuto = rifiutoGiornale(m, e, cartella); !rifiuto.isEmpty()) {
             m.dialoghi.messaggio(rifiuto, Stile::Esclamativo, QStringLiteral("ERRORE"));
-            return e == ErroreFile::GiornaleTroppoGrande ? Fine::Saltato : Fine::Fermato;
+            // Too large, or files of one account under two names: only that account is passed over.
+            return e == ErroreFile::GiornaleTroppoGrande || e == ErroreFile::NomiDoppi ? Fine::Saltato : Fine::Fermato;
         }
         const Dopo d = dopoErrore(m, e);
         if (d == Dopo::Riprova) continue;
@@ -151,7 +153,7 @@ bool recuperaCartelle(Modulo &m, const QString &dest, bool ripristino) {
     bool nonRimesso = false;
     const Fine f = finoAllaFine(m, [&] {
         QString messoDaParte;
-        const int e = RecuperaGiornale(m.file, dest, NomeDiFileDelProgramma, &messoDaParte);
+        const int e = RecuperaGiornale(m.file, dest, MassimoFileDelProgramma, &messoDaParte);
         if (!messoDaParte.isEmpty())
             m.dialoghi.messaggio(TestoGiornaleCopieMessoDaParte.arg(messoDaParte), Stile::Esclamativo,
                                  QStringLiteral("ERRORE"));
@@ -214,7 +216,7 @@ EsitoConto copiaConto(Modulo &m, const QString &da, const QString &a, const QStr
     const Fine f = finoAllaFine(
         m,
         [&] {
-            Transazione t(m.file, a, NomeDiFileDelProgramma);
+            Transazione t(m.file, a, MassimoFileDelProgramma);
             for (const auto &[nome, byte] : conto.letti) t.riscrivi(a + nome, byte);
             // What the account lacks on the side read goes on the side written too, or an old
             // carry-over would be left beside other movements.

@@ -170,7 +170,7 @@ TEST(Giornale, UnArrestoMentreSiTolgonoIFileDelContoLoLasciaIntero) {
             }
             FileDati sano;
             QString messoDaParte;
-            ASSERT_EQ(RecuperaGiornale(sano, c.d.percorso(), NomeDiFileDelProgramma, &messoDaParte), 0) << k;
+            ASSERT_EQ(RecuperaGiornale(sano, c.d.percorso(), MassimoFileDelProgramma, &messoDaParte), 0) << k;
             EXPECT_TRUE(messoDaParte.isEmpty()) << "stop at " << k;
             EXPECT_FALSE(c.d.esiste(NomeGiornale));
             const auto ora = fotografia(c.d.percorso());
@@ -189,9 +189,10 @@ TEST(Giornale, UnArrestoMentreSiTolgonoIFileDelContoLoLasciaIntero) {
 }
 
 TEST(Giornale, UnAggiornamentoPiuGrandeDiQuantoIlProgrammaScriveSiRifiutaPrimaDiCominciare) {
-    // The account's movement file under five spellings of a megabyte each: removing them would take a
-    // journal larger than any the program writes. Refused before anything changes, and said.
-    const QByteArray mega(1000 * 1000, 'm');
+    // The account's movement file under five spellings, each as large as a movement file can be:
+    // removing them would take a journal larger than any the program writes. Refused before
+    // anything changes, and said.
+    const QByteArray mega(870000, 'm');
     for (const Rimozione &r : rimozioni) {
         SCOPED_TRACE(r.nome);
         Cartella c;
@@ -201,9 +202,10 @@ TEST(Giornale, UnAggiornamentoPiuGrandeDiQuantoIlProgrammaScriveSiRifiutaPrimaDi
         c.dialoghi.azzera();
         r.esegui(c);
         EXPECT_EQ(senza(fotografia(c.d.percorso()), "BANCA.toc"), prima);
-        ASSERT_NE(c.dialoghi.ultimo(), nullptr);
-        EXPECT_EQ(c.dialoghi.ultimo()->testo, TestoErroreScrittura(ErroreFile::GiornaleTroppoGrande, r.esito) +
-                                                  "\n\n" + TestoAggiornamentoTroppoGrande);
+        // The account is read again after the refusal, and says again that it has files under two names.
+        EXPECT_TRUE(c.dialoghi.eventi.contains(TestoErroreScrittura(ErroreFile::GiornaleTroppoGrande, r.esito) +
+                                               "\n\n" + TestoAggiornamentoTroppoGrande))
+            << c.dialoghi.eventi.join(" | ").toStdString();
         EXPECT_EQ(c.m.NumMovimenti, 3);
     }
 }
@@ -253,4 +255,146 @@ TEST(Giornale, NessunaScritturaRaggiungeUnFileFuoriAttraversoUnCollegamento) {
         EXPECT_EQ(st.st_nlink, 1u);
         EXPECT_TRUE(c.dialoghi.boxes.empty()) << c.dialoghi.eventi.join(" | ").toStdString();
     }
+}
+
+namespace {
+
+// The three updates of an account's movements, each ending its refusal with its own words.
+struct Aggiornamento {
+    const char *nome;
+    std::function<bool(Cartella &)> esegui;
+    const char *esito;
+};
+
+const Aggiornamento aggiornamenti[] = {
+    {"aggiunta", [](Cartella &c) { return c.aggiungiMovimento(); }, "il movimento non è stato salvato."},
+    {"modifica",
+     [](Cartella &c) {
+         return c.m.SalvaMovimentoModificato(c.m.CodiceContoAttivo, 2, movimento(2, {"05/03/2024", "USC", 99, "D"}));
+     },
+     "il movimento non è stato salvato."},
+    {"cancellazione",
+     [](Cartella &c) {
+         c.caricato = 2;
+         c.dialoghi.rispondi(Risposta::Ok);
+         return c.m.CancellaMovimento(c.m.CodiceContoAttivo, c.caricato);
+     },
+     "il movimento non è stato cancellato."},
+};
+
+}  // namespace
+
+TEST(Giornale, UnFileDelContoSottoDueNomiFermaOgniAggiornamentoDelConto) {
+    // A file of the account beside a copy of it whose name differs only in case, as files copied
+    // from elsewhere can be: the opening says so naming both, reads go on, and each update of the
+    // account's movements is refused with both names, whichever file it writes, with no file changed.
+    for (const char *doppio : {"BANCA.MOC", "banca.toc", "Banca.RIP"}) {
+        SCOPED_TRACE(doppio);
+        const QString nome = QString::fromUtf8(doppio);
+        for (const Aggiornamento &a : aggiornamenti) {
+            SCOPED_TRACE(a.nome);
+            Cartella c;
+            c.d.scriviByte("BANCA.toc", QByteArray(DatiSaldo::Lunghezza, '\0'));
+            const QString originale = nome.left(5).toUpper() + nome.mid(5).toLower();
+            c.d.scriviByte(nome, c.d.leggiByte(originale));
+            const QStringList doppi{c.d.file(std::min(nome, originale)), c.d.file(std::max(nome, originale))};
+            const QString detto = TestoFileDoppi.arg(ElencoFileDoppi(doppi));
+            c.avvio();
+            EXPECT_EQ(c.dialoghi.eventi, QStringList{detto});
+            EXPECT_EQ(c.m.NumMovimenti, 3);
+            // The balance record is the reads' own: the list built after a refused deletion writes it.
+            const auto prima = senza(fotografia(c.d.percorso()), "BANCA.toc");
+            c.dialoghi.azzera();
+            EXPECT_FALSE(a.esegui(c));
+            ASSERT_NE(c.dialoghi.ultimo(), nullptr);
+            EXPECT_EQ(c.dialoghi.ultimo()->testo,
+                      TestoErroreScrittura(ErroreFile::NomiDoppi, a.esito) + "\n\n" + detto);
+            EXPECT_EQ(senza(fotografia(c.d.percorso()), "BANCA.toc"), prima);
+            EXPECT_EQ(c.m.NumMovimenti, 3);
+        }
+    }
+}
+
+TEST(Giornale, UnaTabellaSottoDueNomiNonSiAggiorna) {
+    // The causali file and its copy under another case: adding, changing and deleting a causale
+    // are refused, naming both, and nothing changes.
+    Cartella c;
+    c.causali({causale(1, "ENT", "Entrate", "A"), causale(2, "USC", "Uscite", "D"), causale(3, "ALT", "Altro", "D")});
+    c.d.scriviByte("CAUSALI.CAP", c.d.leggiByte("Causali.CAP"));
+    c.avvio();
+    const QString detto =
+        TestoFileDoppi.arg(ElencoFileDoppi({c.d.file("CAUSALI.CAP"), c.d.file("Causali.CAP")}));
+    // The check before a deletion reads every account, which writes its balance record.
+    const auto prima = senza(fotografia(c.d.percorso()), "BANCA.toc");
+    c.dialoghi.azzera();
+    EXPECT_EQ(AggiungiCausale(c.m, "BON", "Bonifici", "D"), EsitoCausale::ErroreScrittura);
+    EXPECT_EQ(SalvaCausaleModificata(c.m, 1, "ENT", "Entrate varie", "A"), EsitoCausale::ErroreScrittura);
+    c.dialoghi.rispondi(Risposta::Ok);
+    EXPECT_EQ(CancellaCausale(c.m, 3), EsitoCancellazione::ErroreScrittura);
+    QStringList errori;
+    for (const auto &b : c.dialoghi.boxes)
+        if (b.titolo == "ERRORE") errori << b.testo;
+    EXPECT_EQ(errori, (QStringList{TestoErroreScrittura(ErroreFile::NomiDoppi, "la causale non è stata salvata.") +
+                                       "\n\n" + detto,
+                                   TestoErroreScrittura(ErroreFile::NomiDoppi, "la causale non è stata salvata.") +
+                                       "\n\n" + detto,
+                                   TestoErroreScrittura(ErroreFile::NomiDoppi, "la causale non è stata cancellata.") +
+                                       "\n\n" + detto}));
+    EXPECT_EQ(senza(fotografia(c.d.percorso()), "BANCA.toc"), prima);
+    EXPECT_EQ(c.m.NumCausali(), 3);
+}
+
+TEST(Giornale, UnGiornaleCheNominaLAltraGrafiaVaNelFileDelConto) {
+    // A journal naming BANCA.MOR, where the count file is BANCA.mor: the count goes back into that
+    // file, no second one is made, and the movements the count names are those the account shows.
+    Cartella c;
+    c.d.scriviByte(NomeGiornale, giornalePiantato({{"BANCA.MOR", true, 2, 0, QByteArray("\x02\x00", 2)}}));
+    c.avvio();
+    EXPECT_TRUE(c.dialoghi.boxes.empty()) << c.dialoghi.eventi.join(" | ").toStdString();
+    EXPECT_FALSE(c.d.esiste(NomeGiornale));
+    EXPECT_FALSE(c.d.esiste("BANCA.MOR"));
+    EXPECT_EQ(c.conteggioSuFile("BANCA.mor"), 2);
+    EXPECT_EQ(c.m.NumMovimenti, 2);
+    EXPECT_TRUE(c.aggiungiMovimento());
+    EXPECT_EQ(c.conteggioSuFile("BANCA.mor"), 3);
+    EXPECT_EQ(c.movimentiSuFile().at(2).Importo, 75.25);
+}
+
+TEST(Giornale, NessunFilePiuGrandeDiQuantoIlProgrammaScrive) {
+    // A whole file in a journal larger than the program ever makes that kind of file (the movements
+    // of 10,000 records, a file of one record with a little room) was not written by it: the journal
+    // is put aside once and nothing is put back. One at the bound is put back. An update of a file
+    // already larger than that is refused before it starts.
+    struct Caso {
+        const char *nome;
+        qint64 byte;
+        bool rimesso;
+    };
+    const Caso casi[] = {
+        {"BANCA.moc", 870000, true},  {"BANCA.moc", 870087, false},     {"BANCA.mor", 1024, true},
+        {"BANCA.mor", 1025, false},   {"Causali.CAP", 4600, true},      {"Causali.CAP", 4646, false},
+        {"BANCA.moc", 4000000, false},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(std::string(caso.nome) + " " + std::to_string(caso.byte));
+        Cartella c;
+        const QString nome = QString::fromUtf8(caso.nome);
+        const QByteArray giornale = giornalePiantato({{caso.nome, true, caso.byte, 0, QByteArray(caso.byte, 'g')}});
+        c.d.scriviByte(NomeGiornale, giornale);
+        const QByteArray prima = c.d.leggiByte(nome);
+        NuovoAvvio dopo(c.d);
+        EXPECT_FALSE(c.d.esiste(NomeGiornale));
+        EXPECT_EQ(c.d.esiste(NomeGiornale + SuffissoGiornaleDanneggiato), !caso.rimesso);
+        EXPECT_EQ(c.d.leggiByte(nome), caso.rimesso ? QByteArray(caso.byte, 'g') : prima);
+        EXPECT_EQ(dopo.dialoghi.boxes.size(), caso.rimesso ? 0u : 1u);
+    }
+    Cartella c;
+    c.d.scriviByte("BANCA.moc", c.d.leggiByte("BANCA.moc") + QByteArray(870000, 'x'));
+    c.avvio();
+    const auto prima = fotografia(c.d.percorso());
+    c.dialoghi.azzera();
+    EXPECT_FALSE(c.aggiungiMovimento());
+    EXPECT_EQ(c.dialoghi.eventi,
+              QStringList{TestoErroreScrittura(ErroreFile::FileTroppoGrande, "il movimento non è stato salvato.")});
+    EXPECT_EQ(fotografia(c.d.percorso()), prima);
 }

@@ -391,7 +391,7 @@ Modello daiFileRecuperati(const Banco &b) {
     CartellaTemp copia;
     for (const auto &[nome, byte] : fotografia(b.d.percorso())) copia.scriviByte(nome, byte);
     FileDati f;
-    EXPECT_EQ(RecuperaGiornale(f, copia.percorso(), NomeDiFileDelProgramma), 0);
+    EXPECT_EQ(RecuperaGiornale(f, copia.percorso(), MassimoFileDelProgramma), 0);
     return daiFile(copia);
 }
 
@@ -599,7 +599,7 @@ TEST(Integrita, OperazioniACasoConGuastiACasoSeguonoIlModello) {
         if (b.d.esiste(NomeGiornale) && !prosegue) {
             // Left by a failing undo: the next start puts it back, then the program reads the folder again.
             FileDati f;
-            ASSERT_EQ(RecuperaGiornale(f, b.d.percorso(), NomeDiFileDelProgramma), 0) << passo;
+            ASSERT_EQ(RecuperaGiornale(f, b.d.percorso(), MassimoFileDelProgramma), 0) << passo;
             b.m.AvvioArchivi();
             b.m.CaricaTabellaGruppi();
             b.m.ApriConto(aperto);

@@ -327,6 +327,26 @@ TEST(ChiusuraPeriodica, UnAggiornamentoInterrottoCheNonSiPuoAnnullareLaFermaPrim
     EXPECT_EQ(fotografia(f.d.percorso()), prima);
 }
 
+TEST(ChiusuraPeriodica, UnFileDelContoSottoDueNomiLaFermaPrimaDellaStampa) {
+    // The carry-over file beside a copy under another case: the closing could not write the account,
+    // so it prints nothing, names both files, and changes nothing.
+    Chiusura f;
+    f.movimenti({{"10/01/2024", "PREL", 100, "D"}, {"10/02/2024", "PREL", 50, "D"}});
+    f.riporto("31/12/2023", 0);
+    f.d.scriviByte("BANCA.RIP", f.d.leggiByte("BANCA.rip"));
+    f.aperto();
+    const QString detto = TestoFileDoppi.arg(ElencoFileDoppi({f.d.file("BANCA.RIP"), f.d.file("BANCA.rip")}));
+    EXPECT_EQ(f.dialoghi.eventi, QStringList{detto}) << "said on opening";
+    const auto prima = fotografia(f.d.percorso());
+    f.dialoghi.azzera();
+
+    EXPECT_EQ(f.chiudi("31/01/2024"), EsitoChiusura::Annullata);
+    EXPECT_EQ(f.dialoghi.eventi, (QStringList{TestoAvvisoChiusura, detto}));
+    EXPECT_EQ(f.ultimoArchivio, nullptr);
+    EXPECT_EQ(f.ultima, nullptr);
+    EXPECT_EQ(fotografia(f.d.percorso()), prima);
+}
+
 // With no printer installed the archive file is the print: the closing goes ahead on it alone.
 TEST(ChiusuraPeriodica, SenzaStampanteBastaLArchivio) {
     Chiusura f;

@@ -343,7 +343,7 @@ TEST(Copie, RipristinoDaUnBackupInterrottoUsaLaCopiaPrecedente) {
     // A later backup of A stopped halfway: its journal is still in the backup folder.
     {
         FileDatiGuasto file;
-        Transazione t(file, f.dest, NomeDiFileDelProgramma);
+        Transazione t(file, f.dest, MassimoFileDelProgramma);
         t.riscrivi(f.dest + "A.moc", "nuovo");
         t.riscrivi(f.dest + "A.MOR", "nu");
         file.arrestoDa = 8;  // after A.moc, before A.MOR

@@ -140,3 +140,42 @@ TEST(FileDati, LetturaDifferitaLeggeIlFileAperto) {
     EXPECT_TRUE(d.esiste("C2.moc")) << "created as a read would create it";
     EXPECT_EQ(vuota.leggi(4, 1, 0, letti), 0);
 }
+
+// One name, two files told apart only by case (a folder copied from elsewhere): every read takes
+// the same one whatever the spelling, and no write goes to either; the refusal names both. A name
+// with one file is written as before, and a deletion takes every spelling.
+TEST(FileDati, UnNomeConDueFileSiLeggeSempreUgualeENonSiScrive) {
+    CartellaTemp d;
+    d.scriviByte("C1.moc", "minuscolo");
+    d.scriviByte("C1.MOC", "MAIUSCOLO");
+    d.scriviByte("C1.mor", QByteArray("\x01\x00", 2));
+    FileDati f;
+    const QStringList doppi{d.file("C1.MOC"), d.file("C1.moc")};
+    for (const char *nome : {"C1.moc", "C1.MOC", "c1.Moc"}) {
+        QByteArray b;
+        EXPECT_EQ(f.leggi(d.file(nome), 9, 1, 1, b), 0);
+        EXPECT_EQ(b, QByteArray("MAIUSCOLO")) << nome;
+        EXPECT_EQ(f.risolvi(d.file(nome)), d.file("C1.MOC")) << nome;
+        EXPECT_EQ(f.scrivi(d.file(nome), 1, 1, "X"), ErroreFile::NomiDoppi) << nome;
+        EXPECT_EQ(f.riscrivi(d.file(nome), "X"), ErroreFile::NomiDoppi) << nome;
+        EXPECT_EQ(f.nomiDoppi(d.percorso()), doppi);
+    }
+    const auto prima = fotografia(d.percorso());
+    for (const char *nome : {"C1.moc", "C1.MOC"}) {
+        Transazione scrive(f, d.percorso(), ogniNome);
+        scrive.scrivi(d.file("C1.MOR"), 2, 1, QByteArray("\x02\x00", 2));
+        scrive.scrivi(d.file(nome), 1, 1, "X");
+        EXPECT_EQ(scrive.esegui(), ErroreFile::NomiDoppi) << nome;
+        Transazione controlla(f, d.percorso(), ogniNome);
+        controlla.scrivi(d.file("C1.MOR"), 2, 1, QByteArray("\x02\x00", 2));
+        controlla.controlla(d.file(nome));
+        EXPECT_EQ(controlla.esegui(), ErroreFile::NomiDoppi) << nome;
+        EXPECT_EQ(fotografia(d.percorso()), prima) << "nothing written, no journal left";
+    }
+    Transazione t(f, d.percorso(), ogniNome);
+    t.scrivi(d.file("C1.MOR"), 2, 1, QByteArray("\x02\x00", 2));
+    t.cancella(d.file("c1.moc"));
+    EXPECT_EQ(t.esegui(), 0);
+    EXPECT_EQ(QDir(d.percorso()).entryList(QDir::Files | QDir::Hidden), QStringList{"C1.mor"});
+    EXPECT_EQ(d.leggiByte("C1.mor"), QByteArray("\x02\x00", 2));
+}

@@ -3,10 +3,12 @@
 #include "support/cartellatemp.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -322,4 +324,102 @@ TEST(Transazione, UnGiornaleBuonoConUnFileAccorciatoSiRimetteIntero) {
     EXPECT_EQ(d.leggiByte("x.moc"), "vecchi");
     EXPECT_FALSE(d.esiste("y.moc"));
     EXPECT_FALSE(d.esiste(NomeGiornale));
+}
+
+TEST(Transazione, UnGiornaleVaNelFileCheIlSuoNomeIndica) {
+    // A journal naming C1.MOC where the folder holds C1.moc puts the bytes back into C1.moc, as a
+    // write of C1.MOC would go there: no second file is made. With both spellings in the folder it
+    // cannot tell which was meant: nothing is written, the journal stays, and the folder takes no
+    // update in this run; the refusal keeps both names.
+    const QByteArray giornale = giornalePiantato({{"C1.MOC", true, 6, 0, "vecchi"}});
+    {
+        CartellaTemp d;
+        d.scriviByte("C1.moc", "nuovi byte");
+        d.scriviByte(NomeGiornale, giornale);
+        FileDati f;
+        EXPECT_EQ(RecuperaGiornale(f, d.percorso(), ogniNome), 0);
+        EXPECT_EQ(fotografia(d.percorso()), (std::map<QString, QByteArray>{{"C1.moc", "vecchi"}}));
+    }
+    CartellaTemp d;
+    d.scriviByte("C1.moc", "nuovi byte");
+    d.scriviByte("c1.MOC", "altri");
+    d.scriviByte(NomeGiornale, giornale);
+    const auto prima = fotografia(d.percorso());
+    FileDati f;
+    EXPECT_EQ(RecuperaGiornale(f, d.percorso(), ogniNome), ErroreFile::GiornaleNonRimesso);
+    EXPECT_EQ(fotografia(d.percorso()), prima);
+    const GiornaleNonRimesso *g = f.giornaleNonRimesso(d.percorso());
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->errore, ErroreFile::NomiDoppi);
+    EXPECT_EQ(g->doppi, (QStringList{d.file("C1.moc"), d.file("c1.MOC")}));
+    Transazione t(f, d.percorso(), ogniNome);
+    t.scrivi(d.file("altro.mor"), 2, 1, "ab");
+    EXPECT_EQ(t.esegui(), ErroreFile::GiornaleNonRimesso);
+    EXPECT_EQ(fotografia(d.percorso()), prima);
+}
+
+TEST(Transazione, LeVociDiUnFileSiRimettonoDallUltimaAllaPrima) {
+    // Regions of one file put back together leave it as putting them back one at a time, the last
+    // first, would: each writes its bytes and cuts the file to its length; a file the update made
+    // goes, and a region before that one makes it again.
+    struct Caso {
+        const char *nome;
+        std::vector<VoceGiornale> voci;
+        std::optional<QByteArray> dopo;  // none: the file goes
+    };
+    const Caso casi[] = {
+        {"una regione dentro il file", {{"x.moc", true, 8, 2, "ab"}}, QByteArray("01ab4567")},
+        {"il file intero poi una regione", {{"x.moc", true, 6, 1, "bc"}, {"x.moc", true, 10, 0, "XXXXXXXXXX"}},
+         QByteArray("XbcXXX")},
+        {"accorciato", {{"x.moc", true, 3, 0, "ab"}}, QByteArray("ab2")},
+        {"creato dall'aggiornamento", {{"x.moc", false, 0, 0, ""}, {"x.moc", true, 10, 2, "ZZ"}}, std::nullopt},
+        {"rifatto dopo la creazione", {{"x.moc", true, 4, 0, "abcd"}, {"x.moc", false, 0, 0, ""}, {"x.moc", true, 10, 2, "ZZ"}},
+         QByteArray("abcd")},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        CartellaTemp d;
+        d.scriviByte("x.moc", "0123456789");
+        d.scriviByte(NomeGiornale, giornalePiantato(c.voci));
+        FileDati f;
+        QString messoDaParte;
+        ASSERT_EQ(RecuperaGiornale(f, d.percorso(), ogniNome, &messoDaParte), 0);
+        EXPECT_TRUE(messoDaParte.isEmpty());
+        std::map<QString, QByteArray> attesa;
+        if (c.dopo) attesa["x.moc"] = *c.dopo;
+        EXPECT_EQ(fotografia(d.percorso()), attesa);
+    }
+}
+
+TEST(Transazione, UnGiornaleDiMolteVociSiRimetteInUnTempoLimitato) {
+    // 115,000 entries naming one file, one for each append of a movement, with a valid checksum and
+    // just under the journal's bound: put back with one opening and one flush of that file, not one
+    // per entry, in a few seconds at most even with every flush made.
+    std::vector<VoceGiornale> voci;
+    constexpr int Voci = 115000;
+    voci.push_back({"C00001.moc", true, 7, 0, "vecchio"});
+    for (int i = 1; i < Voci; ++i) {
+        const qint64 l = 87 * (qint64(i) * 10000 / Voci);
+        voci.push_back({"C00001.moc", true, l, l, ""});
+    }
+    const QByteArray giornale = giornalePiantato(voci);
+    ASSERT_LT(giornale.size(), MassimoGiornale);
+    CartellaTemp d;
+    d.scriviByte("C00001.moc", QByteArray(870000, 'm'));
+    d.scriviByte(NomeGiornale, giornale);
+    {
+        FileDatiGuasto contato;
+        ASSERT_EQ(RecuperaGiornale(contato, d.percorso(), ogniNome), 0);
+        EXPECT_LE(contato.operazioni, 10);
+    }
+    EXPECT_EQ(fotografia(d.percorso()), (std::map<QString, QByteArray>{{"C00001.moc", "vecchio"}}));
+
+    d.scriviByte("C00001.moc", QByteArray(870000, 'm'));
+    d.scriviByte(NomeGiornale, giornale);
+    FileDati f;
+    QElapsedTimer tempo;
+    tempo.start();
+    ASSERT_EQ(RecuperaGiornale(f, d.percorso(), ogniNome), 0);
+    EXPECT_LT(tempo.elapsed(), 3000);
+    EXPECT_EQ(d.leggiByte("C00001.moc"), "vecchio");
 }

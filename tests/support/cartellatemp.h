@@ -74,7 +74,7 @@ private:
 };
 
 // Every name: for tests of the journal itself, whose files need not be the program's.
-inline bool ogniNome(const QString &) { return true; }
+inline qint64 ogniNome(const QString &) { return MassimoFileDati; }
 
 // One entry of a journal a test plants: the file's name, whether it existed, its old length,
 // where its old bytes start and the old bytes.

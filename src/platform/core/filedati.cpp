@@ -161,10 +161,13 @@ FileDati::Elenco *FileDati::elencoDi(const QString &cartella) {
     Elenco &e = elenchi_[n.toStdString()];
     if (e.sec == st.st_mtim.tv_sec && e.nsec == st.st_mtim.tv_nsec) return &e;
     e = Elenco{};
+    DIR *d = ::opendir(n.constData());
+    if (!d) {
+        elenchi_.erase(n.toStdString());
+        return nullptr;
+    }
     e.sec = st.st_mtim.tv_sec;
     e.nsec = st.st_mtim.tv_nsec;
-    DIR *d = ::opendir(n.constData());
-    if (!d) return nullptr;
     QStringList nomi;
     while (dirent *de = ::readdir(d)) {
         if (std::strcmp(de->d_name, ".") == 0 || std::strcmp(de->d_name, "..") == 0) continue;
@@ -172,11 +175,7 @@ FileDati::Elenco *FileDati::elencoDi(const QString &cartella) {
     }
     ::closedir(d);
     std::sort(nomi.begin(), nomi.end());
-    for (const QString &nome : nomi) {
-        const QString k = nome.toLower();
-        e.tutti[k] << nome;
-        if (!e.perMinuscolo.contains(k)) e.perMinuscolo.insert(k, nome);
-    }
+    for (const QString &nome : nomi) e.tutti[nome.toLower()] << nome;
     return &e;
 }
 
@@ -192,12 +191,11 @@ void FileDati::annotaCreato(const QString &percorso) {
     // Our own creation: note it and take the folder's new time, so the next call needs no listing.
     Elenco &e = it->second;
     const QString nome = nomeDi(percorso);
-    const QString k = nome.toLower();
-    if (!e.tutti[k].contains(nome)) {
-        e.tutti[k] << nome;
-        std::sort(e.tutti[k].begin(), e.tutti[k].end());
+    QStringList &nomi = e.tutti[nome.toLower()];
+    if (!nomi.contains(nome)) {
+        nomi << nome;
+        std::sort(nomi.begin(), nomi.end());
     }
-    if (!e.perMinuscolo.contains(k)) e.perMinuscolo.insert(k, nome);
     e.sec = st.st_mtim.tv_sec;
     e.nsec = st.st_mtim.tv_nsec;
 }
@@ -206,28 +204,43 @@ void FileDati::dimentica(const QString &cartella) { elenchi_.erase(nativo(cartel
 
 QString FileDati::risolvi(const QString &percorso) { return risolvi(percorso, nullptr); }
 
-QString FileDati::risolvi(const QString &percorso, void *vistoPerApertura) {
+QString FileDati::risolvi(const QString &percorso, void *vistoPerApertura, int *quanti) {
     // What the lstat of the returned path found, for the open that follows.
     Visto *visto = static_cast<Visto *>(vistoPerApertura);
-    struct stat st;
-    const int primo = ::lstat(nativo(percorso).constData(), &st);
-    if (visto) *visto = {primo, primo == 0 ? 0 : errno, st};
-    if (primo == 0) return percorso;
+    if (quanti) *quanti = 0;
     const QString cartella = cartellaDi(percorso);
     const QString chiave = nomeDi(percorso).toLower();
+    struct stat st;
     for (int tentativo = 0; tentativo < 2; ++tentativo) {
         Elenco *e = elencoDi(cartella);
-        if (!e) return percorso;
+        if (!e) break;
         const auto it = e->tutti.constFind(chiave);
-        if (it == e->tutti.constEnd()) return percorso;
-        const QString trovato = cartella + it->first();
-        if (::lstat(nativo(trovato).constData(), &st) == 0) {
-            if (visto) *visto = {0, 0, st};
-            return trovato;
+        if (it != e->tutti.constEnd() && !it->isEmpty()) {
+            const QString trovato = cartella + it->first();
+            if (::lstat(nativo(trovato).constData(), &st) == 0) {
+                if (visto) *visto = {0, 0, st};
+                if (quanti) *quanti = int(it->size());
+                return trovato;
+            }
+        } else if (::lstat(nativo(percorso).constData(), &st) != 0) {
+            break;  // no such file under any spelling
         }
         dimentica(cartella);  // the listing was stale
     }
+    const int esito = ::lstat(nativo(percorso).constData(), &st);
+    if (visto) *visto = {esito, esito == 0 ? 0 : errno, st};
+    if (quanti) *quanti = esito == 0 ? 1 : 0;
     return percorso;
+}
+
+int FileDati::perScrivere(const QString &percorso, QString &trovato, bool rileggi) {
+    const QString cartella = cartellaDi(percorso);
+    if (rileggi) dimentica(cartella);
+    int quanti = 0;
+    trovato = risolvi(percorso, nullptr, &quanti);
+    if (quanti < 2) return 0;
+    segnaDoppi(cartella, varianti(percorso, false));
+    return ErroreFile::NomiDoppi;
 }
 
 bool FileDati::esisteFile(const QString &percorso) {
@@ -298,7 +311,8 @@ int FileDati::scrivi(const QString &percorso, int lunghezza, int primo, const QB
                      bool *toccato) {
     if (toccato) *toccato = false;
     if (int g = guasto(Operazione::Scrivi, percorso)) return g;
-    const QString p = risolvi(percorso);
+    QString p;
+    if (int e = perScrivere(percorso, p)) return e;
     bool nuovo = false;
     struct stat st;
     const int fd = apriFile(nativo(p), O_WRONLY | O_CREAT, &nuovo, nullptr, &st);
@@ -316,7 +330,14 @@ int FileDati::scrivi(const QString &percorso, int lunghezza, int primo, const QB
 
 int FileDati::riscrivi(const QString &percorso, const QByteArray &contenuto) {
     if (int g = guasto(Operazione::Riscrivi, percorso)) return g;
-    return sostituisci(risolvi(percorso), contenuto, percorso);
+    QString p;
+    if (int e = perScrivere(percorso, p)) return e;
+    return sostituisci(p, contenuto, percorso);
+}
+
+int FileDati::riscriviEsatto(const QString &percorsoEsatto, const QByteArray &contenuto) {
+    if (int g = guasto(Operazione::Riscrivi, percorsoEsatto)) return g;
+    return sostituisci(percorsoEsatto, contenuto, percorsoEsatto);
 }
 
 int FileDati::sostituisci(const QString &p, const QByteArray &contenuto, const QString &perGuasto) {
@@ -366,7 +387,12 @@ int FileDati::dimensione(const QString &percorso, qint64 &byte) {
 int FileDati::leggiTutto(const QString &percorso, QByteArray &dati, qint64 massimo) {
     dati.clear();
     if (int g = guasto(Operazione::Leggi, percorso)) return g;
-    const int fd = apriFile(nativo(risolvi(percorso)), O_RDONLY);
+    return leggiTuttoEsatto(risolvi(percorso), dati, massimo);
+}
+
+int FileDati::leggiTuttoEsatto(const QString &percorsoEsatto, QByteArray &dati, qint64 massimo) {
+    dati.clear();
+    const int fd = apriFile(nativo(percorsoEsatto), O_RDONLY);
     if (fd < 0) return errno == ENOENT ? ErroreFile::FileNonTrovato : erroreDaErrno(errno);
     Descrittore d(fd);
     struct stat st;
@@ -387,9 +413,9 @@ int FileDati::leggiTutto(const QString &percorso, QByteArray &dati, qint64 massi
     return 0;
 }
 
-QStringList FileDati::varianti(const QString &percorso) {
+QStringList FileDati::varianti(const QString &percorso, bool rileggi) {
     const QString cartella = cartellaDi(percorso);
-    dimentica(cartella);
+    if (rileggi) dimentica(cartella);
     QStringList r;
     if (Elenco *e = elencoDi(cartella))
         for (const QString &n : e->tutti.value(nomeDi(percorso).toLower())) r << cartella + n;
@@ -429,16 +455,41 @@ const GiornaleNonRimesso *FileDati::giornaleNonRimesso(const QString &cartella) 
     return it == nonRimessi_.constEnd() ? nullptr : &*it;
 }
 
-int FileDati::ripristina(const QString &percorsoEsatto, qint64 lunghezza, qint64 da, const QByteArray &vecchi) {
+int FileDati::ripristina(const QString &percorsoEsatto, const std::vector<const RegioneVecchia *> &regioni) {
+    if (regioni.empty()) return 0;
+    // The first region goes back last: a file the update made is removed, whatever came after.
+    if (!regioni.front()->esisteva) return rimuovi(percorsoEsatto);
     if (int g = guasto(Operazione::Ripristina, percorsoEsatto)) return g;
+    for (const RegioneVecchia *r : regioni)
+        if (r->lunghezza > MassimoFileDati) return ErroreFile::FileTroppoGrande;
     struct stat st;
-    const int fd = apriFile(nativo(percorsoEsatto), O_WRONLY | O_CREAT, nullptr, nullptr, &st);
+    const int fd = apriFile(nativo(percorsoEsatto), O_RDWR | O_CREAT, nullptr, nullptr, &st);
     if (fd < 0) return erroreDaErrno(errno);
     Descrittore d(fd);
     annotaCreato(percorsoEsatto);
-    if (st.st_nlink > 1) return scriviDaSolo(fd, percorsoEsatto, da, vecchi, lunghezza);
-    if (int e = scriviTutto(fd, vecchi.constData(), vecchi.size(), da)) return erroreDaErrno(e);
-    if (::ftruncate(fd, off_t(lunghezza)) != 0) return erroreDaErrno(errno);
+    // The file as it is now counts only up to the length the region put back first gives it.
+    QByteArray c;
+    if (const RegioneVecchia &primo = *regioni.back(); primo.esisteva) {
+        c.resize(qsizetype(std::min<qint64>(st.st_size, primo.lunghezza)));
+        qint64 letti = 0;
+        if (int e = leggiFino(fd, c.data(), c.size(), 0, letti)) return erroreDaErrno(e);
+        c.resize(qsizetype(letti));
+    }
+    // As writing each region's bytes at its place and cutting the file to its length would leave it.
+    for (auto it = regioni.rbegin(); it != regioni.rend(); ++it) {
+        const RegioneVecchia &r = **it;
+        if (!r.esisteva) {
+            c.clear();
+            continue;
+        }
+        const qint64 fine = r.da + r.vecchi.size();
+        if (c.size() < fine) c.resize(qsizetype(fine), '\0');
+        std::memcpy(c.data() + r.da, r.vecchi.constData(), size_t(r.vecchi.size()));
+        c.resize(qsizetype(r.lunghezza), '\0');
+    }
+    if (st.st_nlink > 1) return scriviDaSolo(fd, percorsoEsatto, 0, c, c.size());
+    if (int e = scriviTutto(fd, c.constData(), c.size(), 0)) return erroreDaErrno(e);
+    if (::ftruncate(fd, off_t(c.size())) != 0) return erroreDaErrno(errno);
     if (durevole && ::fdatasync(fd) != 0) return erroreDaErrno(errno);
     return erroreDaErrno(d.chiudi());
 }

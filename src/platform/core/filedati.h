@@ -2,7 +2,10 @@
 // The file layer: random-access fixed-length records, whole-file rewrites that
 // either happen whole or not at all, removals, folder tests.
 // Every call opens, works and closes; no descriptor outlives it, but a LetturaDifferita's.
-// Names are found under any spelling of upper and lower case.
+// Names are found under any spelling of upper and lower case, by one rule for every read, write
+// and journal: a name means the one file of the folder that matches it without regard to case.
+// Where several match, reads take the first in byte order and every write is refused
+// (NomiDoppi): the program cannot tell which of them holds the data.
 // Only regular files are opened: a symbolic link is never followed and a pipe, a device
 // or a folder in a file's place is refused (a data folder may come from elsewhere). Nothing is
 // written into a file that has other names too: a hard link may reach a file outside the folder.
@@ -12,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <unordered_map>
+#include <vector>
 
 namespace corvalda {
 
@@ -42,6 +46,9 @@ constexpr bool Rifiutato(int numero) { return numero == FileTroppoGrande || nume
 // GiornaleNonRimesso), or the update would need a larger journal than a journal may be.
 constexpr int GiornaleNonRimesso = 82;
 constexpr int GiornaleTroppoGrande = 83;
+// Several files of the folder answer to the name, told apart only by upper and lower case
+// (FileDati::nomiDoppi names them).
+constexpr int NomiDoppi = 84;
 }  // namespace ErroreFile
 
 // A journal found in a folder and trusted, whose putting back failed for a reason that trying
@@ -51,6 +58,15 @@ constexpr int GiornaleTroppoGrande = 83;
 struct GiornaleNonRimesso {
     QString file;
     int errore = 0;
+    QStringList doppi;  // for NomiDoppi: the paths of the files that answer to the name
+};
+
+// One region of a file as a journal keeps it from before an update.
+struct RegioneVecchia {
+    bool esisteva = false;  // false: the update made the file, so putting back removes it
+    qint64 lunghezza = 0;   // the file's length before
+    qint64 da = 0;
+    QByteArray vecchi;      // the bytes from `da` that the file held before
 };
 
 // No file of the program is larger: the biggest is an account's movement file at its bound
@@ -95,8 +111,14 @@ public:
     bool durevole = true;
 
     // The path of the existing file whose name matches `percorso`'s without regard
-    // to case; `percorso` itself when there is none.
+    // to case (the first in byte order when several do); `percorso` itself when there is none.
     QString risolvi(const QString &percorso);
+    // The file that a write of `percorso` goes to, by the same rule: 0 and `trovato`, or NomiDoppi
+    // when several files match, and nomiDoppi() of the folder then names them. `rileggi` lists the
+    // folder anew first, so a file that another program has just made is seen.
+    int perScrivere(const QString &percorso, QString &trovato, bool rileggi = false);
+    // The files of the last NomiDoppi met in `cartella`.
+    QStringList nomiDoppi(const QString &cartella) const { return doppi_.value(cartella); }
     bool esisteFile(const QString &percorso);
 
     // Reads `quanti` records of `lunghezza` bytes from record `primo` (from 1).
@@ -119,13 +141,16 @@ public:
     int dimensione(const QString &percorso, qint64 &byte);
     // The whole file; one larger than `massimo` bytes is refused (FileTroppoGrande) unread.
     int leggiTutto(const QString &percorso, QByteArray &dati, qint64 massimo = MassimoFileDati);
+    // The same for the file at the exact path, whatever other spellings the folder holds.
+    int leggiTuttoEsatto(const QString &percorsoEsatto, QByteArray &dati, qint64 massimo = MassimoFileDati);
     [[nodiscard]] int creaCartella(const QString &percorso);
     bool esisteCartella(const QString &percorso);
     // Names in a folder (files and folders, without "." and "..").
     int elenca(const QString &cartella, QStringList &nomi);
 
-    // The paths of every file whose name equals the given one without regard to case.
-    QStringList varianti(const QString &percorso);
+    // The paths of every file whose name equals the given one without regard to case, in byte
+    // order. `rileggi`: the folder is listed anew first.
+    QStringList varianti(const QString &percorso, bool rileggi = true);
     // What is at the exact path: 0 nothing, 1 a regular file, 2 anything else.
     int tipo(const QString &percorsoEsatto, qint64 &byte);
     // The journal of `cartella` that could not be put back in this run; null when there is none.
@@ -138,10 +163,15 @@ protected:
 private:
     // Only the journal writes these: each changes a file outside any update.
     friend class Giornale;
-    // Puts old bytes back: writes `vecchi` at byte `da` of the exact path (created if
-    // missing), cuts the file to `lunghezza` bytes and flushes it. A file with other names
-    // is rewritten as a file of its own, as scrivi() does.
-    [[nodiscard]] int ripristina(const QString &percorsoEsatto, qint64 lunghezza, qint64 da, const QByteArray &vecchi);
+    // Puts the regions a journal kept of the file at the exact path back, the last first, with one
+    // opening and one flush whatever their number: the file is removed when the first region says
+    // the update made it, else written whole as the regions leave it. Each region's length is at
+    // most MassimoFileDati (the journal's checks). A file with other names is rewritten as a file
+    // of its own, as scrivi() does.
+    [[nodiscard]] int ripristina(const QString &percorsoEsatto, const std::vector<const RegioneVecchia *> &regioni);
+    // riscrivi() of the exact path.
+    [[nodiscard]] int riscriviEsatto(const QString &percorsoEsatto, const QByteArray &contenuto);
+    void segnaDoppi(const QString &cartella, const QStringList &doppi) { doppi_.insert(cartella, doppi); }
     // Removes the exact path; a missing file is no error.
     [[nodiscard]] int rimuovi(const QString &percorsoEsatto);
     // Renames the exact path to `nuovo` in the same folder, never over an existing name
@@ -160,16 +190,17 @@ private:
 
     struct Elenco {
         qint64 sec = -1, nsec = -1;
-        QHash<QString, QString> perMinuscolo;  // lower-case name -> names on disk (first in order)
-        QHash<QString, QStringList> tutti;
+        QHash<QString, QStringList> tutti;  // lower-case name -> names on disk, in byte order
     };
     Elenco *elencoDi(const QString &cartella);
-    // As risolvi(), also giving what the lstat of the returned path found (an internal record).
-    QString risolvi(const QString &percorso, void *vistoPerApertura);
+    // As risolvi(), also giving what the lstat of the returned path found (an internal record)
+    // and how many files answer to the name.
+    QString risolvi(const QString &percorso, void *vistoPerApertura, int *quanti = nullptr);
     void annotaCreato(const QString &percorso);
     void dimentica(const QString &cartella);
     std::unordered_map<std::string, Elenco> elenchi_;
     QHash<QString, GiornaleNonRimesso> nonRimessi_;  // by folder
+    QHash<QString, QStringList> doppi_;              // by folder
 };
 
 // Folder and name of a path ("a/b/c.moc" -> "a/b/", "c.moc").
