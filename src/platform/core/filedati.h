@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <unordered_map>
 
 namespace corvalda {
@@ -93,6 +94,12 @@ public:
     // Whether writes wait until the disk holds them. Only tests, whose folders no power
     // cut can reach, turn it off to run faster; every step and hook runs all the same.
     bool durevole = true;
+
+    // Asked before anything changes the files of a folder (an update, a journal's put-back, the
+    // clearing of temporary files, a record written in place outside an update): 0 lets it go on,
+    // anything else is the file error it fails with, nothing written. Unset: every change goes on.
+    std::function<int(const QString &cartella)> custode;
+    int permettiCambio(const QString &cartella) const { return custode ? custode(cartella) : 0; }
 
     // The path of the existing file whose name matches `percorso`'s without regard
     // to case; `percorso` itself when there is none.
