@@ -1,5 +1,6 @@
 // Two copies of the program on one data folder, as separate processes: the second says so and
 // ends having written nothing; once the first has ended, however it ended, a new start works.
+#include "archives/errorifile.h"
 #include "main/programma.h"
 #include "maintenance/copie.h"
 #include "platform/core/blocco.h"
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QThread>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <vector>
 #include <sys/stat.h>
@@ -85,6 +87,20 @@ struct Copia {
         if (!p.waitForFinished(Attesa)) return -1;
         uscita += p.readAllStandardOutput();
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    // Sends a command and waits for its answer: what follows "esito ", or "" when none came.
+    QByteArray comando(const QByteArray &riga) {
+        const qsizetype prima = uscita.count("esito ");
+        p.write(riga + '\n');
+        p.waitForBytesWritten(Attesa);
+        const QDeadlineTimer fine(Attesa);
+        while (uscita.count("esito ") == prima) {
+            if (p.state() == QProcess::NotRunning || fine.hasExpired()) return {};
+            p.waitForReadyRead(200);
+            uscita += p.readAllStandardOutput();
+        }
+        const qsizetype i = uscita.lastIndexOf("esito ") + 6;
+        return uscita.mid(i, uscita.indexOf('\n', i) - i);
     }
     QStringList boxes() const {
         QStringList r;
@@ -211,6 +227,53 @@ TEST(DueCopie, CopieNellaCartellaDiUnAltraCopiaRifiutate) {
     }
     EXPECT_TRUE(occupata(dati));
     EXPECT_EQ(altra.fine(), 0);
+}
+
+// Two copies started on a data folder where no lock could be made: both read it. Once it can be
+// written, the first change takes the lock and is made; the other copy's change is refused while
+// the first runs, and after it too, since the files it read have changed: no movement is lost.
+TEST(DueCopie, SenzaBloccoAllAvvioUnaSolaScriveELAltraNonSovrascrive) {
+    CartellaTemp programma;
+    const QString dati = programma.percorso() + "dati/";
+    ASSERT_TRUE(QDir().mkpath(dati));
+    CartellaTemp::scrivi(dati + "CONTI.CON", codifica(conto(1, "A", "Conto")));
+    CartellaTemp::scrivi(dati + "RecConti.CON", QByteArray("\x01\x00", 2));
+    CartellaTemp::scrivi(dati + "A.moc", codifica(movimento(1, {"01/03/2024", "1", 5, "A"})));
+    CartellaTemp::scrivi(dati + "A.MOR", QByteArray("\x01\x00", 2));
+    auto chiusa = std::make_unique<CartellaNonScrivibile>(dati);
+    if (!chiusa->preso) GTEST_SKIP() << "no way to make a folder that may not be written here";
+    Copia prima(programma.percorso()), seconda(programma.percorso());
+    ASSERT_TRUE(prima.avviata());
+    ASSERT_TRUE(seconda.avviata());
+    EXPECT_TRUE(prima.boxes().isEmpty());
+    EXPECT_TRUE(seconda.boxes().isEmpty());
+    chiusa.reset();
+    auto movimenti = [&] { return conteggioDi(CartellaTemp::leggi(dati + "A.MOR")); };
+    const QString nome = dati.chopped(1);
+    const QString nonSalvato = QStringLiteral("il movimento non è stato salvato.");
+
+    EXPECT_EQ(prima.comando("aggiungi A"), "1");
+    EXPECT_TRUE(occupata(dati));
+    EXPECT_EQ(seconda.comando("aggiungi A"), "0");
+    EXPECT_EQ(seconda.boxes().value(seconda.boxes().size() - 1),
+              TestoErroreScrittura(ErroreFile::CartellaInUso, nonSalvato) + "\n\n" + TestoCartellaInUso.arg(nome));
+    EXPECT_EQ(movimenti(), 2);
+
+    ASSERT_EQ(prima.fine(), 0);
+    EXPECT_EQ(seconda.comando("aggiungi A"), "0");
+    EXPECT_EQ(seconda.boxes().value(seconda.boxes().size() - 1),
+              TestoErroreScrittura(ErroreFile::CartellaCambiata, nonSalvato) + "\n\n" +
+                  TestoCartellaCambiata.arg(nome));
+    EXPECT_EQ(movimenti(), 2);
+    EXPECT_EQ(CartellaTemp::leggi(dati + "A.moc").size(), 2 * DatiMovimento::Lunghezza);
+    EXPECT_FALSE(occupata(dati)) << "the copy left behind does not keep the folder from the others";
+
+    Copia terza(programma.percorso());
+    ASSERT_TRUE(terza.avviata());
+    EXPECT_EQ(terza.comando("aggiungi A"), "1");
+    EXPECT_EQ(movimenti(), 3);
+    EXPECT_EQ(terza.fine(), 0);
+    EXPECT_EQ(seconda.fine(), 0);
 }
 
 #ifdef CORVALDA_PROGRAMMA
