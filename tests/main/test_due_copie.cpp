@@ -4,6 +4,7 @@
 #include "main/programma.h"
 #include "maintenance/copie.h"
 #include "platform/core/blocco.h"
+#include "platform/core/cartellaprogramma.h"
 #include "platform/core/transazione.h"
 #include "support/bloccopiantato.h"
 #include "support/contofixture.h"
@@ -19,6 +20,7 @@
 #include <memory>
 #include <gtest/gtest.h>
 #include <vector>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -274,6 +276,29 @@ TEST(DueCopie, SenzaBloccoAllAvvioUnaSolaScriveELAltraNonSovrascrive) {
     EXPECT_EQ(movimenti(), 3);
     EXPECT_EQ(terza.fine(), 0);
     EXPECT_EQ(seconda.fine(), 0);
+}
+
+// A program folder whose name is not text (UTF-8) cannot be reached through the program's paths:
+// the start says which folder and what is wrong, and reads and writes nothing, there or elsewhere.
+TEST(DueCopie, UnaCartellaDelProgrammaIlCuiNomeNonETestoLoDice) {
+    EXPECT_EQ(TestoCartellaNonLeggibile("/tmp/caffè"), QString());
+    CartellaTemp radice;
+    const QByteArray programma = QFile::encodeName(radice.percorso()) + "caff\xe8 \xff\xfe";
+    ASSERT_EQ(::mkdir(programma.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((programma + "/dati").constData(), 0755), 0);
+    const int fd = ::open((programma + "/dati/CONTI.CON").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const QByteArray conti = codifica(conto(1, "A", "Conto"));
+    ASSERT_EQ(::write(fd, conti.constData(), size_t(conti.size())), conti.size());
+    ::close(fd);
+    const QString testo = TestoCartellaNonLeggibile(programma);
+    EXPECT_TRUE(testo.startsWith("Il nome della cartella del programma \"" + radice.percorso() + "caff\\xE8 \\xFF\\xFE\"")) << testo.toStdString();
+    const QStringList prima = elencoCompleto(radice.percorso());
+
+    Copia copia(QString::fromLatin1(programma.toPercentEncoding("/")));
+    EXPECT_EQ(copia.fine(), 1);
+    EXPECT_EQ(copia.boxes(), QStringList{testo});
+    EXPECT_EQ(elencoCompleto(radice.percorso()), prima);
 }
 
 #ifdef CORVALDA_PROGRAMMA

@@ -1,14 +1,16 @@
 // A copy of the program for the two-copies test: the program's own start-up over the program
-// folder given, its message boxes written to standard output ("box <text, percent-encoded>")
+// folder given (percent-encoded), its message boxes written to standard output ("box <text, percent-encoded>")
 // and answered with their default button. It exits 1 when its start-up was refused, and
 // otherwise prints "avviato" and runs until its standard input closes. Each line read is a
 // command: "aggiungi CODICE" opens that account and appends a movement to it, then prints
 // "esito 1" when it was saved, "esito 0" when not.
 #include "main/programma.h"
+#include "platform/core/cartellaprogramma.h"
 #include "platform/core/filedati.h"
 #include "platform/core/orologio.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSocketNotifier>
 #include <cstdio>
 #include <unistd.h>
@@ -31,10 +33,17 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc != 2) return 2;
+    DialoghiStampati avviso;
+    // The folder comes percent-encoded, so that any bytes can name it.
+    const QByteArray cartella = QByteArray::fromPercentEncoding(argv[1]);
+    if (const QString motivo = corvalda::TestoCartellaNonLeggibile(cartella); !motivo.isEmpty()) {
+        avviso.messaggio(motivo, corvalda::Stile::Avviso, QString());
+        return 1;
+    }
     corvalda::FileDati file;
     DialoghiStampati dialoghi;
     corvalda::OrologioSistema orologio;
-    corvalda::Programma programma(QString::fromLocal8Bit(argv[1]), file, dialoghi, orologio);
+    corvalda::Programma programma(QFile::decodeName(cartella), file, dialoghi, orologio);
     programma.avvia();
     if (programma.avvioRifiutato()) return 1;
     std::printf("avviato\n");
