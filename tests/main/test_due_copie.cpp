@@ -129,6 +129,15 @@ void secondaRifiutata(const QString &programma) {
     EXPECT_EQ(elencoCompleto(programma), prima);
 }
 
+// A data folder made with one account A, named `nome`, of one movement.
+void unConto(const QString &dati, const char *nome) {
+    ASSERT_TRUE(QDir().mkpath(dati));
+    CartellaTemp::scrivi(dati + "CONTI.CON", codifica(conto(1, "A", nome)));
+    CartellaTemp::scrivi(dati + "RecConti.CON", QByteArray("\x01\x00", 2));
+    CartellaTemp::scrivi(dati + "A.moc", codifica(movimento(1, {"01/03/2024", "1", 5, "A"})));
+    CartellaTemp::scrivi(dati + "A.MOR", QByteArray("\x01\x00", 2));
+}
+
 }  // namespace
 
 TEST(DueCopie, LaSecondaSiFermaSenzaScrivereELaCartellaTornaLibera) {
@@ -197,11 +206,7 @@ TEST(DueCopie, QualunqueCosaStiaAlPostoDelBloccoLaSecondaNonParte) {
 TEST(DueCopie, CopieNellaCartellaDiUnAltraCopiaRifiutate) {
     CartellaTemp programma;
     const QString dati = programma.percorso() + "dati/";
-    ASSERT_TRUE(QDir().mkpath(dati));
-    CartellaTemp::scrivi(dati + "CONTI.CON", codifica(conto(1, "A", "Altrui")));
-    CartellaTemp::scrivi(dati + "RecConti.CON", QByteArray("\x01\x00", 2));
-    CartellaTemp::scrivi(dati + "A.moc", codifica(movimento(1, {"01/03/2024", "1", 5, "A"})));
-    CartellaTemp::scrivi(dati + "A.MOR", QByteArray("\x01\x00", 2));
+    unConto(dati, "Altrui");
     Copia altra(programma.percorso());
     ASSERT_TRUE(altra.avviata());
     // An update of the running copy in flight, and a rewrite of it under way.
@@ -237,11 +242,7 @@ TEST(DueCopie, CopieNellaCartellaDiUnAltraCopiaRifiutate) {
 TEST(DueCopie, SenzaBloccoAllAvvioUnaSolaScriveELAltraNonSovrascrive) {
     CartellaTemp programma;
     const QString dati = programma.percorso() + "dati/";
-    ASSERT_TRUE(QDir().mkpath(dati));
-    CartellaTemp::scrivi(dati + "CONTI.CON", codifica(conto(1, "A", "Conto")));
-    CartellaTemp::scrivi(dati + "RecConti.CON", QByteArray("\x01\x00", 2));
-    CartellaTemp::scrivi(dati + "A.moc", codifica(movimento(1, {"01/03/2024", "1", 5, "A"})));
-    CartellaTemp::scrivi(dati + "A.MOR", QByteArray("\x01\x00", 2));
+    unConto(dati, "Conto");
     auto chiusa = std::make_unique<CartellaNonScrivibile>(dati);
     if (!chiusa->preso) GTEST_SKIP() << "no way to make a folder that may not be written here";
     Copia prima(programma.percorso()), seconda(programma.percorso());
