@@ -24,7 +24,8 @@ QString doveFile(const QString &percorso) {
     return QStringLiteral("File: \"%1\"").arg(QDir::toNativeSeparators(percorso));
 }
 QString doveConto(const QString &codice, const QString &cartella) {
-    return QStringLiteral("Conto %1, cartella \"%2\"").arg(codice, QDir::toNativeSeparators(senzaSeparatoreFinale(cartella)));
+    const QString nome = QDir::toNativeSeparators(senzaSeparatoreFinale(cartella));
+    return QStringLiteral("Conto %1, cartella \"%2\"").arg(codice, nome);
 }
 
 // The refusal of an update of `cartella` by its journal, with its reason; empty for any other error.

@@ -357,9 +357,10 @@ int RecuperaGiornale(FileDati &file, const QString &cartella, NomeAmmesso ammess
     const int t = file.tipo(giornale, lunghezza);
     if (t == 0) return 0;
     // Another copy's update in flight is its own; one that cannot be put back for good is marked.
-    if (int e = file.permettiCambio(cartella))
-        return e == ErroreFile::CartellaInUso || e == ErroreFile::CartellaCambiata ? e
-                                                                                   : nonRiuscito(file, cartella, NomeGiornale, e);
+    if (int e = file.permettiCambio(cartella)) {
+        if (e == ErroreFile::CartellaInUso || e == ErroreFile::CartellaCambiata) return e;
+        return nonRiuscito(file, cartella, NomeGiornale, e);
+    }
     QByteArray b;
     std::vector<Voce> voci;
     bool buono = t == 1 && lunghezza <= MassimoGiornale;
