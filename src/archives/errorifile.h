@@ -29,6 +29,8 @@ inline const QString Interno = QStringLiteral("Errore interno");
 // Shows the message of a file-error number titled "Errore Disco" and returns
 // the user's choice; a number without a message gives ErroreSconosciuto and no box.
 int16_t ErroriFile(Dialoghi &dialoghi, int32_t numero);
+// The same with where it happened (`dove`, a line naming the file or the account) under the message.
+int16_t ErroriFile(Dialoghi &dialoghi, int32_t numero, const QString &dove);
 
 // The callers' standard message for a result they have no action of their own for:
 // "Errore irrecuperabile" for ErroreAbbandona, "Erore non riconosciuto" for

@@ -3,6 +3,9 @@
 #include "archives/conti.h"
 #include "archives/errorifile.h"
 #include "archives/filerecord.h"
+#include "platform/core/blocco.h"
+
+#include <QDir>
 
 namespace corvalda {
 
@@ -34,6 +37,9 @@ int Modulo::RecuperaGiornaleDati() {
     const int e = RecuperaGiornale(file, PercorsoDati, MassimoFileDelProgramma, &messoDaParte);
     if (!messoDaParte.isEmpty())
         dialoghi.messaggio(TestoGiornaleMessoDaParte.arg(messoDaParte), Stile::Esclamativo, QStringLiteral("ERRORE"));
+    // Another copy holds the folder, its update in flight its own; or this copy's memory is stale
+    // and it writes nothing more there: the folder is read as it is.
+    if (e == ErroreFile::CartellaInUso || e == ErroreFile::CartellaCambiata) return 0;
     if (e != ErroreFile::GiornaleNonRimesso) return e;
     // Trying again will not help: the user is told once, and the folder is read as it is.
     if (!nonRimessiDetti_.contains(PercorsoDati)) {
@@ -54,6 +60,9 @@ QString ElencoFileDoppi(const QStringList &percorsi) {
 QString Modulo::TestoRifiutoGiornale(int numero, const QString &cartella, const QString &nonRimesso) const {
     if (numero == ErroreFile::GiornaleTroppoGrande) return TestoAggiornamentoTroppoGrande;
     if (numero == ErroreFile::NomiDoppi) return TestoFileDoppi.arg(ElencoFileDoppi(file.nomiDoppi(cartella)));
+    const QString nomeCartella = QDir::toNativeSeparators(senzaSeparatoreFinale(cartella));
+    if (numero == ErroreFile::CartellaInUso) return TestoCartellaInUso.arg(nomeCartella);
+    if (numero == ErroreFile::CartellaCambiata) return TestoCartellaCambiata.arg(nomeCartella);
     if (numero != ErroreFile::GiornaleNonRimesso) return QString();
     const GiornaleNonRimesso *g = file.giornaleNonRimesso(cartella);
     if (g && g->errore == ErroreFile::NomiDoppi) return TestoGiornaleFileDoppi.arg(ElencoFileDoppi(g->doppi));

@@ -221,9 +221,10 @@ public:
     bool RecuperaAggiornamentoInterrotto();
     // The same with no box for a failure: its file-error number, for a caller that reports it.
     int RecuperaGiornaleDati();
-    // The message for an update of `cartella` that the journal refused: `nonRimesso` with the file
-    // and why for GiornaleNonRimesso (TestoGiornaleFileDoppi when several files answer to its
-    // name), TestoAggiornamentoTroppoGrande, TestoFileDoppi for NomiDoppi; empty for any other error.
+    // The message for an update of `cartella` that the journal or the folder's keeper refused:
+    // `nonRimesso` with the file and why for GiornaleNonRimesso (TestoGiornaleFileDoppi when several
+    // files answer to its name), TestoAggiornamentoTroppoGrande, TestoFileDoppi for NomiDoppi,
+    // TestoCartellaInUso, TestoCartellaCambiata; empty for any other error.
     QString TestoRifiutoGiornale(int numero, const QString &cartella,
                                  const QString &nonRimesso = TestoGiornaleNonRimesso) const;
 

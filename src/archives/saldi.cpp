@@ -57,7 +57,8 @@ int Modulo::scriviSaldoConto(const QString &codice) {
     // One small record that every opening recomputes: written in place, without a journal or a
     // flush, so that a walk over a thousand accounts stays quick. A failure is said once until
     // a write succeeds again.
-    const int e = file.scrivi(fileConto(codice, Estensioni::Saldo), DatiSaldo::Lunghezza, 1, codifica(SaldoConto));
+    int e = file.permettiCambio(PercorsoDati);
+    if (!e) e = file.scrivi(fileConto(codice, Estensioni::Saldo), DatiSaldo::Lunghezza, 1, codifica(SaldoConto));
     // A balance file under two names was said when the account was opened; the rest reads on.
     if (e == ErroreFile::NomiDoppi) return e;
     if (e && !erroreSaldoDetto_)

@@ -1,6 +1,7 @@
 #include "browser/brow.h"
 #include "main/mdiform1.h"
 #include "main/programma.h"
+#include "platform/core/cartellaprogramma.h"
 #include "platform/core/filedati.h"
 #include "platform/core/orologio.h"
 #include "platform/gui/dialoghiqt.h"
@@ -104,6 +105,12 @@ int main(int argc, char *argv[]) {
     corvalda::FileDati file;
     corvalda::DialoghiQt dialoghi;
     corvalda::OrologioSistema orologio;
+    // A folder whose name is not text cannot be reached through the program's paths: said, and
+    // nothing is read or written.
+    if (const QString motivo = corvalda::TestoCartellaNonLeggibile(corvalda::CartellaEseguibile()); !motivo.isEmpty()) {
+        dialoghi.messaggio(motivo, corvalda::Stile::Avviso);
+        return 1;
+    }
     corvalda::Programma programma(QCoreApplication::applicationDirPath(), file, dialoghi, orologio);
     corvalda::MDIForm1 &mdi = programma.avvia();
     // Another copy holds the data folder: this one has said so and ends, having written nothing.

@@ -53,12 +53,15 @@ Programma::Programma(const QString &cartella, FileDati &file, Dialoghi &dialoghi
     : cartellaProgramma(cartella), m(file, dialoghi, orologio) {
     registraRisorse();
     m.finestre = this;
+    // Every change of the data folder first makes sure this copy holds it.
+    m.file.custode = [this](const QString &c) { return custode_.permetti(c); };
     // Without a window manager the program alone gives its windows the activation.
     guardia_ = std::make_unique<GuardiaAttivazione>([this]() -> QWidget * { return mdi_; });
     if (QCoreApplication *app = QCoreApplication::instance()) app->installEventFilter(guardia_.get());
 }
 
 Programma::~Programma() {
+    m.file.custode = nullptr;
     guardia_.reset();
     m.finestre = nullptr;
     delete aiuto_.data();
@@ -75,7 +78,7 @@ MDIForm1 &Programma::avvia() {
 
 bool Programma::prendiCartellaDati(const QString &cartella) {
     const QString nome = QDir::toNativeSeparators(senzaSeparatoreFinale(cartella));
-    switch (blocco_.prendi(cartella)) {
+    switch (custode_.prendi(cartella)) {
     case BloccoCartella::Esito::Preso: return true;
     case BloccoCartella::Esito::InUso:
         m.dialoghi.messaggio(TestoCartellaInUso.arg(nome), Stile::Avviso);
@@ -84,10 +87,9 @@ bool Programma::prendiCartellaDati(const QString &cartella) {
         // Used unlocked, it could be opened by a second copy as well.
         m.dialoghi.messaggio(TestoBloccoNonSostituibile.arg(nome, NomeBlocco), Stile::Avviso);
         return false;
+    // Read unlocked; the first change takes the lock (CustodeCartella).
     case BloccoCartella::Esito::Impossibile: break;
     }
-    // The folder held before is no longer the one in use.
-    blocco_.rilascia();
     return true;
 }
 

@@ -30,11 +30,6 @@ class Form19;
 class Form3;
 class Form71;
 
-// Said when another copy of the program holds the data folder (%1).
-inline const QString TestoCartellaInUso =
-    QStringLiteral("La cartella dei dati \"%1\" è già usata da un'altra copia del programma.\n"
-                   "Chiudere l'altra copia e riprovare.");
-
 // The lines of the causali, groups and categories windows' lists, as the query's filters read them.
 struct ListeFiltri {
     QStringList causali, gruppi, categorie;
@@ -58,8 +53,8 @@ public:
     bool avvioRifiutato() const { return avvioRifiutato_; }
     // Takes `cartella` as this copy's data folder, before anything reads or writes it. False, after
     // the message, when another copy holds it or its lock file's place holds a folder: the folder
-    // held before stays. A folder that cannot be locked (missing, not writable) is used as before,
-    // unlocked: no copy can write there.
+    // held before stays. A folder that cannot be locked (missing, not writable) is read unlocked;
+    // its first change takes the lock, or is refused (CustodeCartella).
     bool prendiCartellaDati(const QString &cartella);
 
     MDIForm1 *mdi() const { return mdi_; }
@@ -154,7 +149,7 @@ private:
     void collocaSullArea(QWidget *finestra) const;
     // The print to the file chosen in "Imposta Stampante"; none when a printer was chosen.
     std::unique_ptr<StampanteQt> fileScelto(const QString &report);
-    BloccoCartella blocco_;
+    CustodeCartella custode_;
     bool avvioRifiutato_ = false;
     MDIForm1 *mdi_ = nullptr;
     QPointer<Form2> form2_;

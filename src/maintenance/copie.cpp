@@ -6,16 +6,27 @@
 #include "platform/core/blocco.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <utility>
 #include <vector>
+#include <sys/stat.h>
 
 namespace corvalda {
 
 namespace {
 
 using Dopo = DopoErrore;
-Dopo dopoErrore(Modulo &m, int numero) { return ChiediDopoErrore(m, numero); }
+Dopo dopoErrore(Modulo &m, int numero, const QString &dove = {}) { return ChiediDopoErrore(m, numero, dove); }
+
+// Where a copy's error happened, under the error's own words.
+QString doveFile(const QString &percorso) {
+    return QStringLiteral("File: \"%1\"").arg(QDir::toNativeSeparators(percorso));
+}
+QString doveConto(const QString &codice, const QString &cartella) {
+    const QString nome = QDir::toNativeSeparators(senzaSeparatoreFinale(cartella));
+    return QStringLiteral("Conto %1, cartella \"%2\"").arg(codice, nome);
+}
 
 // The refusal of an update of `cartella` by its journal, with its reason; empty for any other error.
 QString rifiutoGiornale(Modulo &m, int numero, const QString &cartella) {
@@ -85,7 +96,7 @@ Lettura leggiConto(Modulo &m, const QString &da, const QString &codice, FileCont
             }
             // Replaced since it was looked at.
             if (ErroreFile::Rifiutato(e)) return Lettura::NonValido;
-            const Dopo d = dopoErrore(m, e);
+            const Dopo d = dopoErrore(m, e, doveFile(da + nome));
             if (d == Dopo::Riprova) continue;
             // Ignored: the account is left out whole, so its files never disagree.
             return d == Dopo::Ferma ? Lettura::Fermato : Lettura::Saltato;
@@ -110,7 +121,7 @@ enum class Fine { Fatto, Saltato, Fermato };
 // a file found under two names, is passed over, and a folder whose journal cannot be put back
 // stops the copy.
 template <class Passo>
-Fine finoAllaFine(Modulo &m, Passo passo, const QString &cartella = {}) {
+Fine finoAllaFine(Modulo &m, Passo passo, const QString &cartella = {}, const QString &dove = {}) {
     for (;;) {
         const int e = passo();
         if (!e) return Fine::Fatto;
@@ -119,7 +130,7 @@ Fine finoAllaFine(Modulo &m, Passo passo, const QString &cartella = {}) {
             // Too large, or files of one account under two names: only that account is passed over.
             return e == ErroreFile::GiornaleTroppoGrande || e == ErroreFile::NomiDoppi ? Fine::Saltato : Fine::Fermato;
         }
-        const Dopo d = dopoErrore(m, e);
+        const Dopo d = dopoErrore(m, e, dove);
         if (d == Dopo::Riprova) continue;
         return d == Dopo::Ferma ? Fine::Fermato : Fine::Saltato;
     }
@@ -159,7 +170,7 @@ bool recuperaCartelle(Modulo &m, const QString &dest, bool ripristino) {
                                  QStringLiteral("ERRORE"));
         nonRimesso = e == ErroreFile::GiornaleNonRimesso;
         return nonRimesso ? 0 : e;
-    });
+    }, {}, doveFile(dest + NomeGiornale));
     if (f == Fine::Fermato) return false;
     if (nonRimesso)
         m.dialoghi.messaggio(rifiutoGiornale(m, ErroreFile::GiornaleNonRimesso, dest), Stile::Esclamativo,
@@ -223,7 +234,7 @@ EsitoConto copiaConto(Modulo &m, const QString &da, const QString &a, const QStr
             for (const QString &nome : conto.mancanti) t.cancella(a + nome);
             return t.esegui();
         },
-        a);
+        a, doveConto(codice, a));
     return f == Fine::Fatto ? EsitoConto::Copiato : f == Fine::Saltato ? EsitoConto::Saltato : EsitoConto::Fermato;
 }
 
@@ -233,6 +244,8 @@ struct GiroCopie {
     bool trovati = false;        // some account had files on the side read
     bool apertoCopiato = false;  // the open account went over
     QStringList lasciati;        // accounts whose files were not whole or not read
+    QStringList copiati;         // accounts that went over
+    QString fermatoA;            // the account the copy stopped at
 };
 
 GiroCopie copiaConti(Modulo &m, const QStringList &codici, const QString &da, const QString &a, const QString &aperto) {
@@ -241,8 +254,10 @@ GiroCopie copiaConti(Modulo &m, const QStringList &codici, const QString &da, co
         const EsitoConto e = copiaConto(m, da, a, c);
         if (e == EsitoConto::Fermato) {
             g.fermata = true;
+            g.fermatoA = c;
             break;
         }
+        if (e == EsitoConto::Copiato) g.copiati << c;
         if (e != EsitoConto::Assente) g.trovati = true;
         if (e == EsitoConto::Lasciato) g.lasciati << c;
         if (e == EsitoConto::Copiato && c.compare(aperto, Qt::CaseInsensitive) == 0) g.apertoCopiato = true;
@@ -257,6 +272,13 @@ bool diciEsito(Modulo &m, bool ripristino, const GiroCopie &g) {
         m.dialoghi.messaggio(
             (ripristino ? TestoContiNonRipristinati : TestoContiNonCopiati).arg(elencoCodici(g.lasciati)),
             Stile::Esclamativo, QStringLiteral("ERRORE"));
+    if (g.fermata && !g.fermatoA.isEmpty()) {
+        const QString fatti = g.copiati.isEmpty()
+                                  ? (ripristino ? TestoNessunContoRipristinato : TestoNessunContoCopiato)
+                                  : (ripristino ? TestoContiRipristinati : TestoContiCopiati).arg(elencoCodici(g.copiati));
+        m.dialoghi.messaggio((ripristino ? TestoRipristinoInterrotto : TestoCopiaInterrotta).arg(g.fermatoA, fatti),
+                             Stile::Esclamativo, QStringLiteral("ERRORE"));
+    }
     if (ripristino && !g.fermata && !g.trovati) {
         m.dialoghi.messaggio(TestoNessunaCopia, Stile::Esclamativo, QStringLiteral("ERRORE"));
         return false;
@@ -273,7 +295,14 @@ QString DestinazioneCopie(const QString &cartella) {
     return d;
 }
 
-bool StessaCartella(const QString &a, const QString &b) { return percorsoPulito(a) == percorsoPulito(b); }
+bool StessaCartella(const QString &a, const QString &b) {
+    // By what the system finds there: a bind mount or a link reaches the same folder by another path.
+    struct stat sa {}, sb {};
+    if (::stat(QFile::encodeName(percorsoPulito(a)).constData(), &sa) == 0 &&
+        ::stat(QFile::encodeName(percorsoPulito(b)).constData(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return percorsoPulito(a) == percorsoPulito(b);
+}
 
 bool EseguiCopie(Modulo &m, ModoCopie modo, const QString &destinazione, bool soloContoAttivo) {
     const bool ripristino = modo == ModoCopie::Ripristino;

@@ -28,6 +28,17 @@ inline const QString TestoContiNonRipristinati =
 inline const QString TestoContiNonCopiati =
     QStringLiteral("I seguenti conti non sono stati copiati perché i loro file sono incompleti o non validi, e le "
                    "loro copie sono rimaste come erano: %1");
+// A copy stopped at an account (%1), which stays as it was, after the accounts named in %2.
+inline const QString TestoRipristinoInterrotto =
+    QStringLiteral("Il ripristino si è interrotto al conto %1, che è rimasto com'era; i conti che lo seguono non sono "
+                   "stati ripristinati.\n%2");
+inline const QString TestoCopiaInterrotta =
+    QStringLiteral("La copia si è interrotta al conto %1, la cui copia è rimasta com'era; i conti che lo seguono non "
+                   "sono stati copiati.\n%2");
+inline const QString TestoContiRipristinati = QStringLiteral("Conti ripristinati: %1.");
+inline const QString TestoNessunContoRipristinato = QStringLiteral("Nessun conto è stato ripristinato.");
+inline const QString TestoContiCopiati = QStringLiteral("Conti copiati: %1.");
+inline const QString TestoNessunContoCopiato = QStringLiteral("Nessun conto è stato copiato.");
 // The folder of the copies (%1) is held by another copy of the program: its own data folder, or
 // the folder of a copy it is making.
 inline const QString TestoCartellaCopieInUso =

@@ -7,9 +7,10 @@ namespace corvalda {
 
 enum class DopoErrore { Riprova, Salta, Ferma };
 
-// Asks with ErroriFile; a stop is said at once with the callers' standard message.
-inline DopoErrore ChiediDopoErrore(Modulo &m, int numero) {
-    const int16_t esito = ErroriFile(m.dialoghi, numero);
+// Asks with ErroriFile, saying where when `dove` names it; a stop is said at once with the callers'
+// standard message.
+inline DopoErrore ChiediDopoErrore(Modulo &m, int numero, const QString &dove = {}) {
+    const int16_t esito = ErroriFile(m.dialoghi, numero, dove);
     if (esito == ErroreRiprova) return DopoErrore::Riprova;
     if (esito == ErroreIgnora) return DopoErrore::Salta;
     MostraEsitoErrore(m.dialoghi, esito);

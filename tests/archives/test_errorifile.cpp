@@ -1,5 +1,6 @@
 // File-error boxes and their results, the callers' messages, the folder picker.
 #include "archives/errorifile.h"
+#include "platform/core/blocco.h"
 #include "platform/core/filedati.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,26 @@ std::vector<CasoErrore> tabella() {
         {68, QStringLiteral("Periferica non disponibile."), 53, rc},
         {71, QStringLiteral("Disco non pronto. Inserire un dischetto"), 53, rc},
         {76, QStringLiteral("Il percorso non esiste"), 48, soloOk},
+        // The file layer's other errors.
+        {51, QStringLiteral("Errore imprevisto del sistema nell'accesso al file."), 53, rc},
+        {67, QStringLiteral("Troppi file aperti."), 53, rc},
+        {70, QStringLiteral("Permesso negato: il file o la cartella è protetto e non può essere scritto."), 53, rc},
+        {75,
+         QStringLiteral("Errore di accesso al percorso o al file: il disco è di sola lettura o il file non è "
+                        "accessibile."),
+         53, rc},
+        {80, QStringLiteral("File troppo grande: non è un file scritto dal programma."), 48, soloOk},
+        {81, QStringLiteral("Al posto del file c'è una cartella, un collegamento o una periferica."), 48, soloOk},
+        {82,
+         QStringLiteral("Nella cartella c'è un aggiornamento interrotto che non può essere annullato: nessuna "
+                        "modifica viene salvata."),
+         48, soloOk},
+        {83, QStringLiteral("L'operazione riguarda file più grandi di quelli che il programma scrive."), 48, soloOk},
+        {84, QStringLiteral("La cartella è usata da un'altra copia del programma."), 48, soloOk},
+        {85,
+         QStringLiteral("I file della cartella sono stati cambiati da un'altra copia del programma dopo che questa "
+                        "copia li ha letti."),
+         48, soloOk},
     };
 }
 
@@ -68,16 +89,34 @@ TEST(ErroriFile, OgniNumeroConOgniPulsante) {
 }
 
 TEST(ErroriFile, NumeriSenzaMessaggioNonMostranoNulla) {
-    const std::vector<int> numeri{56, 58, 59, 60, 63, 65, 66, 67, 69, 70, 72, 73, 74, 75, 51, 77,
-                                  0,  1000, -1, -53, INT_MIN, INT_MAX,
-                                  // failures of the file layer that have no text of their own
-                                  ErroreFile::Interno, ErroreFile::TroppiFile, ErroreFile::PermessoNegato,
-                                  ErroreFile::AccessoNegato};
+    const std::vector<int> numeri{56, 58, 59, 60, 63, 65, 66, 69, 72, 73, 74, 77, 87, 0, 1000, -1, -53, INT_MIN, INT_MAX};
     for (int n : numeri) {
         DialoghiScriptati d;
         EXPECT_EQ(ErroriFile(d, n), ErroreSconosciuto) << n;
         EXPECT_TRUE(d.eventi.isEmpty()) << n;
     }
+}
+
+// Whatever the system answers, the file layer's number has words of its own, and where it happened
+// comes under them.
+TEST(ErroriFile, OgniErroreDelLivelloDeiFileHaLeSueParole) {
+    std::vector<int> numeri{ErroreFile::FileTroppoGrande,    ErroreFile::NonUnFile,     ErroreFile::GiornaleNonRimesso,
+                            ErroreFile::GiornaleTroppoGrande, ErroreFile::CartellaInUso, ErroreFile::CartellaCambiata,
+                            ErroreFile::NomiDoppi};
+    for (int e = 1; e < 200; ++e) numeri.push_back(erroreDaErrno(e));
+    for (int n : numeri) {
+        DialoghiScriptati d;
+        d.rispondi(Risposta::Cancel);
+        EXPECT_NE(ErroriFile(d, n), ErroreSconosciuto) << n;
+        EXPECT_NE(MotivoErroreFile(n), QStringLiteral("errore %1").arg(n)) << n;
+    }
+    DialoghiScriptati d;
+    d.rispondi(Risposta::Cancel);
+    EXPECT_EQ(ErroriFile(d, ErroreFile::PermessoNegato, QStringLiteral("File: /dati/A.moc")), ErroreAbbandona);
+    ASSERT_EQ(d.boxes.size(), 1u);
+    EXPECT_EQ(d.boxes[0].testo,
+              QStringLiteral("Permesso negato: il file o la cartella è protetto e non può essere scritto.\n"
+                             "File: /dati/A.moc"));
 }
 
 TEST(ErroriFile, MessaggiDeiChiamanti) {

@@ -4,10 +4,13 @@
 #include "archives/causali.h"
 #include "archives/errorifile.h"
 #include "maintenance/archivio.h"
+#include "platform/core/blocco.h"
 #include "support/contofixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -397,4 +400,50 @@ TEST(Giornale, NessunFilePiuGrandeDiQuantoIlProgrammaScrive) {
     EXPECT_EQ(c.dialoghi.eventi,
               QStringList{TestoErroreScrittura(ErroreFile::FileTroppoGrande, "il movimento non è stato salvato.")});
     EXPECT_EQ(fotografia(c.d.percorso()), prima);
+}
+
+// A data folder whose lock could not be made at the start: read unlocked, and an update first takes
+// the lock. Refused with the usual words while the folder cannot be written or another copy holds it,
+// whose journal in flight is left alone; taken once free, and the update is made.
+TEST(Giornale, UnAggiornamentoSenzaBloccoPrimaLoPrende) {
+    Cartella c;
+    CustodeCartella custode;
+    c.file.custode = [&](const QString &cartella) { return custode.permetti(cartella); };
+    const QString nome = QDir::toNativeSeparators(c.d.percorso().chopped(1));
+    auto chiusa = std::make_unique<CartellaNonScrivibile>(c.d.percorso());
+    if (!chiusa->preso) GTEST_SKIP() << "no way to make a folder that may not be written here";
+    ASSERT_EQ(custode.prendi(c.d.percorso()), BloccoCartella::Esito::Impossibile);
+    c.avvio();
+    ASSERT_EQ(c.m.NumMovimenti, 3);
+    const auto prima = fotografia(c.d.percorso());
+
+    c.dialoghi.azzera();
+    EXPECT_FALSE(c.aggiungiMovimento());
+    EXPECT_EQ(c.dialoghi.eventi,
+              QStringList{TestoErroreScrittura(ErroreFile::PermessoNegato, "il movimento non è stato salvato.")});
+
+    chiusa.reset();
+    BloccoCartella altro;
+    ASSERT_EQ(altro.prendi(c.d.percorso()), BloccoCartella::Esito::Preso);
+    c.dialoghi.azzera();
+    EXPECT_FALSE(c.aggiungiMovimento());
+    EXPECT_EQ(c.dialoghi.eventi,
+              QStringList{TestoErroreScrittura(ErroreFile::CartellaInUso, "il movimento non è stato salvato.") +
+                          "\n\n" + TestoCartellaInUso.arg(nome)});
+    const QByteArray inVolo = giornalePiantato({{"BANCA.moc", true, 0, 0, {}}});
+    c.d.scriviByte(NomeGiornale, inVolo);
+    EXPECT_TRUE(c.m.RecuperaAggiornamentoInterrotto());
+    EXPECT_EQ(c.d.leggiByte(NomeGiornale), inVolo) << "the other copy's update is its own";
+    EXPECT_EQ(senza(senza(fotografia(c.d.percorso()), NomeGiornale), NomeBlocco), prima);
+    QFile::remove(c.d.file(NomeGiornale));
+    EXPECT_FALSE(custode.preso());
+
+    altro.rilascia();
+    c.dialoghi.azzera();
+    EXPECT_TRUE(c.aggiungiMovimento()) << c.dialoghi.eventi.join('|').toStdString();
+    EXPECT_TRUE(c.dialoghi.boxes.empty());
+    EXPECT_TRUE(custode.preso());
+    EXPECT_EQ(c.conteggioSuFile("BANCA.mor"), 4);
+    EXPECT_EQ(c.movimentiSuFile().size(), 4u);
+    c.file.custode = nullptr;
 }

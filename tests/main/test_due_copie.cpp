@@ -1,8 +1,10 @@
 // Two copies of the program on one data folder, as separate processes: the second says so and
 // ends having written nothing; once the first has ended, however it ended, a new start works.
+#include "archives/errorifile.h"
 #include "main/programma.h"
 #include "maintenance/copie.h"
 #include "platform/core/blocco.h"
+#include "platform/core/cartellaprogramma.h"
 #include "platform/core/transazione.h"
 #include "support/bloccopiantato.h"
 #include "support/contofixture.h"
@@ -15,8 +17,10 @@
 #include <QProcess>
 #include <QThread>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <vector>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,6 +90,20 @@ struct Copia {
         uscita += p.readAllStandardOutput();
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
+    // Sends a command and waits for its answer: what follows "esito ", or "" when none came.
+    QByteArray comando(const QByteArray &riga) {
+        const qsizetype prima = uscita.count("esito ");
+        p.write(riga + '\n');
+        p.waitForBytesWritten(Attesa);
+        const QDeadlineTimer fine(Attesa);
+        while (uscita.count("esito ") == prima) {
+            if (p.state() == QProcess::NotRunning || fine.hasExpired()) return {};
+            p.waitForReadyRead(200);
+            uscita += p.readAllStandardOutput();
+        }
+        const qsizetype i = uscita.lastIndexOf("esito ") + 6;
+        return uscita.mid(i, uscita.indexOf('\n', i) - i);
+    }
     QStringList boxes() const {
         QStringList r;
         for (const QByteArray &riga : uscita.split('\n'))
@@ -109,6 +127,15 @@ void secondaRifiutata(const QString &programma) {
     EXPECT_EQ(seconda.boxes(), QStringList{TestoCartellaInUso.arg(dati.chopped(1))});
     EXPECT_FALSE(seconda.uscita.contains("avviato"));
     EXPECT_EQ(elencoCompleto(programma), prima);
+}
+
+// A data folder made with one account A, named `nome`, of one movement.
+void unConto(const QString &dati, const char *nome) {
+    ASSERT_TRUE(QDir().mkpath(dati));
+    CartellaTemp::scrivi(dati + "CONTI.CON", codifica(conto(1, "A", nome)));
+    CartellaTemp::scrivi(dati + "RecConti.CON", QByteArray("\x01\x00", 2));
+    CartellaTemp::scrivi(dati + "A.moc", codifica(movimento(1, {"01/03/2024", "1", 5, "A"})));
+    CartellaTemp::scrivi(dati + "A.MOR", QByteArray("\x01\x00", 2));
 }
 
 }  // namespace
@@ -179,11 +206,7 @@ TEST(DueCopie, QualunqueCosaStiaAlPostoDelBloccoLaSecondaNonParte) {
 TEST(DueCopie, CopieNellaCartellaDiUnAltraCopiaRifiutate) {
     CartellaTemp programma;
     const QString dati = programma.percorso() + "dati/";
-    ASSERT_TRUE(QDir().mkpath(dati));
-    CartellaTemp::scrivi(dati + "CONTI.CON", codifica(conto(1, "A", "Altrui")));
-    CartellaTemp::scrivi(dati + "RecConti.CON", QByteArray("\x01\x00", 2));
-    CartellaTemp::scrivi(dati + "A.moc", codifica(movimento(1, {"01/03/2024", "1", 5, "A"})));
-    CartellaTemp::scrivi(dati + "A.MOR", QByteArray("\x01\x00", 2));
+    unConto(dati, "Altrui");
     Copia altra(programma.percorso());
     ASSERT_TRUE(altra.avviata());
     // An update of the running copy in flight, and a rewrite of it under way.
@@ -211,6 +234,72 @@ TEST(DueCopie, CopieNellaCartellaDiUnAltraCopiaRifiutate) {
     }
     EXPECT_TRUE(occupata(dati));
     EXPECT_EQ(altra.fine(), 0);
+}
+
+// Two copies started on a data folder where no lock could be made: both read it. Once it can be
+// written, the first change takes the lock and is made; the other copy's change is refused while
+// the first runs, and after it too, since the files it read have changed: no movement is lost.
+TEST(DueCopie, SenzaBloccoAllAvvioUnaSolaScriveELAltraNonSovrascrive) {
+    CartellaTemp programma;
+    const QString dati = programma.percorso() + "dati/";
+    unConto(dati, "Conto");
+    auto chiusa = std::make_unique<CartellaNonScrivibile>(dati);
+    if (!chiusa->preso) GTEST_SKIP() << "no way to make a folder that may not be written here";
+    Copia prima(programma.percorso()), seconda(programma.percorso());
+    ASSERT_TRUE(prima.avviata());
+    ASSERT_TRUE(seconda.avviata());
+    EXPECT_TRUE(prima.boxes().isEmpty());
+    EXPECT_TRUE(seconda.boxes().isEmpty());
+    chiusa.reset();
+    auto movimenti = [&] { return conteggioDi(CartellaTemp::leggi(dati + "A.MOR")); };
+    const QString nome = dati.chopped(1);
+    const QString nonSalvato = QStringLiteral("il movimento non è stato salvato.");
+
+    EXPECT_EQ(prima.comando("aggiungi A"), "1");
+    EXPECT_TRUE(occupata(dati));
+    EXPECT_EQ(seconda.comando("aggiungi A"), "0");
+    EXPECT_EQ(seconda.boxes().value(seconda.boxes().size() - 1),
+              TestoErroreScrittura(ErroreFile::CartellaInUso, nonSalvato) + "\n\n" + TestoCartellaInUso.arg(nome));
+    EXPECT_EQ(movimenti(), 2);
+
+    ASSERT_EQ(prima.fine(), 0);
+    EXPECT_EQ(seconda.comando("aggiungi A"), "0");
+    EXPECT_EQ(seconda.boxes().value(seconda.boxes().size() - 1),
+              TestoErroreScrittura(ErroreFile::CartellaCambiata, nonSalvato) + "\n\n" +
+                  TestoCartellaCambiata.arg(nome));
+    EXPECT_EQ(movimenti(), 2);
+    EXPECT_EQ(CartellaTemp::leggi(dati + "A.moc").size(), 2 * DatiMovimento::Lunghezza);
+    EXPECT_FALSE(occupata(dati)) << "the copy left behind does not keep the folder from the others";
+
+    Copia terza(programma.percorso());
+    ASSERT_TRUE(terza.avviata());
+    EXPECT_EQ(terza.comando("aggiungi A"), "1");
+    EXPECT_EQ(movimenti(), 3);
+    EXPECT_EQ(terza.fine(), 0);
+    EXPECT_EQ(seconda.fine(), 0);
+}
+
+// A program folder whose name is not text (UTF-8) cannot be reached through the program's paths:
+// the start says which folder and what is wrong, and reads and writes nothing, there or elsewhere.
+TEST(DueCopie, UnaCartellaDelProgrammaIlCuiNomeNonETestoLoDice) {
+    EXPECT_EQ(TestoCartellaNonLeggibile("/tmp/caffè"), QString());
+    CartellaTemp radice;
+    const QByteArray programma = QFile::encodeName(radice.percorso()) + "caff\xe8 \xff\xfe";
+    ASSERT_EQ(::mkdir(programma.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((programma + "/dati").constData(), 0755), 0);
+    const int fd = ::open((programma + "/dati/CONTI.CON").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const QByteArray conti = codifica(conto(1, "A", "Conto"));
+    ASSERT_EQ(::write(fd, conti.constData(), size_t(conti.size())), conti.size());
+    ::close(fd);
+    const QString testo = TestoCartellaNonLeggibile(programma);
+    EXPECT_TRUE(testo.startsWith("Il nome della cartella del programma \"" + radice.percorso() + "caff\\xE8 \\xFF\\xFE\"")) << testo.toStdString();
+    const QStringList prima = elencoCompleto(radice.percorso());
+
+    Copia copia(QString::fromLatin1(programma.toPercentEncoding("/")));
+    EXPECT_EQ(copia.fine(), 1);
+    EXPECT_EQ(copia.boxes(), QStringList{testo});
+    EXPECT_EQ(elencoCompleto(radice.percorso()), prima);
 }
 
 #ifdef CORVALDA_PROGRAMMA

@@ -8,7 +8,11 @@
 #include <QFile>
 #include <QtEndian>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
+#include <QScopeGuard>
+#include <iostream>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -217,17 +221,34 @@ TEST(Copie, ContoAttivoSenzaContoApertoFinisceNelPercorsoDiErrore) {
     EXPECT_EQ(f.m.CodiceContoAttivo, "");
 }
 
+// The data folder itself, reached by any path, held by this copy as the running program holds it:
+// said to be the data folder, never taken for another copy's folder.
 TEST(Copie, CopiaNellaCartellaDeiDatiRifiutata) {
     CopieFixture f;
+    BloccoCartella mio;
+    ASSERT_EQ(mio.prendi(f.d.percorso()), BloccoCartella::Esito::Preso);
+    CartellaTemp altrove;
+    ASSERT_TRUE(QFile::link(f.d.percorso().chopped(1), altrove.file("collegamento")));
+    const QString montata = altrove.file("montata");
+    ASSERT_TRUE(QDir().mkpath(montata));
+    const bool montato = ::mount(QFile::encodeName(f.d.percorso()).constData(), QFile::encodeName(montata).constData(),
+                                 nullptr, MS_BIND, nullptr) == 0;
+    const auto smonta = qScopeGuard([&] {
+        if (montato) ::umount2(QFile::encodeName(montata).constData(), MNT_DETACH);
+    });
+    QStringList vie{f.d.percorso() + "./", altrove.file("collegamento/")};
+    if (montato) vie << montata + "/";
+    else std::cout << "[ INFO     ] no bind mount here: that path is left out\n";
     const auto prima = fotografia(f.d.percorso());
-    for (int modo : {0, 1}) {
-        f.dialoghi.azzera();
-        f.dest = f.d.percorso() + "./";  // the same folder, spelled otherwise
-        EXPECT_FALSE(f.esegui(modo));
-        ASSERT_EQ(f.dialoghi.boxes.size(), 1u);
-        EXPECT_EQ(f.dialoghi.boxes[0].testo, TestoCopiaSuiDati);
-        EXPECT_EQ(fotografia(f.d.percorso()), prima);
-    }
+    for (const QString &via : vie)
+        for (int modo : {0, 1}) {
+            SCOPED_TRACE(via.toStdString() + (modo ? " restore" : " backup"));
+            f.dialoghi.azzera();
+            f.dest = via;
+            EXPECT_FALSE(f.esegui(modo));
+            EXPECT_EQ(f.testiBox(), QStringList{TestoCopiaSuiDati});
+            EXPECT_EQ(fotografia(f.d.percorso()), prima);
+        }
 }
 
 TEST(Copie, RipristinoAnnullatoNonCopiaNulla) {
@@ -663,6 +684,43 @@ TEST(Copie, UnGiornaleCheNominaUnFileCheIlProgrammaNonScriveSiMetteDaParte) {
         f.dialoghi.azzera();
         EXPECT_TRUE(f.esegui(0));
         EXPECT_TRUE(f.dialoghi.boxes.empty()) << f.testiBox().join('|').toStdString();
+    }
+}
+
+// A restore that one account's file stops part way: the error says what and where, and the end
+// names the accounts restored and the one it stopped at, which is left as it was.
+TEST(Copie, RipristinoInterrottoNominaIContiRipristinatiEQuelloDoveSiFerma) {
+    for (const bool vero : {true, false}) {
+        SCOPED_TRACE(vero ? "an immutable file" : "an injected failure");
+        CopieFixture f;
+        ASSERT_TRUE(f.esegui(0));
+        f.d.scriviByte("A.moc", QByteArray());
+        const QByteArray bPrima = f.d.leggiByte("B.moc") + "dopo";
+        f.d.scriviByte("B.moc", bPrima);
+        std::optional<FileNonScrivibile> bloccato;
+        if (vero) {
+            bloccato.emplace(f.d.file("B.moc"));
+            if (!bloccato->preso) {
+                std::cout << "[ INFO     ] no immutable file here: only the injected failure\n";
+                continue;
+            }
+        } else {
+            f.file.falliscoSu = f.d.percorso() + "B.";
+            f.file.errore = ErroreFile::PermessoNegato;
+        }
+        f.dialoghi.azzera();
+        f.dialoghi.rispondi(Risposta::Ok);
+        f.dialoghi.rispondi(Risposta::Cancel);
+        EXPECT_FALSE(f.esegui(1));
+        const QString dati = QDir::toNativeSeparators(f.d.percorso().chopped(1));
+        EXPECT_EQ(f.testiBox(),
+                  (QStringList{TestoConfermaRipristino,
+                               "Permesso negato: il file o la cartella è protetto e non può essere scritto.\nConto B, "
+                               "cartella \"" + dati + "\"",
+                               "Errore irrecuperabile",
+                               TestoRipristinoInterrotto.arg("B", TestoContiRipristinati.arg("A"))}));
+        EXPECT_EQ(f.d.leggiByte("A.moc"), f.copie.leggiByte("A.moc"));
+        EXPECT_EQ(f.d.leggiByte("B.moc"), bPrima);
     }
 }
 

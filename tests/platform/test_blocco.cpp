@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -248,4 +249,74 @@ TEST(BloccoCartella, RilasciataTogliendoNonLasciaNulla) {
     io.rilasciaTogliendo();
     EXPECT_TRUE(d.esiste(NomeBlocco));
     EXPECT_FALSE(libera(d.percorso()));
+}
+
+// A data folder whose lock could not be made at the start is read unlocked; its first change takes
+// the lock, and is refused while another holder has it or while it still cannot be made.
+TEST(CustodeCartella, IlPrimoCambioPrendeIlBloccoORifiuta) {
+    CartellaTemp d, altra;
+    d.scriviByte("A.moc", "movimenti");
+    CustodeCartella custode;
+    {
+        CartellaNonScrivibile chiusa(d.percorso());
+        if (!chiusa.preso) GTEST_SKIP() << "no way to make a folder that may not be written here";
+        EXPECT_EQ(custode.prendi(d.percorso()), Esito::Impossibile);
+        EXPECT_FALSE(custode.preso());
+        EXPECT_EQ(custode.permetti(d.percorso()), ErroreFile::PermessoNegato) << "the usual words for the folder";
+        EXPECT_EQ(custode.permetti(d.percorso().chopped(1)), ErroreFile::PermessoNegato) << "by another spelling";
+        EXPECT_EQ(custode.permetti(altra.percorso()), 0) << "another folder is not its concern";
+    }
+    // Writable again; another copy took the lock meanwhile.
+    BloccoCartella altro;
+    ASSERT_EQ(altro.prendi(d.percorso()), Esito::Preso);
+    EXPECT_EQ(custode.permetti(d.percorso()), ErroreFile::CartellaInUso);
+    EXPECT_FALSE(custode.preso());
+    altro.rilascia();
+    // A file made empty by a read reads as a missing one: no change.
+    d.scriviByte("B.mor", "");
+    EXPECT_EQ(custode.permetti(d.percorso()), 0);
+    EXPECT_TRUE(custode.preso());
+    EXPECT_FALSE(libera(d.percorso()));
+    // Held now, a copy like any other.
+    d.scriviByte("A.moc", "cambiati da sé");
+    EXPECT_EQ(custode.permetti(d.percorso()), 0);
+}
+
+// Files that another copy changed while this one read unlocked: its memory is stale, so every
+// change is refused for the rest of the run and the lock is let go for the others.
+TEST(CustodeCartella, FileCambiatiSottoDiLuiRifiutanoOgniCambio) {
+    struct Caso {
+        const char *nome;
+        std::function<void(CartellaTemp &)> cambia;
+    };
+    const std::vector<Caso> casi{
+        {"a record rewritten in place", [](CartellaTemp &d) {
+             QFile f(d.file("A.moc"));
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.write("M");
+         }},
+        {"a file replaced", [](CartellaTemp &d) { d.scriviByte("A.moc", "movimentX"); }},
+        {"a new file", [](CartellaTemp &d) { d.scriviByte("B.moc", "altri"); }},
+        {"a file removed", [](CartellaTemp &d) { QFile::remove(d.file("A.mor")); }},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        CartellaTemp d;
+        d.scriviByte("A.moc", "movimenti");
+        d.scriviByte("A.mor", "\x01");
+        CustodeCartella custode;
+        {
+            CartellaNonScrivibile chiusa(d.percorso());
+            if (!chiusa.preso) GTEST_SKIP() << "no way to make a folder that may not be written here";
+            ASSERT_EQ(custode.prendi(d.percorso()), Esito::Impossibile);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // past the clock's step
+        c.cambia(d);
+        EXPECT_EQ(custode.permetti(d.percorso()), ErroreFile::CartellaCambiata);
+        EXPECT_TRUE(libera(d.percorso())) << "the lock is let go again";
+        EXPECT_EQ(custode.permetti(d.percorso()), ErroreFile::CartellaCambiata);
+        // A new start, or a change of folder, reads it afresh.
+        EXPECT_EQ(custode.prendi(d.percorso()), Esito::Preso);
+        EXPECT_EQ(custode.permetti(d.percorso()), 0);
+    }
 }

@@ -81,6 +81,35 @@ void FileNonScrivibile::libera() {
     ::chmod(p.constData(), 0644);
 }
 
+namespace {
+
+// Whether a new file can be made in the folder now; none is left behind.
+bool siScriveIn(const QString &cartella) {
+    const QByteArray p = QFile::encodeName(cartella + QStringLiteral(".prova-scrittura"));
+    const int fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(p.constData());
+    return true;
+}
+
+}  // namespace
+
+CartellaNonScrivibile::CartellaNonScrivibile(const QString &percorso)
+    : percorso_(percorso.endsWith(QLatin1Char('/')) ? percorso : percorso + QLatin1Char('/')) {
+    const QByteArray p = QFile::encodeName(percorso_);
+    ::chmod(p.constData(), 0555);
+    if (siScriveIn(percorso_)) immutabile(p, true);
+    preso = !siScriveIn(percorso_);
+    if (!preso) libera();
+}
+
+void CartellaNonScrivibile::libera() {
+    const QByteArray p = QFile::encodeName(percorso_);
+    immutabile(p, false);
+    ::chmod(p.constData(), 0755);
+}
+
 std::map<QString, QByteArray> fotografia(const QString &cartella) {
     std::map<QString, QByteArray> r;
     const QDir d(cartella);

@@ -73,6 +73,21 @@ private:
     QString percorso_;
 };
 
+// A folder in which no file may be made while this lives, as FileNonScrivibile for a file: for a
+// user its mode, for root the immutable flag. `preso` is false when neither holds it.
+class CartellaNonScrivibile {
+public:
+    explicit CartellaNonScrivibile(const QString &percorso);
+    ~CartellaNonScrivibile() { libera(); }
+    CartellaNonScrivibile(const CartellaNonScrivibile &) = delete;
+    CartellaNonScrivibile &operator=(const CartellaNonScrivibile &) = delete;
+    bool preso = false;
+    void libera();
+
+private:
+    QString percorso_;
+};
+
 // Every name: for tests of the journal itself, whose files need not be the program's.
 inline qint64 ogniNome(const QString &) { return MassimoFileDati; }
 

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -48,7 +49,7 @@ constexpr int GiornaleNonRimesso = 82;
 constexpr int GiornaleTroppoGrande = 83;
 // Several files of the folder answer to the name, told apart only by upper and lower case
 // (FileDati::nomiDoppi names them).
-constexpr int NomiDoppi = 84;
+constexpr int NomiDoppi = 86;
 }  // namespace ErroreFile
 
 // A journal found in a folder and trusted, whose putting back failed for a reason that trying
@@ -109,6 +110,12 @@ public:
     // Whether writes wait until the disk holds them. Only tests, whose folders no power
     // cut can reach, turn it off to run faster; every step and hook runs all the same.
     bool durevole = true;
+
+    // Asked before anything changes the files of a folder (an update, a journal's put-back, the
+    // clearing of temporary files, a record written in place outside an update): 0 lets it go on,
+    // anything else is the file error it fails with, nothing written. Unset: every change goes on.
+    std::function<int(const QString &cartella)> custode;
+    int permettiCambio(const QString &cartella) const { return custode ? custode(cartella) : 0; }
 
     // The path of the existing file whose name matches `percorso`'s without regard
     // to case (the first in byte order when several do); `percorso` itself when there is none.

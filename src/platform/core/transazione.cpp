@@ -359,6 +359,7 @@ void Transazione::cancellaAltri() {
 
 int Transazione::esegui() {
     if (vuota()) return 0;
+    if (int e = file_.permettiCambio(cartella_)) return e;
     // An update left half done by an earlier stop is put back before anything else.
     if (int e = RecuperaGiornale(file_, cartella_, massimo_)) return e;
     if (!passi_.empty()) {
@@ -378,6 +379,8 @@ int Transazione::esegui() {
 }
 
 void PulisciTemporanei(FileDati &file, const QString &cartella) {
+    // A rewrite of another copy may be under way there.
+    if (file.permettiCambio(cartella)) return;
     QStringList nomi;
     if (file.elenca(cartella, nomi)) return;
     for (const QString &n : nomi)
@@ -416,6 +419,11 @@ int RecuperaGiornale(FileDati &file, const QString &cartella, MassimoPerNome mas
     qint64 lunghezza = 0;
     const int t = file.tipo(giornale, lunghezza);
     if (t == 0) return 0;
+    // Another copy's update in flight is its own; one that cannot be put back for good is marked.
+    if (int e = file.permettiCambio(cartella)) {
+        if (e == ErroreFile::CartellaInUso || e == ErroreFile::CartellaCambiata) return e;
+        return nonRiuscito(file, cartella, NomeGiornale, e);
+    }
     QByteArray b;
     std::vector<Voce> voci;
     bool buono = t == 1 && lunghezza <= MassimoGiornale;
