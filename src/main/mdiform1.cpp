@@ -15,6 +15,7 @@
 #include "platform/gui/clessidra.h"
 #include "platform/gui/liste.h"
 #include "platform/gui/pulsanti.h"
+#include "platform/gui/stampanteqt.h"
 #include "platform/gui/tasti.h"
 #include "reports/windows/form21.h"
 
@@ -369,6 +370,13 @@ void MDIForm1::closeEvent(QCloseEvent *e) {
 }
 
 void MDIForm1::ImpostaStampante(QWidget *padre) {
+    // The set-up lists the printers and finds the default one with no bound on the wait: a print
+    // system that does not answer is found out first.
+    if (const QString motivo = StampanteQt::motivoServizioMuto(); !motivo.isEmpty()) {
+        p_.m.dialoghi.messaggio(motivo + QStringLiteral(": non è possibile impostare la stampante."),
+                                Stile::Esclamativo, QStringLiteral("Imposta Stampante"));
+        return;
+    }
     QPrinter &attuale = p_.stampante();
     QPrinter prova(QPrinter::HighResolution);
     copiaScelte(attuale, prova);

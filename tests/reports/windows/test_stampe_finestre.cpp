@@ -407,6 +407,27 @@ TEST(StampeSulServizioDiStampa, UnServizioMutoNonTrattieneLaStampa) {
     });
 }
 
+// The printer set-up does not wait on a print system that does not answer either: it says so and
+// leaves the printer as it was, without opening the dialog.
+TEST(StampeSulServizioDiStampa, UnServizioMutoNonTrattieneLImpostazione) {
+    ServizioMuto().perOgniModo([] {
+        ProgrammaFixture f;
+        f.avvia();
+        bool aperto = false;
+        f.mdi->dialogoStampante = [&](QPrinter &) { return aperto = true; };
+        f.dialoghi.azzera();
+        QElapsedTimer tempo;
+        tempo.start();
+        f.mdi->ImpostaStampante();
+        EXPECT_LT(tempo.elapsed(), 10000);
+        EXPECT_FALSE(aperto);
+        EXPECT_FALSE(f.p->stampanteScelta);
+        ASSERT_EQ(f.dialoghi.boxes.size(), 1u) << f.dialoghi.eventi.join(" | ").toStdString();
+        EXPECT_EQ(f.dialoghi.boxes[0].testo, "Il servizio di stampa non risponde: non è possibile impostare la stampante.");
+        EXPECT_EQ(f.dialoghi.boxes[0].titolo, "Imposta Stampante");
+    });
+}
+
 // A file chosen in "Imposta Stampante" ("Stampa su file (PDF)") takes the first print; every later
 // print takes the next free name beside it, and the user is told which: no print replaces another.
 // A print system with a default queue is there, and gets nothing.
