@@ -121,10 +121,11 @@ void DimenticaEsamiDelGiro();
 struct MovimentoDigitato {
     QString data;  // "dd/mm/yyyy"
     QString causale, importo, numeroDocumento, descrizione, dareAvere;
+    QString dal, al;  // the period the window lists, as typed
 };
 
 // The field that keeps a movement from being saved.
-enum class CampoMovimento { Nessuno, Data, Causale, Importo };
+enum class CampoMovimento { Nessuno, Data, Dal, Al, Causale, Importo };
 
 struct EsitoMovimento {
     bool salvato = false;
@@ -302,8 +303,9 @@ public:
     // The movement window's edit goes through these with `caricato`, the position of the movement
     // loaded for change (0: none, a new entry); each sets it to what is loaded afterwards.
     // "Conferma": checks what was typed and saves it, over the movement loaded or as a new one.
-    // The boxes that say why are shown here; the window shows the result and puts the focus on
-    // the field named. Saved, nothing is loaded any more; not saved, the movement stays loaded.
+    // The period's bounds come first, whatever follows (LimitiDelPeriodo). The boxes that say why
+    // are shown here; the window shows the result and puts the focus on the field named. Saved,
+    // nothing is loaded any more; not saved, the movement stays loaded.
     EsitoMovimento ConfermaMovimento(const QString &codice, const MovimentoDigitato &digitato, int &caricato);
     // Loads the movement of the window's chosen line into its fields and takes it out of the
     // running balances (one loaded before goes back in). False when the line names no movement.
@@ -320,6 +322,9 @@ public:
     bool AggiungiMovimento(const QString &codice, DatiMovimento mv);
     // Saves `mv` over the movement at `pos` (1 to NumMovimenti).
     bool SalvaMovimentoModificato(const QString &codice, int pos, DatiMovimento mv);
+    // The list's start and the latest movement date stretched to take in the period `dal`-`al`;
+    // the main window shows the new latest date.
+    void LimitiDelPeriodo(const QString &dal, const QString &al);
     // A refusal when the movement table cannot take a write; shows why.
     bool MovimentiScrivibili(bool perAggiunta);
 

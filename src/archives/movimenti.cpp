@@ -65,8 +65,21 @@ int Modulo::CausaleDelMovimento(const QString &codice) {
     return 0;
 }
 
+void Modulo::LimitiDelPeriodo(const QString &dal, const QString &al) {
+    // "Al" would be set to the date it shows already: only memory changes there.
+    if (NumeroGiorno(DataInizioElenco) > NumeroGiorno(al)) DataInizioElenco = al;
+    if (NumeroGiorno(DataUltimoMovimento) < NumeroGiorno(dal)) {
+        DataUltimoMovimento = dal;
+        if (finestre) finestre->principale().impostaUltimaData(dal);
+    }
+}
+
 EsitoMovimento Modulo::ConfermaMovimento(const QString &codice, const MovimentoDigitato &d, int &caricato) {
     if (!ContoInMemoria(codice)) return {false};
+    // The period as typed, then its bounds, even when the amount is missing.
+    if (!ControllaDataDigitata(dialoghi, d.dal)) return {false, CampoMovimento::Dal};
+    if (!ControllaDataDigitata(dialoghi, d.al)) return {false, CampoMovimento::Al};
+    LimitiDelPeriodo(d.dal, d.al);
     // The date as typed: one that cannot exist is never saved as another.
     if (!ControllaDataDigitata(dialoghi, d.data)) return {false, CampoMovimento::Data};
     if (d.importo.isEmpty()) {

@@ -413,17 +413,9 @@ void Form9::svuotaCampi() {
 
 void Form9::Conferma() {
     Modulo &m = p_.m;
-    if (!periodoAccettato()) return;
-    const int32_t giornoAl = NumeroGiorno(al()), giornoDal = NumeroGiorno(dal());
-    if (NumeroGiorno(m.DataInizioElenco) > giornoAl) {
-        m.DataInizioElenco = this->al();
-        DataInizSel->impostaData(QDate::fromString(this->al(), FormatoData));
-    }
-    if (NumeroGiorno(m.DataUltimoMovimento) < giornoDal) {
-        m.DataUltimoMovimento = this->dal();
-        if (VistaPrincipale *principale = p_.principaleSeEsiste()) principale->impostaUltimaData(this->dal());
-    }
     MovimentoDigitato digitato;
+    digitato.dal = dal();
+    digitato.al = al();
     digitato.data = dataOperazione();
     digitato.causale = Causale->text();
     digitato.importo = IMPORTO->text();
@@ -436,6 +428,8 @@ void Form9::Conferma() {
         esito = m.ConfermaMovimento(codiceConto, digitato, caricato_);
     }
     if (esito.errato == CampoMovimento::Data) return dataDaRifare(dataoper);
+    if (esito.errato == CampoMovimento::Dal) return dataDaRifare(Datafinesel);
+    if (esito.errato == CampoMovimento::Al) return dataDaRifare(DataInizSel);
     if (esito.errato == CampoMovimento::Importo) return riportaFuoco(IMPORTO);
     if (esito.errato == CampoMovimento::Causale) return causaleDaRifare();
     // Not saved: a box said why, and what was typed stays for another try.

@@ -227,6 +227,34 @@ TEST_F(Conto, SalvaModificaConAltraData) {
     EXPECT_EQ(m.SaldoAdOggi, prima + 20 - 1234) << "back in with its new amount, rounded half to even";
 }
 
+// "Conferma" takes the period first: one that cannot exist stops it there with nothing changed; a
+// good one stretches the list's start and the latest date to it even when the amount is missing.
+TEST_F(Conto, ConfermaPrendePrimaIlPeriodo) {
+    conti();
+    apertoConCinque();
+    const QString inizio = m.DataInizioElenco.testo(), ultima = m.DataUltimoMovimento.testo();
+    form9().dataoper = "15/03/2024";
+    form9().importoTesto.clear();
+    form9().dalTesto = "31/04/2024";
+    form9().alTesto = "01/01/2020";
+    EXPECT_EQ(m.ConfermaMovimento(m.CodiceContoAttivo, form9().digitato(), caricato).errato, CampoMovimento::Dal);
+    form9().dalTesto = "20/03/2024";
+    form9().alTesto = "00/01/2020";
+    EXPECT_EQ(m.ConfermaMovimento(m.CodiceContoAttivo, form9().digitato(), caricato).errato, CampoMovimento::Al);
+    EXPECT_EQ(m.DataInizioElenco.testo(), inizio);
+    EXPECT_EQ(m.DataUltimoMovimento.testo(), ultima);
+
+    form9().alTesto = "01/01/2020";
+    finestre.principaleF.ultimaData.clear();
+    dialoghi.azzera();
+    EXPECT_EQ(m.ConfermaMovimento(m.CodiceContoAttivo, form9().digitato(), caricato).errato, CampoMovimento::Importo);
+    ASSERT_NE(dialoghi.ultimo(), nullptr);
+    EXPECT_EQ(dialoghi.ultimo()->testo, QStringLiteral("Campo Importo obbligatorio"));
+    EXPECT_EQ(m.DataInizioElenco.testo(), QStringLiteral("01/01/2020"));
+    EXPECT_EQ(m.DataUltimoMovimento.testo(), QStringLiteral("20/03/2024"));
+    EXPECT_EQ(finestre.principaleF.ultimaData, QStringLiteral("20/03/2024"));
+}
+
 TEST_F(Conto, ImportoIlleggibileRifiutato) {
     conti();
     apertoConCinque();

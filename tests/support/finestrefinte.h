@@ -65,7 +65,9 @@ struct MovimentiFinta : VistaMovimenti {
     void impostaNumeroOperazione(const QString &t) override { nroper = t; }
     void impostaFormatoImporto(const QString &f) override { formatoImporto = f; }
     // The fields as "Conferma" hands them to the engine.
-    MovimentoDigitato digitato() const { return {dataoper, causaleTesto, importoTesto, nrDoc, descMovim, dA}; }
+    MovimentoDigitato digitato() const {
+        return {dataoper, causaleTesto, importoTesto, nrDoc, descMovim, dA, dalTesto, alTesto};
+    }
     QString dataOperazione() const override { return dataoper; }
     void impostaDataOperazione(const QString &d) override { dataoper = d; }
     QString causale() const override { return causaleTesto; }
