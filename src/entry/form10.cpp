@@ -17,6 +17,7 @@ namespace corvalda {
 
 Form10::Form10(Programma &p, QWidget *padre)
     : QDialog(padre), p_(p) {
+    setAttribute(Qt::WA_DeleteOnClose);  // however it closes, title bar included
     setObjectName(QStringLiteral("Form10"));
     ImpostaCornice(this, Qt::Dialog, {});
     setWindowTitle(QStringLiteral("Selezione Conto"));

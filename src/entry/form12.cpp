@@ -19,6 +19,7 @@ namespace corvalda {
 
 FORM12::FORM12(Programma &p, QWidget *padre)
     : QDialog(padre), p_(p) {
+    setAttribute(Qt::WA_DeleteOnClose);  // however it closes, title bar included
     setObjectName(QStringLiteral("FORM12"));
     ImpostaCornice(this, Qt::Dialog, {});
     setWindowTitle(QStringLiteral("Elenco Causali"));

@@ -25,6 +25,7 @@ namespace corvalda {
 
 Form2::Form2(Programma &p, QWidget *padre)
     : QDialog(padre), p_(p) {
+    setAttribute(Qt::WA_DeleteOnClose);  // however it closes, title bar included
     setObjectName(QStringLiteral("Form2"));
     // The fixed tool-window border.
     ImpostaCornice(this, Qt::Tool, {.chiusura = true});

@@ -56,6 +56,7 @@ private:
 
 Form6::Form6(Programma &p, QWidget *padre)
     : QDialog(padre), p_(p) {
+    setAttribute(Qt::WA_DeleteOnClose);  // however it closes, title bar included
     setObjectName(QStringLiteral("Form6"));
     ImpostaCornice(this, Qt::Dialog, {});
     setWindowTitle(QStringLiteral("Gestione Causali"));

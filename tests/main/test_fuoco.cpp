@@ -271,3 +271,30 @@ TEST(FuocoPrincipale, EscapeComeLUscitaDellaFinestra) {
     EXPECT_EQ(f.dialoghi.boxes[0].testo, QStringLiteral("Sei Sicuro di Voler Uscire?"));
     EXPECT_TRUE(f.mdi->isVisible()) << "Cancel leaves everything as it was";
 }
+
+// A window closed from its title bar goes as its way out makes it go: none is left hidden, to come back
+// later with what it held.
+TEST(FuocoPrincipale, ChiusaDallaBarraDelTitoloNonResta) {
+    ProgrammaFixture f;
+    f.avvia();
+    auto chiusaDallaBarra = [](const std::function<void()> &apri) {
+        QTimer::singleShot(100, [] {
+            if (QWidget *w = QApplication::activeModalWidget()) w->close();
+        });
+        apri();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    auto esiste = [](const char *nome) {
+        for (QWidget *w : QApplication::allWidgets())
+            if (w->objectName() == QLatin1String(nome)) return true;
+        return false;
+    };
+    chiusaDallaBarra([&] { f.p->apriCausali(); });
+    EXPECT_FALSE(esiste("Form6"));
+    chiusaDallaBarra([&] { f.p->apriGestioneConto(); });
+    EXPECT_FALSE(f.p->esisteForm2());
+    f.mdi->VisuDati->setChecked(true);
+    chiusaDallaBarra([&] { f.scegli("C2"); });
+    EXPECT_FALSE(f.p->form10SeEsiste());
+}
