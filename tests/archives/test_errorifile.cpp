@@ -62,6 +62,10 @@ std::vector<CasoErrore> tabella() {
          QStringLiteral("I file della cartella sono stati cambiati da un'altra copia del programma dopo che questa "
                         "copia li ha letti."),
          48, soloOk},
+        {86,
+         QStringLiteral("Più file della cartella hanno lo stesso nome, a meno di maiuscole e minuscole: non si può "
+                        "sapere quale contenga i dati."),
+         48, soloOk},
     };
 }
 
